@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs everything the two builds, the tests and the sample media need on a Debian 12 machine.
+# Safe to run again: packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  # both builds
+  cmake ninja-build g++ pkg-config
+  # Linux build: Qt 6 Widgets, X11 for the host windows, SDL2_mixer with a General MIDI soundfont
+  qt6-base-dev libx11-dev libsdl2-mixer-dev timgm6mb-soundfont
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs
+  # Windows build and its tests under Wine
+  g++-mingw-w64-x86-64 wine64 gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  pulseaudio pulseaudio-utils
+  # end-to-end tests and the sample media
+  xvfb xauth xdotool imagemagick x11-utils sox libsox-fmt-all lame
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq "${missing[@]}"
+fi

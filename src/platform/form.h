@@ -1,0 +1,184 @@
+// Live forms and controls, built by a backend from a layout table.
+//
+// Every call is made on the program's only thread. Texts are UTF-8. Unless stated otherwise,
+// setting a control's state from the program raises no event; only the user's actions and the
+// timers do.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/layout.h"
+#include "platform/types.h"
+
+namespace orvak {
+
+enum class EventKind {
+    Click,      // a button, an option button, a label, a list's selection changed by the user
+                // (mouse or keys), or the form itself (a press and release over it)
+    DblClick,   // a list entry double-clicked; the entry is selected first
+    KeyDown,    // any key, also those that give no character; on the form
+    KeyPress,   // a key that gives a character, after its KeyDown; on the form
+    MouseDown,  // any mouse button, over the form or any of its controls
+    MouseMove,  // the pointer moved over the form or any of its controls; x, y in form pixels
+    Timer,      // a timer's interval has passed
+    Unload,     // the form is closing: last event before its controls go
+};
+
+struct Event {
+    EventKind kind = EventKind::Click;
+    std::string_view control = {};  // empty for events of the form itself
+    int index = -1;                 // control array index, -1 for a lone control
+    double x = 0, y = 0;            // MouseMove only: pointer position in client pixels
+};
+
+class FormEvents {
+public:
+    virtual ~FormEvents() = default;
+    virtual void OnEvent(const Event& event) = 0;
+};
+
+class Label {
+public:
+    virtual ~Label() = default;
+    virtual void SetText(std::string_view text) = 0;
+    virtual std::string Text() = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual bool Visible() = 0;
+    virtual void SetFontSize(double points) = 0;
+};
+
+class Button {
+public:
+    virtual ~Button() = default;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool Enabled() = 0;
+};
+
+class OptionButton {
+public:
+    virtual ~OptionButton() = default;
+    // Choosing one clears the others of the form.
+    virtual void SetChosen(bool chosen) = 0;
+    virtual bool Chosen() = 0;
+};
+
+// ListBox, DropDownList and ComboBox.
+class ListControl {
+public:
+    virtual ~ListControl() = default;
+    virtual void AddItem(std::string_view text) = 0;
+    virtual int Count() = 0;
+    virtual std::string Item(int index) = 0;  // empty outside 0..Count()-1
+    // The selected entry, -1 when none. SetSelectedIndex(-1) clears the selection.
+    virtual int SelectedIndex() = 0;
+    virtual void SetSelectedIndex(int index) = 0;
+    // ComboBox: the edit field's text (the item's text once one is chosen); lists: the
+    // selected item's text or empty.
+    virtual std::string Text() = 0;
+};
+
+class Image {
+public:
+    virtual ~Image() = default;
+    // Place and size in pixels of the client area, fractional. The backend covers the pixels
+    // from round(left) to round(left + width), so tiles side by side leave no gap.
+    virtual void Move(double left, double top) = 0;
+    virtual void Resize(double width, double height) = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual bool Visible() = 0;
+    // Decodes the picture file (JPEG, GIF's first frame, BMP; upright by its EXIF orientation)
+    // at the image's present size and shows it stretched over the box. false when it cannot be
+    // read or decoded; the image then shows what it showed before.
+    virtual bool LoadPicture(std::string_view path) = 0;
+    // Lets go of the picture: the image shows nothing and the form's background shows through.
+    virtual void ClearPicture() = 0;
+    virtual bool HasPicture() = 0;
+};
+
+class Shape {
+public:
+    virtual ~Shape() = default;
+    virtual void SetVisible(bool visible) = 0;
+};
+
+// A folder listing: the folder's own files (no subfolders), neither hidden nor system files,
+// in name order.
+class FileList {
+public:
+    virtual ~FileList() = default;
+    // Lists the folder now. A folder that does not exist or cannot be read lists nothing.
+    virtual void SetPath(std::string_view folder) = 0;
+    virtual int Count() = 0;
+    // The bare name of entry `index` (with extension, without folder); nullopt when the name
+    // cannot be read.
+    virtual std::optional<std::string> Name(int index) = 0;
+};
+
+// Plays one file at a time; destroyed with its form, which ends what it plays.
+class AudioPlayer {
+public:
+    virtual ~AudioPlayer() = default;
+    // Opens the file and starts playing it, in place of whatever played. Returns at once.
+    // false when the file cannot be opened (no sound device, not a playable file).
+    virtual bool Open(std::string_view path) = 0;
+    virtual void Stop() = 0;
+    // 0 stopped (nothing opened yet, or the file has ended), 2 playing, 3 waiting (opening,
+    // buffering), 6 closed. nullopt when the state cannot be read.
+    virtual std::optional<int> PlayState() = 0;
+};
+
+class Timer {
+public:
+    virtual ~Timer() = default;
+    // Starts the countdown anew from now; 0 stops the timer.
+    virtual void SetInterval(int milliseconds) = 0;
+    virtual int Interval() = 0;
+};
+
+enum class WindowState { Normal, Maximized };
+
+class Form {
+public:
+    virtual ~Form() = default;
+
+    // Controls by name (and index for arrays). Asking for a name that the layout does not hold,
+    // or of another kind, is a programming error: the backends abort.
+    virtual Label& label(std::string_view name) = 0;
+    virtual Button& button(std::string_view name) = 0;
+    virtual OptionButton& option(std::string_view name) = 0;
+    virtual ListControl& list(std::string_view name) = 0;
+    virtual Image& image(std::string_view name, int index = -1) = 0;
+    virtual Shape& shape(std::string_view name) = 0;
+    virtual FileList& file_list(std::string_view name) = 0;
+    virtual AudioPlayer& player(std::string_view name) = 0;
+    virtual Timer& timer(std::string_view name) = 0;
+
+    virtual void SetCaption(std::string_view caption) = 0;
+    // Shows the form without blocking: as designed (centred, maximised...) the first time.
+    virtual void Show() = 0;
+    // Brings an open form to the front and gives it the focus.
+    virtual void Activate() = 0;
+    virtual void SetWindowState(WindowState state) = 0;
+    // Outer place and size in pixels of the virtual screen.
+    virtual void SetOuterBounds(const PixelRect& bounds) = 0;
+    // Puts the window above every window that is not topmost, and keeps it there.
+    virtual void MakeTopmost() = 0;
+    // Makes the form a child of another program's window, covering (0, 0, width, height) of
+    // its client area, and shows it without activating it. The form follows the host: it
+    // closes (Unload) when the host window disappears; a backend that cannot learn of resizes
+    // may follow them by polling a few times a second.
+    virtual void EmbedInto(WindowHandle parent, int width, int height) = 0;
+    // Client size in pixels.
+    virtual double ClientWidth() = 0;
+    virtual double ClientHeight() = 0;
+    virtual WindowHandle Handle() = 0;
+
+    // Closes the form: delivers Unload, then lets go of the native window and its controls.
+    // After Close no control of the form may be used. Closing a closed form does nothing.
+    virtual void Close() = 0;
+    virtual bool IsOpen() = 0;
+};
+
+}  // namespace orvak

@@ -1,0 +1,524 @@
+#include "fake_platform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace orvak::fake {
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+double FakeClock::SecondsSinceMidnight() {
+    return std::fmod(start_seconds + static_cast<double>(now_ms) / 1000.0, 86400.0);
+}
+
+// --- files ---
+
+void FakeFiles::Add(const std::string& folder, FakeEntry entry) {
+    folders_[folder].push_back(std::move(entry));
+}
+
+void FakeFiles::AddFiles(const std::string& folder, const std::vector<std::string>& names) {
+    auto& entries = folders_[folder];
+    for (const auto& n : names) entries.push_back(FakeEntry{.name = n});
+}
+
+void FakeFiles::Remove(const std::string& folder, const std::string& name) {
+    auto it = folders_.find(folder);
+    if (it == folders_.end()) return;
+    std::erase_if(it->second, [&](const FakeEntry& e) { return e.name == name; });
+}
+
+const std::vector<FakeEntry>* FakeFiles::Folder(const std::string& folder) const {
+    auto it = folders_.find(folder);
+    return it == folders_.end() ? nullptr : &it->second;
+}
+
+const FakeEntry* FakeFiles::File(const std::string& path) const {
+    const auto cut = path.rfind(separator);
+    if (cut == std::string::npos) return nullptr;
+    const auto* entries = Folder(path.substr(0, cut));
+    if (!entries) return nullptr;
+    const std::string name = path.substr(cut + 1);
+    for (const auto& e : *entries)
+        if (e.name == name && !e.folder) return &e;
+    return nullptr;
+}
+
+// --- controls ---
+
+void FakeOption::SetChosen(bool c) {
+    if (c && form)
+        for (FakeOption* o : form->options) o->chosen = false;
+    chosen = c;
+}
+
+std::string FakeList::Item(int i) {
+    if (i < 0 || i >= Count()) return {};
+    return items[static_cast<std::size_t>(i)];
+}
+
+void FakeList::SetSelectedIndex(int i) {
+    if (fail_reads) throw std::runtime_error("list unreadable");
+    selected = (i >= 0 && i < Count()) ? i : -1;
+    if (selected >= 0) edit_text = items[static_cast<std::size_t>(selected)];
+}
+
+std::string FakeList::Text() {
+    if (fail_reads) throw std::runtime_error("list unreadable");
+    if (editable) return edit_text;
+    return Item(selected);
+}
+
+bool FakeImage::LoadPicture(std::string_view path) {
+    const FakeEntry* e = toolkit->files.File(std::string(path));
+    if (!e || e->damaged || e->hidden) {
+        toolkit->picture_log.push_back("!" + std::string(path));
+        return false;
+    }
+    picture = path;
+    loaded_width = width;
+    loaded_height = height;
+    toolkit->picture_log.push_back(std::string(path));
+    return true;
+}
+
+void FakeFileList::SetPath(std::string_view folder) {
+    names.clear();
+    const auto* entries = toolkit->files.Folder(std::string(folder));
+    if (!entries) return;
+    std::vector<const FakeEntry*> listed;
+    for (const auto& e : *entries)
+        if (!e.hidden && !e.system && !e.folder) listed.push_back(&e);
+    std::stable_sort(listed.begin(), listed.end(), [](const FakeEntry* a, const FakeEntry* b) {
+        return Lower(a->name) < Lower(b->name);
+    });
+    for (const FakeEntry* e : listed)
+        names.push_back(e->unreadable_name ? std::nullopt : std::optional<std::string>(e->name));
+}
+
+std::optional<std::string> FakeFileList::Name(int i) {
+    ++name_reads;
+    if (i < 0 || i >= Count()) return std::nullopt;
+    return names[static_cast<std::size_t>(i)];
+}
+
+bool FakePlayer::Open(std::string_view path) {
+    opened.emplace_back(path);
+    if (toolkit->player_open_fails) {
+        state = 0;
+        return false;
+    }
+    const FakeEntry* e = toolkit->files.File(std::string(path));
+    if (!e || e->damaged) {
+        state = 0;
+        return false;
+    }
+    state = 2;
+    return true;
+}
+
+void FakePlayer::Stop() {
+    ++stops;
+    state = 0;
+}
+
+std::optional<int> FakePlayer::PlayState() {
+    if (toolkit->player_state_unreadable) return std::nullopt;
+    return state;
+}
+
+void FakeTimer::SetInterval(int ms) {
+    interval = ms < 0 ? 0 : ms;
+    due_ms = toolkit->clock.now_ms + interval;
+    order = ++toolkit->timer_sequence;
+}
+
+// --- forms ---
+
+namespace {
+template <class T>
+std::unique_ptr<void, void (*)(void*)> Own(T* p) {
+    return {p, [](void* q) { delete static_cast<T*>(q); }};
+}
+}  // namespace
+
+FakeForm::FakeForm(FakeToolkit& tk, const FormSpec& s, FormEvents& ev)
+    : spec(s), toolkit(tk), events(ev), caption(s.caption) {
+    handle = tk.next_handle++;
+    if (s.style == FormStyle::ShowWindow) {
+        client_width = tk.screen.primary_width;
+        client_height = tk.screen.primary_height;
+    } else {
+        client_width = s.client_width / 15.0;
+        client_height = s.client_height / 15.0;
+    }
+    for (const ControlSpec& c : s.controls) {
+        const auto key = std::make_pair(std::string(c.name), c.index);
+        kinds[key] = c.kind;
+        switch (c.kind) {
+            case ControlKind::Label: {
+                auto* p = new FakeLabel;
+                p->text = c.caption;
+                p->visible = c.visible;
+                p->points = c.font.points;
+                controls.emplace(key, Own(p));
+                break;
+            }
+            case ControlKind::Button: {
+                auto* p = new FakeButton;
+                p->enabled = c.enabled;
+                p->visible = c.visible;
+                controls.emplace(key, Own(p));
+                break;
+            }
+            case ControlKind::OptionButton: {
+                auto* p = new FakeOption;
+                p->form = this;
+                options.push_back(p);
+                controls.emplace(key, Own(p));
+                break;
+            }
+            case ControlKind::DropDownList:
+            case ControlKind::ComboBox:
+            case ControlKind::ListBox: {
+                auto* p = new FakeList;
+                p->editable = c.kind == ControlKind::ComboBox;
+                for (auto item : c.items) p->items.emplace_back(item);
+                controls.emplace(key, Own(p));
+                break;
+            }
+            case ControlKind::Image: {
+                auto* p = new FakeImage;
+                p->toolkit = &tk;
+                p->visible = c.visible;
+                p->left = c.left / 15.0;
+                p->top = c.top / 15.0;
+                p->width = c.width / 15.0;
+                p->height = c.height / 15.0;
+                controls.emplace(key, Own(p));
+                break;
+            }
+            case ControlKind::Shape: controls.emplace(key, Own(new FakeShape)); break;
+            case ControlKind::FileList: {
+                auto* p = new FakeFileList;
+                p->toolkit = &tk;
+                controls.emplace(key, Own(p));
+                break;
+            }
+            case ControlKind::AudioPlayer: {
+                auto* p = new FakePlayer;
+                p->toolkit = &tk;
+                tk.players.push_back(p);
+                controls.emplace(key, Own(p));
+                break;
+            }
+            case ControlKind::Timer: {
+                auto* p = new FakeTimer;
+                p->toolkit = &tk;
+                p->form = this;
+                p->name = c.name;
+                p->SetInterval(c.interval_ms);
+                controls.emplace(key, Own(p));
+                break;
+            }
+        }
+    }
+    tk.forms.push_back(this);
+}
+
+FakeForm::~FakeForm() {
+    for (auto& [key, kind] : kinds) {
+        if (kind == ControlKind::AudioPlayer) {
+            auto* p = static_cast<FakePlayer*>(controls.at(key).get());
+            std::erase(toolkit.players, p);
+        }
+    }
+    std::erase(toolkit.forms, this);
+}
+
+void* FakeForm::Find(std::string_view name, int index, ControlKind kind) {
+    const auto key = std::make_pair(std::string(name), index);
+    auto it = kinds.find(key);
+    if (it == kinds.end())
+        throw std::logic_error("form " + std::string(spec.name) + " has no control " + key.first +
+                               "(" + std::to_string(index) + ")");
+    const bool list_kind = kind == ControlKind::ListBox;
+    const bool is_list = it->second == ControlKind::ListBox || it->second == ControlKind::ComboBox ||
+                         it->second == ControlKind::DropDownList;
+    if (!(it->second == kind || (list_kind && is_list)))
+        throw std::logic_error("control " + key.first + " is of another kind");
+    if (!open) throw std::logic_error("control " + key.first + " used after its form closed");
+    return controls.at(key).get();
+}
+
+Label& FakeForm::label(std::string_view n) { return Lbl(n); }
+Button& FakeForm::button(std::string_view n) { return Btn(n); }
+OptionButton& FakeForm::option(std::string_view n) { return Opt(n); }
+ListControl& FakeForm::list(std::string_view n) { return List(n); }
+Image& FakeForm::image(std::string_view n, int i) { return Img(n, i); }
+Shape& FakeForm::shape(std::string_view n) {
+    return *static_cast<FakeShape*>(Find(n, -1, ControlKind::Shape));
+}
+FileList& FakeForm::file_list(std::string_view n) {
+    return *static_cast<FakeFileList*>(Find(n, -1, ControlKind::FileList));
+}
+AudioPlayer& FakeForm::player(std::string_view n) { return Player(n); }
+Timer& FakeForm::timer(std::string_view n) { return Tmr(n); }
+
+FakeLabel& FakeForm::Lbl(std::string_view n) {
+    return *static_cast<FakeLabel*>(Find(n, -1, ControlKind::Label));
+}
+FakeButton& FakeForm::Btn(std::string_view n) {
+    return *static_cast<FakeButton*>(Find(n, -1, ControlKind::Button));
+}
+FakeOption& FakeForm::Opt(std::string_view n) {
+    return *static_cast<FakeOption*>(Find(n, -1, ControlKind::OptionButton));
+}
+FakeList& FakeForm::List(std::string_view n) {
+    return *static_cast<FakeList*>(Find(n, -1, ControlKind::ListBox));
+}
+FakeImage& FakeForm::Img(std::string_view n, int i) {
+    return *static_cast<FakeImage*>(Find(n, i, ControlKind::Image));
+}
+FakePlayer& FakeForm::Player(std::string_view n) {
+    return *static_cast<FakePlayer*>(Find(n, -1, ControlKind::AudioPlayer));
+}
+FakeTimer& FakeForm::Tmr(std::string_view n) {
+    return *static_cast<FakeTimer*>(Find(n, -1, ControlKind::Timer));
+}
+
+const ControlSpec* FakeForm::SpecOf(std::string_view name, int index) const {
+    for (const ControlSpec& c : spec.controls)
+        if (c.name == name && c.index == index) return &c;
+    return nullptr;
+}
+
+void FakeForm::Show() { shown = true; }
+
+void FakeForm::SetOuterBounds(const PixelRect& b) {
+    outer = b;
+    client_width = b.width;
+    client_height = b.height;
+}
+
+void FakeForm::EmbedInto(WindowHandle parent, int width, int height) {
+    embedded_in = parent;
+    shown = true;
+    client_width = width;
+    client_height = height;
+}
+
+void FakeForm::Close() {
+    if (!open) return;
+    events.OnEvent(Event{.kind = EventKind::Unload});
+    open = false;
+    shown = false;
+    for (auto& [key, kind] : kinds) {
+        if (kind == ControlKind::AudioPlayer) {
+            auto* p = static_cast<FakePlayer*>(controls.at(key).get());
+            p->destroyed = true;
+            p->state = 0;
+        }
+        if (kind == ControlKind::Timer) static_cast<FakeTimer*>(controls.at(key).get())->interval = 0;
+    }
+}
+
+void FakeForm::Send(const Event& event) {
+    if (open) events.OnEvent(event);
+}
+
+void FakeForm::Click(std::string_view control, int index) {
+    Send(Event{.kind = EventKind::Click, .control = control, .index = index});
+}
+
+void FakeForm::DblClick(std::string_view control) {
+    Send(Event{.kind = EventKind::DblClick, .control = control});
+}
+
+void FakeForm::Key() {
+    Send(Event{.kind = EventKind::KeyDown});
+    Send(Event{.kind = EventKind::KeyPress});
+}
+
+void FakeForm::MouseMove(double x, double y) {
+    Send(Event{.kind = EventKind::MouseMove, .x = x, .y = y});
+}
+
+void FakeForm::HostDestroyed() { Close(); }
+
+// --- toolkit ---
+
+std::unique_ptr<Form> FakeToolkit::CreateForm(const FormSpec& spec, FormEvents& events) {
+    return std::make_unique<FakeForm>(*this, spec, events);
+}
+
+void FakeToolkit::Advance(std::int64_t ms) {
+    const std::int64_t end = clock.now_ms + ms;
+    for (;;) {
+        FakeTimer* next = nullptr;
+        for (FakeForm* f : forms) {
+            if (!f->open) continue;
+            for (auto& [key, kind] : f->kinds) {
+                if (kind != ControlKind::Timer) continue;
+                auto* t = static_cast<FakeTimer*>(f->controls.at(key).get());
+                if (t->interval <= 0 || t->due_ms > end) continue;
+                if (!next || t->due_ms < next->due_ms ||
+                    (t->due_ms == next->due_ms && t->order < next->order))
+                    next = t;
+            }
+        }
+        if (!next) break;
+        clock.now_ms = next->due_ms;
+        // A periodic timer: the next countdown starts now, unless the handler sets another.
+        next->due_ms = clock.now_ms + next->interval;
+        next->order = ++timer_sequence;
+        next->form->Send(Event{.kind = EventKind::Timer, .control = next->name});
+    }
+    clock.now_ms = end;
+}
+
+std::vector<FakeForm*> FakeToolkit::OpenForms() const {
+    std::vector<FakeForm*> out;
+    for (FakeForm* f : forms)
+        if (f->open) out.push_back(f);
+    return out;
+}
+
+FakeForm* FakeToolkit::FindOpen(std::string_view spec_name) const {
+    for (FakeForm* f : forms)
+        if (f->open && f->spec.name == spec_name) return f;
+    return nullptr;
+}
+
+// --- services ---
+
+namespace {
+std::string StoreKey(std::string_view a, std::string_view s, std::string_view k) {
+    return Lower(a) + '\x1f' + Lower(s) + '\x1f' + Lower(k);
+}
+}  // namespace
+
+std::string FakeSettingsStore::Read(std::string_view a, std::string_view s, std::string_view k,
+                                    std::string_view fallback) {
+    auto v = Get(a, s, k);
+    return v ? *v : std::string(fallback);
+}
+
+bool FakeSettingsStore::Write(std::string_view a, std::string_view s, std::string_view k,
+                              std::string_view value) {
+    const int n = writes++;
+    if (refuse_from_write >= 0 && n >= refuse_from_write) return false;
+    Put(a, s, k, value);
+    written_keys.emplace_back(k);
+    return true;
+}
+
+std::optional<std::string> FakeSettingsStore::Get(std::string_view a, std::string_view s,
+                                                  std::string_view k) const {
+    auto it = values_.find(StoreKey(a, s, k));
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void FakeSettingsStore::Put(std::string_view a, std::string_view s, std::string_view k,
+                            std::string_view value) {
+    values_[StoreKey(a, s, k)] = std::string(value);
+}
+
+namespace {
+std::string RegKey(RegistryRoot root, std::string_view key, std::string_view name) {
+    return std::to_string(static_cast<std::uint32_t>(root)) + '\x1f' + Lower(key) + '\x1f' +
+           Lower(name);
+}
+}  // namespace
+
+std::optional<RegistryValue> FakeRegistry::Query(RegistryRoot root, std::string_view key,
+                                                 std::string_view name) {
+    queries.push_back(std::string(key) + "\\" + std::string(name));
+    auto it = values_.find(RegKey(root, key, name));
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void FakeRegistry::Set(RegistryRoot root, std::string_view key, std::string_view name,
+                       RegistryValue value) {
+    values_[RegKey(root, key, name)] = std::move(value);
+}
+
+void FakeRegistry::SetString(RegistryRoot root, std::string_view key, std::string_view name,
+                             std::string_view text, bool with_nul) {
+    RegistryValue v{.type = kRegSz, .data = {text.begin(), text.end()}};
+    if (with_nul) v.data.push_back(0);
+    Set(root, key, name, std::move(v));
+}
+
+void FakeRegistry::SetDword(RegistryRoot root, std::string_view key, std::string_view name,
+                            std::uint32_t n) {
+    RegistryValue v{.type = kRegDword,
+                    .data = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                             static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)}};
+    Set(root, key, name, std::move(v));
+}
+
+std::optional<PixelRect> FakeDesktop::ClientRectOf(WindowHandle window) {
+    auto it = host_windows.find(window);
+    if (it == host_windows.end()) return std::nullopt;
+    return it->second;
+}
+
+bool FakeDesktop::TopLevelWindowExists(std::string_view title) {
+    if (other_top_level_titles.count(std::string(title))) return true;
+    for (FakeForm* f : toolkit.forms)
+        if (f->open && f->shown && f->embedded_in == 0 && f->caption == title) return true;
+    return false;
+}
+
+void FakeDesktop::SetScreenSaverRunning(bool running) {
+    running_flag = running;
+    calls.push_back(running ? "running 1" : "running 0");
+}
+
+void FakeDesktop::ShowPointer(bool show) {
+    pointer_count += show ? 1 : -1;
+    calls.push_back(show ? "pointer +" : "pointer -");
+}
+
+std::optional<bool> FakeDesktop::VerifyScreenSaverPassword(Form&) {
+    if (!has_password_prompt) return std::nullopt;
+    calls.push_back("password");
+    if (during_prompt) during_prompt();
+    if (password_answers.empty()) return false;
+    const bool answer = password_answers.front();
+    password_answers.pop_front();
+    return answer;
+}
+
+bool FakeDesktop::ChangeScreenSaverPassword(WindowHandle owner) {
+    if (!has_change_password) return false;
+    change_password_owners.push_back(owner);
+    return true;
+}
+
+void FakeDesktop::MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) {
+    messages.push_back(Message{std::string(text), std::string(caption), icon});
+}
+
+bool FakeDesktop::StartProgram(std::string_view path) {
+    if (!startable_programs.count(std::string(path))) return false;
+    started_programs.emplace_back(path);
+    return true;
+}
+
+void FakeDesktop::OpenAddress(std::string_view address, Form*) {
+    opened_addresses.emplace_back(address);
+}
+
+FakePlatform::FakePlatform() = default;
+
+}  // namespace orvak::fake
