@@ -12,9 +12,9 @@ std::wstring ArgumentsOf(std::wstring_view line) {
     if (i < line.size() && line[i] == L'"') {
         const std::size_t close = line.find(L'"', i + 1);
         i = close == std::wstring_view::npos ? line.size() : close + 1;
+    } else {
+        while (i < line.size() && line[i] != L' ' && line[i] != L'\t') ++i;
     }
-    // The rest of the path (all of it when unquoted, anything stuck to the closing quote).
-    while (i < line.size() && line[i] != L' ' && line[i] != L'\t') ++i;
     while (i < line.size() && (line[i] == L' ' || line[i] == L'\t')) ++i;
     return std::wstring(line.substr(i));
 }
