@@ -70,7 +70,7 @@ TEST_F(Preview, EachSelectionShowsItsPictureAndOneThatCannotBeReadKeepsThePrevio
     p.files.Remove(kPictures, "a.jpg");
     SelectPicture(0);  // deleted since the dialog opened
     EXPECT_EQ(form->Img("Image1").picture, Picture("c.bmp"));
-    EXPECT_EQ(p.toolkit.picture_log.back(), "!" + Picture("a.jpg"));
+    EXPECT_EQ(p.toolkit.picture_log.back(), std::string("!").append(Picture("a.jpg")));
     EXPECT_TRUE(form->open);
     EXPECT_TRUE(p.desktop.messages.empty());
 }
