@@ -1,5 +1,6 @@
 // The About box's animation: seven pictures of a turning double helix, 21 x 75 pixels of 256
-// colours each, made here so that every backend draws the same frames.
+// colours each, made here so that every backend draws the same frames. The About box's
+// Image1(i) shows frame i, stretched to its box.
 #pragma once
 
 #include <array>

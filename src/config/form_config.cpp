@@ -1,6 +1,8 @@
 #include "config/form_config.h"
 
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "config/form_config_layout.h"
@@ -52,6 +54,21 @@ std::int16_t KeptOrDefault(std::int16_t opened, std::int16_t last, std::int16_t 
     return InRange(opened, last) ? opened : fallback;
 }
 
+// The item of the seconds box that a typed text names: "3 Sec" or "3" (any letter case, blanks
+// around allowed) gives 2. nullopt when it names none of "1 Sec" to "5 Sec".
+std::optional<int> SecondsItemNamedBy(std::string_view text) {
+    text = Trim(text);
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 2) return std::nullopt;
+    const std::string_view unit = Trim(text.substr(digits));
+    if (!unit.empty() && !EqualsIgnoringCase(unit, "sec")) return std::nullopt;
+    int seconds = 0;
+    for (std::size_t i = 0; i < digits; ++i) seconds = seconds * 10 + (text[i] - '0');
+    if (seconds < 1 || seconds > kLastSeconds + 1) return std::nullopt;
+    return seconds - 1;
+}
+
 std::int16_t ChosenGrid(ListControl& box, std::int16_t opened) {
     const int index = box.SelectedIndex();
     if (InRange(index, kLastGrid)) return static_cast<std::int16_t>(index);
@@ -68,19 +85,6 @@ std::int16_t ChosenSeconds(ListControl& box, std::int16_t opened) {
 }
 
 }  // namespace
-
-std::optional<int> SecondsItemNamedBy(std::string_view text) {
-    text = Trim(text);
-    std::size_t digits = 0;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-    if (digits == 0 || digits > 2) return std::nullopt;
-    const std::string_view unit = Trim(text.substr(digits));
-    if (!unit.empty() && !EqualsIgnoringCase(unit, "sec")) return std::nullopt;
-    int seconds = 0;
-    for (std::size_t i = 0; i < digits; ++i) seconds = seconds * 10 + (text[i] - '0');
-    if (seconds < 1 || seconds > kLastSeconds + 1) return std::nullopt;
-    return seconds - 1;
-}
 
 FormConfig::FormConfig(Program& program) : program_(program) {}
 FormConfig::~FormConfig() = default;

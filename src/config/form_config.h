@@ -1,10 +1,7 @@
 // FormConfig: the settings dialog, with its picture preview and music test.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "platform/form.h"
@@ -16,10 +13,6 @@ class Program;
 inline constexpr std::string_view kStoreRefusedMessage =
     "Your settings could not be saved: the settings store refused the change. Your choices are "
     "still in this window. Try OK again, or press Cancel to leave without saving.";
-
-// The item of the seconds box that a typed text names: "3 Sec" or "3" (any letter case, blanks
-// around allowed) gives 2. nullopt when it names none of "1 Sec" to "5 Sec".
-std::optional<int> SecondsItemNamedBy(std::string_view text);
 
 class FormConfig final : public FormEvents {
 public:
