@@ -250,6 +250,25 @@ TEST_F(Dialog, OpeningFillsTheListsCountsFolderLinesAndNotes) {
     EXPECT_TRUE(f.shown);
 }
 
+TEST_F(Dialog, AStepOfTheOpeningThatFailsIsPassedOverAndTheRestRun) {
+    p.files.AddFiles(kPictures, {"a.jpg"});
+    p.files.AddFiles(kMusic, {"tune.mid"});
+    Store("3", "0", "2");
+    p.toolkit.on_create = [](FakeForm& f) {
+        if (f.spec.name == "FormConfig") f.List("Combo2").fail_reads = true;  // step 8 fails
+    };
+    FakeForm& f = Open();
+    EXPECT_EQ(f.List("Combo2").selected, -1);
+    EXPECT_EQ(f.List("Combo1").selected, 3);
+    EXPECT_TRUE(f.Opt("Option2").chosen);
+    EXPECT_EQ(f.Lbl("Label4").text, "1");
+    EXPECT_EQ(f.Lbl("Label8").text, "1");
+    EXPECT_EQ(f.List("List2").selected, 0);
+    EXPECT_EQ(f.Img("Image1").picture, std::string(kPictures) + "\\a.jpg");
+    EXPECT_TRUE(f.shown);
+    EXPECT_TRUE(p.desktop.messages.empty());
+}
+
 TEST_F(Dialog, PathsFollowThePlatformsSeparator) {
     p.facts.folder = "/opt/orvak";
     p.facts.separator = '/';
