@@ -5,6 +5,17 @@
 
 namespace orvak {
 
+namespace {
+
+// A size read as a single-precision number. The conversion goes through a volatile: g++ 12 at
+// -O2 vectorises the two divisions below and drops a plain (double)(float) round trip.
+double ReadAsSingle(double value) {
+    volatile float single = static_cast<float>(value);
+    return single;
+}
+
+}  // namespace
+
 int GridSize(int screen_divide) {
     return screen_divide >= 0 && screen_divide <= 9 ? screen_divide + 1 : 0;
 }
@@ -28,8 +39,8 @@ void ShuffleTiles(SubMain& state, RandomSource& random) {
 void ComputeTileSize(SubMain& state, double client_width, double client_height) {
     const int n = GridSize(state.Settings.ScreenDivide);
     if (n == 0) return;
-    state.TileWidth = static_cast<double>(static_cast<float>(client_width)) / n;
-    state.TileHeight = static_cast<double>(static_cast<float>(client_height)) / n;
+    state.TileWidth = ReadAsSingle(client_width) / n;
+    state.TileHeight = ReadAsSingle(client_height) / n;
 }
 
 TileRect TileRectOf(const SubMain& state, int step) {
