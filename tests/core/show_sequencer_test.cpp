@@ -193,6 +193,34 @@ TEST(ShowSequencer, EmptyMusicFolderShowsItsMessageBesideThePictures) {
     EXPECT_EQ(run.Filled(), 1);
 }
 
+TEST(ShowSequencer, AFailingLoadStepIsSkippedAndTheRestOfTheLoadRuns) {
+    struct Case {
+        const char* label;
+        const char* failing_folder;
+        bool pictures_found, music_plays;
+    } cases[] = {
+        {"pictures", showtest::kPicturesFolder, false, true},
+        {"music", showtest::kMusicFolder, true, false},
+    };
+    for (const Case& c : cases) {
+        ShowRun run;
+        run.Store("1", "1");
+        run.Pictures({"a.jpg"});
+        run.Music({"one.mp3"});
+        run.p.toolkit.listing_throws.insert(c.failing_folder);
+        run.Start();
+        EXPECT_TRUE(run.Open()) << c.label;
+        EXPECT_EQ(run.show().Lbl("Label2").visible, !c.pictures_found) << c.label;
+        EXPECT_EQ(run.show().Lbl("Label3").visible, !c.music_plays) << c.label;
+        EXPECT_EQ(run.Player().opened.size(), c.music_plays ? 1u : 0u) << c.label;
+        EXPECT_EQ(std::vector<int>(run.state().Tiles.Order.begin(), run.state().Tiles.Order.begin() + 4),
+                  (std::vector<int>{3, 0, 1, 2}))
+            << c.label << ": the order is built all the same";
+        run.At(1000);
+        EXPECT_EQ(run.Filled(), c.pictures_found ? 1 : 0) << c.label;
+    }
+}
+
 TEST(ShowSequencer, TenByTenPassesFillEveryCellOnceAndNeverTheSpareImages) {
     ShowRun run;
     run.Store("9");
