@@ -91,6 +91,8 @@ TEST(ShowInput, InputInTheFirstHalfSecondIsIgnored) {
     } cases[] = {
         {43200, 0, false},    {43200, 300, false},  {43200, 490, false},
         {43200, 500, true},   {43200, 2000, true},
+        // In single precision 43200.499 reads as 43200.5: past the guard.
+        {43200, 499, true},
         // Started just before midnight: the clock starts again from 0, below the stamp.
         {86399.8, 100, false}, {86399.8, 300, true},
     };
