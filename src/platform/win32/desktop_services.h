@@ -1,0 +1,37 @@
+// The desktop around the program's windows, and the clock.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/desktop.h"
+
+namespace orvak::win32 {
+
+class Win32Desktop final : public Desktop {
+public:
+    int MonitorCount() override;
+    PixelRect VirtualScreen() override;
+    double TwipsPerPixelX() override;
+    double TwipsPerPixelY() override;
+    std::optional<PixelRect> ClientRectOf(WindowHandle window) override;
+    bool TopLevelWindowExists(std::string_view title) override;
+    void SetScreenSaverRunning(bool running) override;
+    void ShowPointer(bool show) override;
+    // VerifyScreenSavePwd of password.cpl, looked up at run time (the program's folder is
+    // searched first); nullopt where it is missing, as on every NT-based Windows.
+    std::optional<bool> VerifyScreenSaverPassword(Form& owner) override;
+    // PwdChangePasswordA of mpr.dll, looked up at run time; false where it is missing.
+    bool ChangeScreenSaverPassword(WindowHandle owner) override;
+    void MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
+    bool StartProgram(std::string_view path) override;
+    bool FileExists(std::string_view path) override;
+    void OpenAddress(std::string_view address, Form* owner) override;
+    [[noreturn]] void EndProcessNow() override;
+};
+
+// Local time of day.
+class Win32Clock final : public Clock {
+public:
+    double SecondsSinceMidnight() override;
+};
+
+}  // namespace orvak::win32

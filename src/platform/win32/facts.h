@@ -1,0 +1,39 @@
+// Facts about the running program, from the process itself.
+#pragma once
+
+#include "platform/win32/win.h"
+
+#include <string>
+#include <string_view>
+
+#include "platform/program_facts.h"
+#include "platform/win32/handles.h"
+
+namespace orvak::win32 {
+
+// The argument text of a full command line: what follows the program's path (quoted or not)
+// and the blanks after it, exactly as delivered otherwise.
+std::wstring ArgumentsOf(std::wstring_view command_line);
+
+// The program file's full path (GetModuleFileNameW of the process).
+std::wstring ModulePath();
+
+class Win32ProgramFacts final : public ProgramFacts {
+public:
+    // Creates the named mutex that marks this program's instances; it is held until the
+    // object goes.
+    Win32ProgramFacts();
+
+    std::string CommandLine() override;
+    std::string ProgramFolder() override;
+    std::string ProgramFileStem() override;
+    char PathSeparator() override { return '\\'; }
+    bool AnotherInstanceRunning() override { return another_instance_; }
+    std::optional<HostedShow> Hosted() override { return std::nullopt; }
+
+private:
+    OwnedHandle instance_mutex_;
+    bool another_instance_ = false;
+};
+
+}  // namespace orvak::win32

@@ -1,0 +1,63 @@
+// The window toolkit over Win32: forms built from layout tables, their controls and timers,
+// and the message loop.
+#pragma once
+
+#include "platform/win32/win.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/toolkit.h"
+
+namespace orvak::win32 {
+
+class Win32Form;
+
+class Win32Toolkit final : public Toolkit {
+public:
+    // `icon_resource`: the id of the program's icon (16 x 16 and 32 x 32) shown by the forms;
+    // 0 for none.
+    explicit Win32Toolkit(HINSTANCE instance, int icon_resource = 0);
+    ~Win32Toolkit() override;
+    Win32Toolkit(const Win32Toolkit&) = delete;
+    Win32Toolkit& operator=(const Win32Toolkit&) = delete;
+
+    std::unique_ptr<Form> CreateForm(const FormSpec& spec, FormEvents& events) override;
+    int Run() override;
+    // Handles every message already waiting, as Run would, and returns.
+    void ProcessPendingMessages();
+
+    // The face of fonts that the layout leaves empty: "MS Sans Serif" where the system has
+    // it, else the closest sans-serif.
+    const std::wstring& DefaultFace() const { return default_face_; }
+    HINSTANCE instance() const { return instance_; }
+    HICON large_icon() const { return large_icon_; }
+    HICON small_icon() const { return small_icon_; }
+
+    // The forms report their life here.
+    void FormOpened(HWND hwnd, Win32Form& form);
+    void FormClosed(HWND hwnd);
+    int open_forms() const { return static_cast<int>(forms_.size()); }
+
+private:
+    // Dialog keys (Tab, Esc, Enter, arrows between option buttons) before the message is
+    // dispatched; true when it has been handled.
+    bool TranslateKey(const MSG& msg);
+    void Handle(const MSG& msg);
+
+    HINSTANCE instance_;
+    HICON large_icon_ = nullptr;
+    HICON small_icon_ = nullptr;
+    std::wstring default_face_;
+    std::map<HWND, Win32Form*> forms_;
+    bool running_ = false;
+};
+
+// The native window of a form and of one of its controls (nullptr for controls that have
+// none, such as shapes and timers).
+HWND NativeWindow(Form& form);
+HWND NativeControl(Form& form, std::string_view name, int index = -1);
+
+}  // namespace orvak::win32

@@ -1,0 +1,423 @@
+// Forms built from small layout tables, driven as a user would drive them.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/win32/desktop_services.h"
+#include "platform/win32/window_handle.h"
+#include "platform/win32/toolkit_win32.h"
+#include "test_support.h"
+
+namespace orvak::win32 {
+namespace {
+
+using testing::PumpUntil;
+using testing::Recorder;
+using testing::RectIn;
+using testing::Settle;
+
+constexpr Color kYellow{255, 255, 0};
+constexpr Color kBlack{0, 0, 0};
+constexpr Color kFace{255, 192, 128};
+constexpr Color kPeach{255, 224, 192};
+
+constexpr std::string_view kItems[] = {"one", "two", "three"};
+
+constexpr ControlSpec kDialogControls[] = {
+    {.kind = ControlKind::Label, .name = "Label2", .caption = "Text", .left = 1200, .top = 6120, .width = 13095,
+     .height = 855},
+    {.kind = ControlKind::Button, .name = "Command2", .caption = "OK", .left = 4920, .top = 7440, .width = 1095,
+     .height = 375, .back = kFace, .tab_index = 3},
+    {.kind = ControlKind::Button, .name = "Command5", .caption = "Cancel", .left = 6240, .top = 7440,
+     .width = 1095, .height = 375, .tab_index = 9},
+    {.kind = ControlKind::OptionButton, .name = "Option1", .caption = "On", .left = 600, .top = 4920,
+     .width = 975, .height = 495, .tab_index = 4},
+    {.kind = ControlKind::OptionButton, .name = "Option2", .caption = "Off", .left = 600, .top = 5520,
+     .width = 1095, .height = 495, .tab_index = 5},
+    {.kind = ControlKind::DropDownList, .name = "Combo1", .left = 600, .top = 2280, .width = 2655, .height = 315,
+     .tab_index = 8, .items = kItems},
+    {.kind = ControlKind::ComboBox, .name = "Combo2", .left = 2160, .top = 2880, .width = 1095, .height = 315,
+     .tab_index = 11, .items = kItems},
+    {.kind = ControlKind::ListBox, .name = "List1", .left = 4080, .top = 960, .width = 3495, .height = 2205,
+     .fore = kYellow, .back = kBlack, .tab_index = 1, .items = kItems},
+    {.kind = ControlKind::Image, .name = "Image1", .left = 8880, .top = 1320, .width = 1695, .height = 1335},
+    {.kind = ControlKind::Shape, .name = "Shape2", .left = 120, .top = 600, .width = 3000, .height = 1200,
+     .fore = kFace, .border_pixels = 6},
+    {.kind = ControlKind::Button, .name = "CmdOK", .caption = "OK", .left = 6240, .top = 2640, .width = 1095,
+     .height = 375, .visible = false, .is_default = true},
+    {.kind = ControlKind::Button, .name = "CmdCancel", .caption = "Cancel", .left = 6240, .top = 3000,
+     .width = 1095, .height = 375, .visible = false, .is_cancel = true},
+    {.kind = ControlKind::Timer, .name = "Timer1", .interval_ms = 0},
+};
+
+constexpr FormSpec kDialog{.name = "TestDialog",
+                           .caption = "Test Dialog",
+                           .client_width = 12465,
+                           .client_height = 7965,
+                           .back = kPeach,
+                           .style = FormStyle::FixedDialog,
+                           .controls = kDialogControls};
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        events_.record_moves = false;
+        form_ = toolkit_.CreateForm(kDialog, events_);
+        form_->Show();
+        Settle(toolkit_);
+    }
+    HWND Native(std::string_view name) { return NativeControl(*form_, name); }
+    // A key as the keyboard gives it to the focused window.
+    void Press(WPARAM key) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+        PostMessageW(GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+        Settle(toolkit_);
+    }
+    // The control that has the focus (a combo box's edit field counts as the combo box).
+    HWND Focused() {
+        HWND focus = GetFocus();
+        while (focus && GetParent(focus) != NativeWindow(*form_)) focus = GetParent(focus);
+        return focus;
+    }
+
+    Win32Toolkit toolkit_{GetModuleHandleW(nullptr)};
+    Recorder events_;
+    std::unique_ptr<Form> form_;
+};
+
+TEST_F(DialogTest, ControlsSitAtTheirTwipsInScreenPixels) {
+    Win32Desktop desktop;
+    ASSERT_DOUBLE_EQ(desktop.TwipsPerPixelX(), 15.0) << "the test prefix runs at 96 dots per inch";
+    ASSERT_DOUBLE_EQ(desktop.TwipsPerPixelY(), 15.0);
+    EXPECT_EQ(form_->ClientWidth(), 831);
+    EXPECT_EQ(form_->ClientHeight(), 531);
+    struct Case {
+        const char* control;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {"Label2", {80, 408, 80 + 873, 408 + 57}},
+        {"Command2", {328, 496, 328 + 73, 496 + 25}},
+        {"List1", {272, 64, 272 + 233, 64 + 147}},
+        {"Image1", {592, 88, 592 + 113, 88 + 89}},
+        {"Option2", {40, 368, 40 + 73, 368 + 33}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        const RECT r = RectIn(Native(c.control), NativeWindow(*form_));
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right, c.expected.right);
+        EXPECT_EQ(r.bottom, c.expected.bottom);
+    }
+    const LONG style = GetWindowLongW(NativeWindow(*form_), GWL_STYLE);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_FALSE(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+}
+
+TEST_F(DialogTest, ColoursOfTheFormTheFaceAndTheList) {
+    HWND window = NativeWindow(*form_);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Settle(toolkit_);
+    struct Case {
+        const char* where;
+        HWND hwnd;
+        POINT at;
+        COLORREF expected;
+    };
+    const RECT list = RectIn(Native("List1"), Native("List1"));
+    const Case cases[] = {
+        {"form", window, {5, 5}, RGB(255, 224, 192)},
+        {"owner-drawn face", Native("Command2"), {6, 4}, RGB(255, 192, 128)},
+        {"list below its items", Native("List1"), {10, list.bottom - 10}, RGB(0, 0, 0)},
+        {"shape outline", window, {8 + 20, 40 + 2}, RGB(255, 192, 128)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        HDC dc = GetDC(c.hwnd);
+        EXPECT_EQ(GetPixel(dc, c.at.x, c.at.y), c.expected);
+        ReleaseDC(c.hwnd, dc);
+    }
+}
+
+TEST_F(DialogTest, FocusStartsAtTheLowestTabIndexAndTabFollowsTheOrder) {
+    form_->option("Option1").SetChosen(true);
+    EXPECT_EQ(Focused(), Native("List1"));
+    // Option2 is passed over: the group is entered at its chosen button.
+    for (const char* next : {"Command2", "Option1", "Combo1", "Command5", "Combo2", "List1"}) {
+        Press(VK_TAB);
+        EXPECT_EQ(Focused(), Native(next)) << next;
+    }
+    // Hidden controls never take the focus, whatever their place.
+    EXPECT_NE(Focused(), Native("CmdOK"));
+}
+
+TEST_F(DialogTest, EscClicksTheHiddenCancelButton) {
+    Press(VK_ESCAPE);
+    EXPECT_EQ(events_.Count(EventKind::Click, "CmdCancel"), 1);
+    EXPECT_EQ(events_.events.size(), 1u);
+}
+
+TEST_F(DialogTest, EnterPressesAFocusedButtonButNeverAHiddenDefault) {
+    ASSERT_EQ(Focused(), Native("List1"));
+    Press(VK_RETURN);
+    EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 0);
+    SetFocus(Native("Command5"));
+    Press(VK_RETURN);
+    EXPECT_EQ(events_.Count(EventKind::Click, "Command5"), 1);
+    EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 0);
+    // A default button that shows answers Enter.
+    ShowWindow(Native("CmdOK"), SW_SHOW);
+    SetFocus(Native("List1"));
+    Press(VK_RETURN);
+    EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 1);
+}
+
+TEST_F(DialogTest, ListSelectionRaisesClickOnlyWhenTheUserChangesIt) {
+    ListControl& list = form_->list("List1");
+    list.SetSelectedIndex(0);
+    form_->list("Combo1").SetSelectedIndex(1);
+    Settle(toolkit_);
+    EXPECT_TRUE(events_.events.empty());
+
+    SetFocus(Native("List1"));
+    Press(VK_DOWN);
+    EXPECT_EQ(list.SelectedIndex(), 1);
+    EXPECT_EQ(events_.Count(EventKind::Click, "List1"), 1);
+
+    // A click on the third entry, then a double click on it.
+    RECT item{};
+    SendMessageW(Native("List1"), LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+    const LPARAM at = MAKELPARAM(item.left + 5, item.top + 2);
+    PostMessageW(Native("List1"), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(Native("List1"), WM_LBUTTONUP, 0, at);
+    Settle(toolkit_);
+    EXPECT_EQ(list.SelectedIndex(), 2);
+    EXPECT_EQ(list.Text(), "three");
+    EXPECT_EQ(events_.Count(EventKind::Click, "List1"), 2);
+    PostMessageW(Native("List1"), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageW(Native("List1"), WM_LBUTTONUP, 0, at);
+    Settle(toolkit_);
+    EXPECT_EQ(events_.Count(EventKind::DblClick, "List1"), 1);
+
+    SetFocus(Native("Combo1"));
+    Press(VK_DOWN);
+    EXPECT_EQ(form_->list("Combo1").SelectedIndex(), 2);
+    EXPECT_EQ(events_.Count(EventKind::Click, "Combo1"), 1);
+}
+
+TEST_F(DialogTest, TheEditableComboIsEmptyUntilAChoiceAndTypedTextSelectsNothing) {
+    ListControl& combo = form_->list("Combo2");
+    EXPECT_EQ(combo.Count(), 3);
+    EXPECT_EQ(combo.Text(), "");
+    EXPECT_EQ(combo.SelectedIndex(), -1);
+    combo.SetSelectedIndex(1);
+    EXPECT_EQ(combo.Text(), "two");
+    EXPECT_EQ(combo.SelectedIndex(), 1);
+    SetWindowTextW(Native("Combo2"), L"7 Sec");
+    EXPECT_EQ(combo.Text(), "7 Sec");
+    EXPECT_EQ(combo.SelectedIndex(), -1);
+    combo.SetSelectedIndex(-1);
+    EXPECT_EQ(combo.Text(), "");
+}
+
+TEST_F(DialogTest, OptionButtonsFormOneGroup) {
+    OptionButton& on = form_->option("Option1");
+    OptionButton& off = form_->option("Option2");
+    on.SetChosen(true);
+    off.SetChosen(true);
+    EXPECT_FALSE(on.Chosen());
+    EXPECT_TRUE(off.Chosen());
+    Settle(toolkit_);
+    EXPECT_TRUE(events_.events.empty()) << "choosing from the program raises nothing";
+
+    SendMessageW(Native("Option1"), BM_CLICK, 0, 0);  // the user clicks On
+    Settle(toolkit_);
+    EXPECT_TRUE(on.Chosen());
+    EXPECT_FALSE(off.Chosen());
+    EXPECT_EQ(events_.Count(EventKind::Click, "Option1"), 1);
+
+    SetFocus(Native("Option1"));
+    Press(VK_DOWN);  // the arrow keys move within the group and choose
+    EXPECT_TRUE(off.Chosen());
+    EXPECT_EQ(Focused(), Native("Option2"));
+    EXPECT_EQ(events_.Count(EventKind::Click, "Option2"), 1);
+}
+
+TEST_F(DialogTest, AFixedDialogClosesOnlyThroughItsButtons) {
+    SendMessageW(NativeWindow(*form_), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Settle(toolkit_);
+    EXPECT_TRUE(form_->IsOpen());
+    form_->Close();
+    form_->Close();
+    EXPECT_FALSE(form_->IsOpen());
+    EXPECT_EQ(events_.Count(EventKind::Unload), 1);
+    EXPECT_FALSE(IsWindow(NativeWindow(*form_)));
+}
+
+TEST_F(DialogTest, TimersFireAndAnIntervalOfZeroStopsThem) {
+    Timer& timer = form_->timer("Timer1");
+    timer.SetInterval(20);
+    EXPECT_TRUE(PumpUntil(toolkit_, [&] { return events_.Count(EventKind::Timer, "Timer1") >= 2; }));
+    timer.SetInterval(0);
+    EXPECT_EQ(timer.Interval(), 0);
+    toolkit_.ProcessPendingMessages();
+    events_.Clear();
+    // A stopped timer posts nothing more: the queue holds no WM_TIMER for the form.
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, NativeWindow(*form_), WM_TIMER, WM_TIMER, PM_NOREMOVE));
+}
+
+// --- the show window ----------------------------------------------------------------------
+
+constexpr ControlSpec kShowControls[] = {
+    {.kind = ControlKind::Image, .name = "Image1", .index = 0},
+    {.kind = ControlKind::Image, .name = "Image1", .index = 1},
+    {.kind = ControlKind::Label, .name = "Label2", .caption = "No pictures", .left = 1200, .top = 6120,
+     .width = 13095, .height = 855, .fore = kYellow, .font = {.points = 13.5}},
+};
+
+constexpr FormSpec kShow{.name = "TestShow",
+                         .caption = "",
+                         .client_width = 15360,
+                         .client_height = 11520,
+                         .back = kBlack,
+                         .style = FormStyle::ShowWindow,
+                         .controls = kShowControls};
+
+class ShowTest : public ::testing::Test {
+protected:
+    Win32Toolkit toolkit_{GetModuleHandleW(nullptr)};
+    Recorder events_;
+};
+
+TEST_F(ShowTest, APopupWithoutTaskbarButtonMaximisedWhenShownThenStretchedAndTopmost) {
+    auto form = toolkit_.CreateForm(kShow, events_);
+    HWND window = NativeWindow(*form);
+    EXPECT_EQ(form->ClientWidth(), 1024);  // as designed until shown
+    EXPECT_EQ(form->ClientHeight(), 768);
+    EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_POPUP);
+    EXPECT_FALSE(GetWindowLongW(window, GWL_STYLE) & WS_CAPTION);
+    EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+
+    form->Show();
+    Settle(toolkit_);
+    EXPECT_TRUE(IsZoomed(window));
+    EXPECT_EQ(form->ClientWidth(), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(form->ClientHeight(), GetSystemMetrics(SM_CYSCREEN));
+
+    form->SetWindowState(WindowState::Normal);
+    form->SetOuterBounds({-100, -20, 1380, 1044});
+    form->MakeTopmost();
+    Settle(toolkit_);
+    RECT r{};
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.left, -100);
+    EXPECT_EQ(r.top, -20);
+    EXPECT_EQ(r.right - r.left, 1380);
+    EXPECT_EQ(r.bottom - r.top, 1044);
+    EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST_F(ShowTest, ImagesCoverRoundedEdgesSoTilesMeet) {
+    auto form = toolkit_.CreateForm(kShow, events_);
+    Image& left = form->image("Image1", 0);
+    Image& right = form->image("Image1", 1);
+    left.Move(10.4, 20.6);
+    left.Resize(30.2, 40.5);
+    right.Move(10.4 + 30.2, 20.6);
+    right.Resize(30.2, 40.5);
+    const RECT a = RectIn(NativeControl(*form, "Image1", 0), NativeWindow(*form));
+    const RECT b = RectIn(NativeControl(*form, "Image1", 1), NativeWindow(*form));
+    EXPECT_EQ(a.left, 10);
+    EXPECT_EQ(a.top, 21);
+    EXPECT_EQ(a.right, 41);   // round(40.6)
+    EXPECT_EQ(a.bottom, 61);  // round(61.1)
+    EXPECT_EQ(b.left, a.right);
+    EXPECT_EQ(b.right, 71);  // round(70.8)
+}
+
+TEST_F(ShowTest, KeysAndTheMouseOverTilesAndTextsAreTheForms) {
+    auto form = toolkit_.CreateForm(kShow, events_);
+    Image& tile = form->image("Image1", 0);
+    tile.Move(0, 0);
+    tile.Resize(200, 200);
+    tile.SetVisible(true);
+    form->Show();
+    Settle(toolkit_);
+    HWND window = NativeWindow(*form);
+
+    // The real pointer, over a tile and over the label.
+    for (POINT at : {POINT{50, 60}, POINT{100, 420}}) {
+        POINT screen = at;
+        ClientToScreen(window, &screen);
+        events_.Clear();
+        SetCursorPos(screen.x, screen.y);
+        ASSERT_TRUE(PumpUntil(toolkit_, [&] { return events_.Count(EventKind::MouseMove) > 0; }))
+            << at.x << "," << at.y;
+        const auto& move = events_.events.back();
+        EXPECT_EQ(move.x, at.x);
+        EXPECT_EQ(move.y, at.y);
+        INPUT clicks[2] = {};
+        clicks[0].type = clicks[1].type = INPUT_MOUSE;
+        clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, clicks, sizeof(INPUT));
+        ASSERT_TRUE(PumpUntil(toolkit_, [&] { return events_.Count(EventKind::Click) > 0; }));
+        EXPECT_EQ(events_.Count(EventKind::MouseDown), 1);
+    }
+
+    events_.Clear();
+    PostMessageW(window, WM_KEYDOWN, VK_SHIFT, 1);
+    PostMessageW(window, WM_SYSKEYDOWN, VK_MENU, 1);
+    PostMessageW(window, WM_CHAR, 'a', 1);
+    Settle(toolkit_);
+    EXPECT_EQ(events_.Count(EventKind::KeyDown), 2);
+    EXPECT_EQ(events_.Count(EventKind::KeyPress), 1);
+}
+
+TEST_F(ShowTest, EmbeddedInAHostWindowAndUnloadedWhenTheHostGoes) {
+    HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 250, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(host);
+    auto form = toolkit_.CreateForm(kShow, events_);
+    form->SetCaption("Preview Screen Saver");
+    form->EmbedInto(HandleOf(host), 152, 112);
+    Settle(toolkit_);
+    HWND window = NativeWindow(*form);
+    EXPECT_EQ(GetAncestor(window, GA_PARENT), host);
+    EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_CHILD);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(form->ClientWidth(), 152);
+    EXPECT_EQ(form->ClientHeight(), 112);
+    EXPECT_EQ(toolkit_.open_forms(), 1);
+
+    DestroyWindow(host);
+    Settle(toolkit_);
+    EXPECT_FALSE(form->IsOpen());
+    EXPECT_EQ(events_.Count(EventKind::Unload), 1);
+    EXPECT_EQ(toolkit_.open_forms(), 0);
+}
+
+TEST_F(ShowTest, RunReturnsAtOnceWithoutFormsAndWhenTheLastFormCloses) {
+    EXPECT_EQ(toolkit_.Run(), 0);
+
+    constexpr FormSpec kSizable{.name = "TestSizable", .caption = "Read Me", .client_width = 3000,
+                                .client_height = 2000, .back = kPeach, .style = FormStyle::Sizable,
+                                .placement = FormPlacement::PlatformDefault};
+    auto first = toolkit_.CreateForm(kSizable, events_);
+    auto second = toolkit_.CreateForm(kSizable, events_);
+    first->Show();
+    second->Show();
+    EXPECT_TRUE(GetWindowLongW(NativeWindow(*first), GWL_STYLE) & WS_MAXIMIZEBOX);
+    // The close boxes of both, handled once the loop runs.
+    PostMessageW(NativeWindow(*first), WM_CLOSE, 0, 0);
+    PostMessageW(NativeWindow(*second), WM_CLOSE, 0, 0);
+    EXPECT_EQ(toolkit_.Run(), 0);
+    EXPECT_FALSE(first->IsOpen());
+    EXPECT_FALSE(second->IsOpen());
+    EXPECT_EQ(events_.Count(EventKind::Unload), 2);
+}
+
+}  // namespace
+}  // namespace orvak::win32

@@ -1,0 +1,219 @@
+// The registry reader and the settings store over the real registry (Wine's advapi32).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/handles.h"
+#include "platform/win32/registry_store.h"
+#include "platform/win32/text.h"
+#include "startup/sub_main.h"
+
+namespace orvak::win32 {
+namespace {
+
+std::wstring UniqueName(const wchar_t* prefix) {
+    return prefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
+}
+
+// A key of its own under HKEY_CURRENT_USER, removed with everything below it afterwards.
+class ScratchKey {
+public:
+    explicit ScratchKey(std::wstring path) : path_(std::move(path)) {
+        RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key_.put(),
+                        nullptr);
+    }
+    ~ScratchKey() {
+        key_.reset();
+        RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+    }
+    void Set(const std::wstring& name, DWORD type, const void* data, DWORD bytes) {
+        ASSERT_EQ(RegSetValueExW(key_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes),
+                  ERROR_SUCCESS);
+    }
+    void SetText(const std::wstring& name, const std::wstring& text, bool with_nul) {
+        // The registry adds the NUL to a string that is followed by one in memory: follow it
+        // by something else when the value is to be stored without.
+        const std::wstring data = with_nul ? text : text + L"#";
+        Set(name, REG_SZ, data.c_str(), static_cast<DWORD>((text.size() + (with_nul ? 1 : 0)) * sizeof(wchar_t)));
+    }
+    const std::wstring& path() const { return path_; }
+    std::string path_utf8() const { return Narrow(path_); }
+
+private:
+    std::wstring path_;
+    OwnedKey key_;
+};
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(Win32Registry, GivesStringsWithTheirTerminatorExactlyAsStoredAndOtherTypesRaw) {
+    ScratchKey scratch(UniqueName(L"Software\\Orvak Tests\\registry-"));
+    scratch.SetText(L"WithNul", L"1", true);
+    scratch.SetText(L"WithoutNul", L"123", false);
+    scratch.SetText(L"Empty", L"", true);
+    scratch.SetText(L"Wide", L"Gr\u00fc\u00dfe \u03a9", true);
+    const DWORD number = 1234;
+    scratch.Set(L"Number", REG_DWORD, &number, sizeof number);
+    const BYTE binary[] = {1, 0, 0, 0};
+    scratch.Set(L"Binary", REG_BINARY, binary, sizeof binary);
+
+    struct Case {
+        const char* value;
+        std::uint32_t type;
+        std::vector<std::uint8_t> data;
+    };
+    const Case cases[] = {
+        {"WithNul", kRegSz, Bytes(std::string_view("1\0", 2))},
+        {"WithoutNul", kRegSz, Bytes("123")},
+        {"Empty", kRegSz, Bytes(std::string_view("\0", 1))},
+        {"Wide", kRegSz, Bytes(std::string_view("Gr\xc3\xbc\xc3\x9f" "e \xce\xa9\0", 11))},
+        {"Number", kRegDword, {0xD2, 0x04, 0, 0}},
+        {"Binary", kRegBinary, {1, 0, 0, 0}},
+    };
+    Win32Registry registry;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto value = registry.Query(RegistryRoot::CurrentUser, scratch.path_utf8(), c.value);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(value->type, c.type);
+        EXPECT_EQ(value->data, c.data);
+    }
+    // Names are the registry's: matched without regard to case.
+    EXPECT_TRUE(registry.Query(RegistryRoot::CurrentUser, scratch.path_utf8(), "withnul").has_value());
+}
+
+TEST(Win32Registry, MissingKeysAndValuesAreNotFound) {
+    ScratchKey scratch(UniqueName(L"Software\\Orvak Tests\\registry-"));
+    scratch.SetText(L"There", L"1", true);
+    Win32Registry registry;
+    EXPECT_FALSE(registry.Query(RegistryRoot::CurrentUser, scratch.path_utf8(), "Missing").has_value());
+    EXPECT_FALSE(registry.Query(RegistryRoot::CurrentUser, scratch.path_utf8() + "\\Nowhere", "There").has_value());
+    EXPECT_EQ(ReadRegistryValue(registry, RegistryRoot::CurrentUser, scratch.path_utf8(), "Missing"), "Not Found");
+}
+
+TEST(Win32Registry, TheProgramsReaderOverAdvapi32) {
+    ScratchKey scratch(UniqueName(L"Software\\Orvak Tests\\registry-"));
+    scratch.SetText(L"On", L"1", true);
+    scratch.SetText(L"Cut", L"123", false);
+    const DWORD one = 1;
+    scratch.Set(L"Dword", REG_DWORD, &one, sizeof one);
+    Win32Registry registry;
+    const std::string key = scratch.path_utf8();
+    EXPECT_EQ(ReadRegistryValue(registry, RegistryRoot::CurrentUser, key, "On"), "1");
+    EXPECT_EQ(ReadRegistryValue(registry, RegistryRoot::CurrentUser, key, "Cut"), "12");
+    EXPECT_EQ(ReadRegistryValue(registry, RegistryRoot::CurrentUser, key, "Dword"), "001");
+}
+
+// --- the settings store --------------------------------------------------------------------
+
+class NamedProgram final : public ProgramFacts {
+public:
+    explicit NamedProgram(std::string stem) : stem_(std::move(stem)) {}
+    std::string CommandLine() override { return {}; }
+    std::string ProgramFolder() override { return "C:\\Saver"; }
+    std::string ProgramFileStem() override { return stem_; }
+    char PathSeparator() override { return '\\'; }
+    bool AnotherInstanceRunning() override { return false; }
+    std::optional<HostedShow> Hosted() override { return std::nullopt; }
+
+private:
+    std::string stem_;
+};
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    SettingsStoreTest()
+        : stem_(Narrow(UniqueName(L"Orvak Test "))),
+          app_(stem_ + ".scr"),
+          app_key_(L"Software\\VB and VBA Program Settings\\" + Widen(app_)) {}
+    ~SettingsStoreTest() override { RegDeleteTreeW(HKEY_CURRENT_USER, app_key_.c_str()); }
+
+    // The REG_SZ as it lies in the registry, read without the store.
+    std::optional<std::wstring> Stored(const wchar_t* name) {
+        OwnedKey key;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, (app_key_ + L"\\Settings").c_str(), 0, KEY_QUERY_VALUE, key.put()) !=
+            ERROR_SUCCESS)
+            return std::nullopt;
+        wchar_t data[64] = {};
+        DWORD size = sizeof data - sizeof(wchar_t);
+        DWORD type = 0;
+        if (RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS ||
+            type != REG_SZ)
+            return std::nullopt;
+        return std::wstring(data);
+    }
+
+    // reg.exe, as a user or an installer would put values there.
+    void RegAdd(const wchar_t* name, const wchar_t* data) {
+        std::wstring command = L"reg.exe add \"HKCU\\" + app_key_ + L"\\Settings\" /v " + name + L" /t REG_SZ /d " +
+                               data + L" /f";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                   nullptr, &startup, &process));
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 1;
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        ASSERT_EQ(code, 0u);
+    }
+
+    std::string stem_;
+    std::string app_;
+    std::wstring app_key_;
+    RegistrySettingsStore store_;
+};
+
+TEST_F(SettingsStoreTest, WritesRegSzUnderThePerUserSettingsKeyAndReadsItBack) {
+    EXPECT_EQ(store_.Read(app_, "Settings", "Screen_Divide", "10"), "10");  // nothing stored yet
+    ASSERT_TRUE(store_.Write(app_, "Settings", "Screen_Divide", "2"));
+    ASSERT_TRUE(store_.Write(app_, "Settings", "Screen_Divide", "-1"));  // replaces
+    EXPECT_EQ(Stored(L"Screen_Divide"), L"-1");
+    EXPECT_EQ(store_.Read(app_, "Settings", "Screen_Divide", "10"), "-1");
+    EXPECT_EQ(store_.Read(app_, "Settings", "Music", "1"), "1");  // a key never written
+    EXPECT_EQ(store_.Read(app_, "Other", "Screen_Divide", "x"), "x");
+}
+
+TEST_F(SettingsStoreTest, NamesMatchWithoutRegardToCase) {
+    ASSERT_TRUE(store_.Write(app_, "Settings", "time", "3"));
+    EXPECT_EQ(store_.Read(app_, "Settings", "Time", "0"), "3");
+    std::string shouted = app_;
+    for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(store_.Read(shouted, "SETTINGS", "TIME", "0"), "3");
+}
+
+TEST_F(SettingsStoreTest, ValuesPutWithRegAddReachReadSettings) {
+    RegAdd(L"Screen_Divide", L"4");
+    RegAdd(L"MUSIC", L"0");
+    RegAdd(L"time", L"2");
+    SubMain state;
+    state.DefaultScreenDivide = 10;
+    NamedProgram program(stem_);
+    ASSERT_TRUE(ReadSettings(state, store_, program));
+    EXPECT_EQ(state.Settings.ScreenDivide, 4);
+    EXPECT_EQ(state.Settings.Music, 0);
+    EXPECT_EQ(state.Settings.Time, 2);
+    EXPECT_FALSE(state.Settings.RandomGrid);
+}
+
+TEST_F(SettingsStoreTest, SaveSettingsLeavesTextsThatReadSettingsGivesBack) {
+    SubMain saved;
+    saved.Settings = {.ScreenDivide = 2, .Music = 0, .Time = 3};
+    NamedProgram program(stem_);
+    ASSERT_TRUE(SaveSettings(saved, store_, program));
+    EXPECT_EQ(Stored(L"Screen_Divide"), L"2");
+    EXPECT_EQ(Stored(L"Music"), L"0");
+    EXPECT_EQ(Stored(L"time"), L"3");
+    SubMain read;
+    read.DefaultScreenDivide = 10;
+    ASSERT_TRUE(ReadSettings(read, store_, program));
+    EXPECT_EQ(read.Settings.ScreenDivide, 2);
+    EXPECT_EQ(read.Settings.Music, 0);
+    EXPECT_EQ(read.Settings.Time, 3);
+}
+
+}  // namespace
+}  // namespace orvak::win32
