@@ -1,9 +1,13 @@
-// Sound through DirectShow: one filter graph per file, built by the graph builder itself
-// (IGraphBuilder::RenderFile picks the source, the decoders and the sound renderer).
+// Sound through DirectShow: one filter graph per file. The graph holds one sound renderer
+// from the start and the file's streams are rendered to it alone, so that the graph builder
+// picks the source, the parsers and the decoders but never adds a video renderer: a file with
+// a picture or video stream beside its sound plays its sound without opening a window, and a
+// file with no sound at all is refused.
 //
 // The player is polled, never called back: each read of the state first drains the graph's
-// event queue, and a graph that has reached the end of its file (or given up on it) is stopped
-// and released there, so that an ended file holds no decoder and no sound device.
+// event queue. The end of the file is signalled while the renderer still holds the last of the
+// sound in its buffer, so a graph that has ended reads stopped at once but is let go only by
+// the next Open, a Stop or the player's end: stopping it there would cut off that last part.
 #include "platform/win32/media/dshow_player.h"
 
 #include <windows.h>
@@ -11,6 +15,7 @@
 #include <wrl/client.h>
 
 #include <string>
+#include <vector>
 
 namespace orvak::win32 {
 namespace {
@@ -35,6 +40,49 @@ std::wstring Widen(std::string_view text) {
     return wide;
 }
 
+// The output pins of a filter.
+std::vector<ComPtr<IPin>> OutputPins(IBaseFilter& filter) {
+    std::vector<ComPtr<IPin>> pins;
+    ComPtr<IEnumPins> list;
+    if (FAILED(filter.EnumPins(&list))) return pins;
+    ComPtr<IPin> pin;
+    while (list->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+        PIN_DIRECTION direction = PINDIR_INPUT;
+        if (SUCCEEDED(pin->QueryDirection(&direction)) && direction == PINDIR_OUTPUT)
+            pins.push_back(pin);
+    }
+    return pins;
+}
+
+// True when some input pin of the filter is connected.
+bool IsConnected(IBaseFilter& filter) {
+    ComPtr<IEnumPins> list;
+    if (FAILED(filter.EnumPins(&list))) return false;
+    ComPtr<IPin> pin, peer;
+    while (list->Next(1, pin.ReleaseAndGetAddressOf(), nullptr) == S_OK) {
+        if (SUCCEEDED(pin->ConnectedTo(peer.ReleaseAndGetAddressOf()))) return true;
+    }
+    return false;
+}
+
+// Builds the graph that plays the file's sound through the default sound device. false when
+// there is no sound device, the file cannot be read, or nothing in it reaches the renderer.
+bool RenderSound(IGraphBuilder& graph, const std::wstring& file) {
+    ComPtr<IBaseFilter> renderer, source;
+    ComPtr<IFilterGraph2> builder;
+    if (FAILED(CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&renderer))) ||
+        FAILED(graph.AddFilter(renderer.Get(), L"Sound")) ||
+        FAILED(graph.AddSourceFilter(file.c_str(), L"File", &source)) ||
+        FAILED(graph.QueryInterface(IID_IFilterGraph2,
+                                    reinterpret_cast<void**>(builder.GetAddressOf()))))
+        return false;
+    // Streams that reach no renderer already in the graph stay unconnected.
+    for (const ComPtr<IPin>& pin : OutputPins(*source.Get()))
+        builder->RenderEx(pin.Get(), AM_RENDEREX_RENDERTOEXISTINGRENDERERS, nullptr);
+    return IsConnected(*renderer.Get());
+}
+
 class DirectShowPlayer final : public AudioPlayer {
 public:
     DirectShowPlayer() = default;
@@ -56,12 +104,10 @@ public:
             FAILED(graph->QueryInterface(IID_IMediaEvent,
                                          reinterpret_cast<void**>(events.GetAddressOf()))))
             return false;
-        // Fails for a file no installed filter reads, and when no sound renderer can be
-        // connected (no sound device).
-        if (FAILED(graph->RenderFile(file.c_str(), nullptr))) return false;
-        // Cue the graph (its decoders fill their first buffers) before the clock starts:
-        // started cold, the renderer can find its first samples already late and drop a short
-        // file whole. Cueing takes a few milliseconds; the wait is bounded all the same.
+        if (!RenderSound(*graph.Get(), file)) return false;
+        // Cue the graph (its decoders fill their first buffers) before the clock starts, so
+        // that the first samples are not already late when it runs. Cueing takes a few
+        // milliseconds; the wait is bounded all the same.
         OAFilterState cued = State_Stopped;
         control->Pause();
         control->GetState(kCueWaitMs, &cued);
@@ -78,9 +124,9 @@ public:
     void Stop() override { Release(); }
 
     std::optional<int> PlayState() override {
-        if (!graph_) return kStopped;
+        if (!graph_ || ended_) return kStopped;
         if (ReachedTheEnd()) {
-            Release();
+            ended_ = true;
             return kStopped;
         }
         OAFilterState state = State_Stopped;
@@ -114,11 +160,13 @@ private:
         events_.Reset();
         control_.Reset();
         graph_.Reset();
+        ended_ = false;
     }
 
     ComPtr<IGraphBuilder> graph_;
     ComPtr<IMediaControl> control_;
     ComPtr<IMediaEvent> events_;
+    bool ended_ = false;
 };
 
 }  // namespace
