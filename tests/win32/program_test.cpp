@@ -1,7 +1,9 @@
 // The real program file, started as the desktop starts it.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/win32/handles.h"
 #include "platform/win32/text.h"
@@ -33,13 +35,13 @@ public:
     Started& operator=(const Started&) = delete;
 
     bool running() const { return static_cast<bool>(process_); }
-    // A top-level window of this process with that class and title, waiting for it to come.
+    // A shown top-level window of this process with that class and title, waiting for it.
     HWND WaitForWindow(const wchar_t* window_class, const wchar_t* title) const {
         for (int i = 0; i < 500; ++i) {
             for (HWND w = FindWindowW(window_class, title); w; w = FindWindowExW(nullptr, w, window_class, title)) {
                 DWORD owner = 0;
                 GetWindowThreadProcessId(w, &owner);
-                if (owner == id_) return w;
+                if (owner == id_ && IsWindowVisible(w)) return w;
             }
             Sleep(20);
         }
@@ -96,6 +98,86 @@ TEST(Program, AnUnknownCommandLineIsReportedAsDeliveredAndTheProgramEnds) {
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
     }
+}
+
+// The children of a window of another process with one class, in z-order.
+std::vector<HWND> Children(HWND parent, const wchar_t* window_class) {
+    struct Search {
+        const wchar_t* window_class;
+        std::vector<HWND> found;
+    } search{window_class, {}};
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM out) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(out);
+            wchar_t name[32] = {};
+            GetClassNameW(child, name, 32);
+            if (lstrcmpiW(name, s.window_class) == 0) s.found.push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND ShownButton(HWND dialog, const wchar_t* caption) {
+    for (HWND button : Children(dialog, L"Button")) {
+        wchar_t text[64] = {};
+        GetWindowTextW(button, text, 64);
+        if (IsWindowVisible(button) && lstrcmpW(text, caption) == 0) return button;
+    }
+    return nullptr;
+}
+
+HWND ComboWithItems(HWND dialog, int count) {
+    for (HWND combo : Children(dialog, L"ComboBox"))
+        if (SendMessageW(combo, CB_GETCOUNT, 0, 0) == count) return combo;
+    return nullptr;
+}
+
+// The stored settings of the program file, removed before and after each test.
+class StoredSettings : public ::testing::Test {
+protected:
+    static constexpr const wchar_t* kKey = L"Software\\VB and VBA Program Settings\\Orvak Screen Saver.scr";
+    void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kKey); }
+    void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kKey); }
+    static std::optional<std::wstring> Value(const wchar_t* name) {
+        wchar_t data[64] = {};
+        DWORD size = sizeof data - sizeof(wchar_t);
+        if (RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kKey) + L"\\Settings").c_str(), name, RRF_RT_REG_SZ,
+                         nullptr, data, &size) != ERROR_SUCCESS)
+            return std::nullopt;
+        return std::wstring(data);
+    }
+};
+
+TEST_F(StoredSettings, TheSettingsDialogStoresTheChoicesOnOkAndNothingOnEsc) {
+    {
+        Started program(L"/c");
+        HWND dialog = program.WaitForWindow(nullptr, L"Orvak Screen Saver Options");
+        ASSERT_TRUE(dialog);
+        const auto lists = Children(dialog, L"ListBox");
+        ASSERT_FALSE(lists.empty());
+        PostMessageW(lists.front(), WM_KEYDOWN, VK_ESCAPE, 1);  // the focus opens on the picture list
+        EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+        EXPECT_EQ(Value(L"Screen_Divide"), std::nullopt);
+    }
+    Started program(L"/c:1234");
+    HWND dialog = program.WaitForWindow(nullptr, L"Orvak Screen Saver Options");
+    ASSERT_TRUE(dialog);
+    HWND grid = ComboWithItems(dialog, 11);
+    HWND seconds = ComboWithItems(dialog, 5);
+    HWND off = ShownButton(dialog, L"Off");
+    HWND ok = ShownButton(dialog, L"OK");
+    ASSERT_TRUE(grid && seconds && off && ok);
+    EXPECT_EQ(SendMessageW(grid, CB_GETCURSEL, 0, 0), 10) << "nothing stored: Random";
+    SendMessageW(grid, CB_SETCURSEL, 2, 0);     // 3x3
+    SendMessageW(seconds, CB_SETCURSEL, 3, 0);  // 4 Sec
+    SendMessageW(off, BM_CLICK, 0, 0);
+    SendMessageW(ok, BM_CLICK, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(Value(L"Screen_Divide"), L"2");
+    EXPECT_EQ(Value(L"Music"), L"0");
+    EXPECT_EQ(Value(L"Time"), L"3");
 }
 
 TEST(Program, APreviewWithoutAHostWindowEndsAtOnce) {

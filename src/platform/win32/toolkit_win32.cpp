@@ -183,6 +183,7 @@ private:
     template <typename T>
     T& Add(std::unique_ptr<T> control);
     void Build(const FormSpec& spec);
+    void Stack();
     void CreateControl(const ControlSpec& spec);
     RECT ClientRect() const {
         RECT r{};
@@ -566,6 +567,17 @@ void Win32Form::Build(const FormSpec& spec) {
     }
     toolkit_.FormOpened(hwnd_, *this);
     for (const ControlSpec& control : spec.controls) CreateControl(control);
+    Stack();
+}
+
+void Win32Form::Stack() {
+    // Labels and images lie beneath the controls that take input; within each layer a
+    // control later in the table lies above the ones before it.
+    const auto lightweight = [](ControlKind kind) { return kind == ControlKind::Label || kind == ControlKind::Image; };
+    for (bool upper : {false, true})
+        for (auto& control : controls_)
+            if (control->hwnd && lightweight(control->kind) != upper)
+                SetWindowPos(control->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 template <typename T>
