@@ -1,6 +1,7 @@
 // The real program file, started as the desktop starts it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -178,6 +179,49 @@ TEST_F(StoredSettings, TheSettingsDialogStoresTheChoicesOnOkAndNothingOnEsc) {
     EXPECT_EQ(Value(L"Screen_Divide"), L"2");
     EXPECT_EQ(Value(L"Music"), L"0");
     EXPECT_EQ(Value(L"Time"), L"3");
+}
+
+// Dispatches this thread's messages (a host window's) until `done` holds or `limit_ms` passed.
+bool DispatchUntil(const std::function<bool()>& done, int limit_ms = 10000) {
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(limit_ms);
+    while (!done()) {
+        if (GetTickCount64() >= end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+TEST(Program, ThePreviewFillsTheHostWindowAndEndsWithIt) {
+    HWND host = CreateWindowExW(0, L"STATIC", L"Display Properties", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 220,
+                                180, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(host);
+    RECT client{};
+    GetClientRect(host, &client);
+    Started program(L"/p " + std::to_wstring(reinterpret_cast<LONG_PTR>(host)));
+    ASSERT_TRUE(program.running());
+    HWND preview = nullptr;
+    ASSERT_TRUE(DispatchUntil([&] {
+        preview = FindWindowExW(host, nullptr, nullptr, L"Preview Screen Saver");
+        return preview && IsWindowVisible(preview);
+    })) << "no preview window inside the host";
+    RECT inside{};
+    GetWindowRect(preview, &inside);
+    MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&inside), 2);
+    EXPECT_EQ(inside.left, 0);
+    EXPECT_EQ(inside.top, 0);
+    EXPECT_EQ(inside.right, client.right);
+    EXPECT_EQ(inside.bottom, client.bottom);
+    EXPECT_TRUE(GetWindowLongW(preview, GWL_STYLE) & WS_CHILD);
+
+    // The preview ignores input; it ends when the desktop destroys its window.
+    PostMessageW(preview, WM_KEYDOWN, VK_SPACE, 1);
+    EXPECT_FALSE(program.WaitForExit(300).has_value());
+    DestroyWindow(host);
+    std::optional<DWORD> code;
+    EXPECT_TRUE(DispatchUntil([&] { return (code = program.WaitForExit(0)).has_value(); }));
+    EXPECT_EQ(code, std::optional<DWORD>(0));
 }
 
 TEST(Program, APreviewWithoutAHostWindowEndsAtOnce) {
