@@ -1,6 +1,7 @@
 // The real program file, started as the desktop starts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -228,6 +229,57 @@ TEST(Program, APreviewWithoutAHostWindowEndsAtOnce) {
     Started program(L"/p");
     ASSERT_TRUE(program.running());
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+}
+
+TEST(ProgramFile, CarriesItsNameVersionAndIconAndImportsOnlySystemLibraries) {
+    const std::wstring path = testing::WinePath(ORVAK_PROGRAM_FILE);
+    OwnedModule file(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    ASSERT_TRUE(file);
+    wchar_t name[64] = {};
+    LoadStringW(file.get(), 1, name, 64);
+    EXPECT_STREQ(name, L"Orvak Screen Saver");  // what the desktop lists it by
+
+    DWORD ignored = 0;
+    std::vector<BYTE> info(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);  // 1.0
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00000003u);  // .0.3
+
+    for (int size : {16, 32}) {
+        HICON icon = static_cast<HICON>(LoadImageW(file.get(), MAKEINTRESOURCEW(100), IMAGE_ICON, size, size, 0));
+        ASSERT_TRUE(icon) << size;
+        ICONINFO parts{};
+        ASSERT_TRUE(GetIconInfo(icon, &parts));
+        BITMAP colour{};
+        GetObjectW(parts.hbmColor, sizeof colour, &colour);
+        EXPECT_EQ(colour.bmWidth, size);
+        DeleteObject(parts.hbmColor);
+        DeleteObject(parts.hbmMask);
+        DestroyIcon(icon);
+    }
+
+    // Its imports, from the import directory of the mapped image.
+    const auto* base = reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(file.get()) & ~ULONG_PTR{3});
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const auto& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    ASSERT_NE(directory.VirtualAddress, 0u);
+    const wchar_t* system[] = {L"kernel32.dll", L"user32.dll",   L"gdi32.dll",  L"advapi32.dll",
+                               L"shell32.dll",  L"ole32.dll",    L"oleaut32.dll", L"msvcrt.dll",
+                               L"comctl32.dll", L"shlwapi.dll",  L"windowscodecs.dll"};
+    int imports = 0;
+    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); entry->Name;
+         ++entry, ++imports) {
+        const std::wstring dll = Widen(reinterpret_cast<const char*>(base + entry->Name));
+        EXPECT_TRUE(std::any_of(std::begin(system), std::end(system),
+                                [&](const wchar_t* known) { return lstrcmpiW(known, dll.c_str()) == 0; }))
+            << Narrow(dll) << " is not a system library";
+    }
+    EXPECT_GT(imports, 0);
 }
 
 }  // namespace
