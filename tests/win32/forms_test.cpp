@@ -419,5 +419,24 @@ TEST_F(ShowTest, RunReturnsAtOnceWithoutFormsAndWhenTheLastFormCloses) {
     EXPECT_EQ(events_.Count(EventKind::Unload), 2);
 }
 
+TEST(AboutBox, ItsSevenImagesShowTheAnimationFramesFromTheStart) {
+    static constexpr ControlSpec kFrames[] = {
+        {.kind = ControlKind::Image, .name = "Image1", .index = 0, .left = 360, .top = 720, .width = 315,
+         .height = 1125},
+        {.kind = ControlKind::Image, .name = "Image1", .index = 6, .left = 360, .top = 720, .width = 315,
+         .height = 1125},
+    };
+    static constexpr FormSpec kAbout{.name = "About", .caption = "About", .client_width = 5805, .client_height = 4170,
+                              .style = FormStyle::Sizable, .controls = kFrames};
+    Win32Toolkit toolkit(GetModuleHandleW(nullptr));
+    Recorder events;
+    auto about = toolkit.CreateForm(kAbout, events);
+    EXPECT_TRUE(about->image("Image1", 0).HasPicture());
+    EXPECT_TRUE(about->image("Image1", 6).HasPicture());
+    // Other forms' images start empty.
+    auto dialog = toolkit.CreateForm(kDialog, events);
+    EXPECT_FALSE(dialog->image("Image1").HasPicture());
+}
+
 }  // namespace
 }  // namespace orvak::win32

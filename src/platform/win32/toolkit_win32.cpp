@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "about/about_frames.h"
 #include "platform/win32/folder_listing.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/media/dshow_player.h"
@@ -184,6 +185,7 @@ private:
     T& Add(std::unique_ptr<T> control);
     void Build(const FormSpec& spec);
     void Stack();
+    void ShowBuiltInPictures();
     void CreateControl(const ControlSpec& spec);
     RECT ClientRect() const {
         RECT r{};
@@ -364,23 +366,27 @@ public:
     bool LoadPicture(std::string_view path) override {
         if (form_.closed()) return false;
         auto picture = DecodePicture(Widen(path), Round(width_), Round(height_));
-        if (!picture || picture->width <= 0 || picture->height <= 0 ||
-            picture->pixels.size() != static_cast<std::size_t>(picture->width) * picture->height)
+        return picture && ShowPixels(*picture);
+    }
+    // Shows a picture held in memory, stretched over the box like a loaded one.
+    bool ShowPixels(const DecodedPicture& picture) {
+        if (picture.width <= 0 || picture.height <= 0 ||
+            picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height)
             return false;
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = picture->width;
-        info.bmiHeader.biHeight = -picture->height;  // top row first
+        info.bmiHeader.biWidth = picture.width;
+        info.bmiHeader.biHeight = -picture.height;  // top row first
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
         OwnedBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (!bitmap || !bits) return false;
-        std::memcpy(bits, picture->pixels.data(), picture->pixels.size() * sizeof(std::uint32_t));
+        std::memcpy(bits, picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t));
         bitmap_ = std::move(bitmap);
-        bitmap_width_ = picture->width;
-        bitmap_height_ = picture->height;
+        bitmap_width_ = picture.width;
+        bitmap_height_ = picture.height;
         Redraw();
         return true;
     }
@@ -568,6 +574,21 @@ void Win32Form::Build(const FormSpec& spec) {
     toolkit_.FormOpened(hwnd_, *this);
     for (const ControlSpec& control : spec.controls) CreateControl(control);
     Stack();
+    ShowBuiltInPictures();
+}
+
+void Win32Form::ShowBuiltInPictures() {
+    // The About box's animation frames are the program's own pictures: Image1(i) shows frame i.
+    if (name_ != "About") return;
+    for (auto* image : images_) {
+        if (image->name != "Image1" || image->index < 0 || image->index >= kAboutFrameCount) continue;
+        DecodedPicture frame;
+        frame.width = kAboutFrameWidth;
+        frame.height = kAboutFrameHeight;
+        for (const Color c : AboutFrameColors(image->index))
+            frame.pixels.push_back(std::uint32_t{c.b} | std::uint32_t{c.g} << 8 | std::uint32_t{c.r} << 16);
+        image->ShowPixels(frame);
+    }
 }
 
 void Win32Form::Stack() {
