@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/win32/desktop_services.h"
+#include "platform/win32/text.h"
 #include "platform/win32/window_handle.h"
 #include "platform/win32/toolkit_win32.h"
 #include "test_support.h"
@@ -113,6 +114,23 @@ TEST_F(DialogTest, ControlsSitAtTheirTwipsInScreenPixels) {
     const LONG style = GetWindowLongW(NativeWindow(*form_), GWL_STYLE);
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_FALSE(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+}
+
+TEST_F(DialogTest, TextsUseTheDefaultFaceAtTheirPointSizes) {
+    // "MS Sans Serif" on Windows; the test Wine has none of its own fonts, only the system's.
+    const std::wstring face = toolkit_.DefaultFace();
+    EXPECT_TRUE(face == L"MS Sans Serif" || face == L"Liberation Sans") << Narrow(face);
+    const auto font_of = [&](std::string_view control) {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Native(control), WM_GETFONT, 0, 0)), sizeof font, &font);
+        return font;
+    };
+    const LOGFONTW label = font_of("Label2");
+    EXPECT_EQ(label.lfFaceName, face);
+    EXPECT_EQ(label.lfHeight, -11);  // 8.25 points at 96 dots per inch
+    EXPECT_EQ(font_of("Command2").lfHeight, -11);
+    form_->label("Label2").SetFontSize(18);
+    EXPECT_EQ(font_of("Label2").lfHeight, -24);
 }
 
 TEST_F(DialogTest, ColoursOfTheFormTheFaceAndTheList) {

@@ -52,7 +52,9 @@ bool FaceExists(const wchar_t* face) {
 }
 
 std::wstring ChooseDefaultFace() {
-    for (const wchar_t* face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma", L"Arial"})
+    // Its successors on Windows, then sans-serifs of the same proportions found elsewhere.
+    for (const wchar_t* face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma", L"Arial", L"Liberation Sans",
+                                L"DejaVu Sans"})
         if (FaceExists(face)) return face;
     LOGFONTW gui{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
