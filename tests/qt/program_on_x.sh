@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The real program on a virtual X display of its own: an unknown switch shows its message box,
-# and SIGTERM ends a running settings dialog at once with exit code 0.
+# SIGTERM ends a running settings dialog with exit code 0, the preview lives in its host window
+# and ends with it, and a second full-screen start ends at once.
 set -euo pipefail
 program=$1
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+host_pid=""
+first_pid=""
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  for pid in $app_pid $host_pid $first_pid; do kill "$pid" 2>/dev/null || true; done
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -61,4 +64,41 @@ window_named "Orvak Screen Saver Options" >/dev/null || fail "no settings dialog
 kill -TERM "$app_pid"
 ended || fail "exit code $? after SIGTERM"
 echo "ok: SIGTERM ends the program"
-echo "2 passed, 0 failed"
+
+# 3. The preview lives inside its host window at the host's size and ends when the host goes.
+#    The host is the message box of a second instance.
+"$program" /x &
+host_pid=$!
+host=$(window_named "Orvak Screen Saver") || fail "no host window"
+"$program" /p "$host" &
+app_pid=$!
+embedded=""
+for _ in $(seq 200); do
+  embedded=$(xwininfo -id "$host" -children | grep '"Preview Screen Saver"' || true)
+  [ -n "$embedded" ] && break
+  sleep 0.05
+done
+[ -n "$embedded" ] || fail "the preview is not a child of its host"
+host_size=$(xwininfo -id "$host" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+echo "$embedded" | grep -q " ${host_size}+0+0 " || fail "preview not at the host's size ($host_size): $embedded"
+kill -TERM "$host_pid"
+wait "$host_pid" || true
+ended || fail "exit code $? after the host went"
+echo "ok: the preview follows its host"
+
+# 4. A second full-screen start while a show runs ends at once, without a window of its own.
+"$program" /s &
+app_pid=$!
+window_named "Running Screen Saver" >/dev/null || fail "no show window"
+geometry=$(xwininfo -id "$(window_named "Running Screen Saver")" | awk '/-geometry/{print $2}')
+[ "$geometry" = "1024x768+0+0" ] || fail "the show covers $geometry"
+first_pid=$app_pid
+"$program" /s &
+app_pid=$!
+ended || fail "exit code $? of the second start"
+[ "$(xdotool search --name '^Running Screen Saver$' | wc -l)" = 1 ] || fail "two show windows"
+app_pid=$first_pid
+kill -TERM "$app_pid"
+ended || fail "exit code $? of the show after SIGTERM"
+echo "ok: one full-screen show at a time"
+echo "4 passed, 0 failed"
