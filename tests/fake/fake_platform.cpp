@@ -90,6 +90,8 @@ bool FakeImage::LoadPicture(std::string_view path) {
 
 void FakeFileList::SetPath(std::string_view folder) {
     names.clear();
+    if (toolkit->listing_throws.count(std::string(folder)))
+        throw std::runtime_error("folder listing failed");
     const auto* entries = toolkit->files.Folder(std::string(folder));
     if (!entries) return;
     std::vector<const FakeEntry*> listed;
@@ -355,7 +357,9 @@ void FakeForm::HostDestroyed() { Close(); }
 // --- toolkit ---
 
 std::unique_ptr<Form> FakeToolkit::CreateForm(const FormSpec& spec, FormEvents& events) {
-    return std::make_unique<FakeForm>(*this, spec, events);
+    auto form = std::make_unique<FakeForm>(*this, spec, events);
+    if (on_create) on_create(*form);
+    return form;
 }
 
 void FakeToolkit::Advance(std::int64_t ms) {
