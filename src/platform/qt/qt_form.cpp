@@ -34,8 +34,15 @@ std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
 QColor ToColor(Color c) { return QColor(c.r, c.g, c.b); }
 int Px(int twips, double twips_per_pixel) { return static_cast<int>(std::lround(twips / twips_per_pixel)); }
 
+// The face asked for where the system has it, else a sans-serif of about the same widths, else
+// whatever sans-serif the system has.
 QFont FontOf(const Font& font) {
-    QFont f(font.face.empty() ? QStringLiteral("MS Sans Serif") : ToQ(font.face));
+    QFont f;
+    QStringList families{font.face.empty() ? QStringLiteral("MS Sans Serif") : ToQ(font.face)};
+    families << QStringLiteral("Microsoft Sans Serif") << QStringLiteral("Liberation Sans")
+             << QStringLiteral("Arimo") << QStringLiteral("Arial") << QStringLiteral("Helvetica")
+             << QStringLiteral("Nimbus Sans");
+    f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(font.points);
     f.setBold(font.bold);
@@ -114,7 +121,7 @@ protected:
         p.setBrush(Qt::NoBrush);
         const double half = border_ / 2.0;
         const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
-        const double radius = std::min(r.width(), r.height()) / 6.0;
+        const double radius = std::min(r.width(), r.height()) / 10.0;
         p.drawRoundedRect(r, radius, radius);
     }
 
