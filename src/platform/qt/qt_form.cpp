@@ -744,6 +744,8 @@ void QtForm::Show() {
         }
         widget_->show();
         FocusFirst();
+        // The full-screen show hears every key, whichever window had the focus before.
+        if (style_ == FormStyle::ShowWindow) widget_->grabKeyboard();
     } else {
         widget_->show();
     }
@@ -813,7 +815,8 @@ void QtForm::EmbedInto(WindowHandle parent, int width, int height) {
     host_ = parent;
     state_ = WindowState::Normal;
     shown_once_ = true;
-    widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // A window inside the root window (the host's "-root") stays out of a window manager's hands.
+    widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     widget_->setAttribute(Qt::WA_ShowWithoutActivating);
     if (x11::Available()) {
         widget_->winId();
