@@ -81,6 +81,15 @@ done
 [ -n "$embedded" ] || fail "the preview is not a child of its host"
 host_size=$(xwininfo -id "$host" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
 echo "$embedded" | grep -q " ${host_size}+0+0 " || fail "preview not at the host's size ($host_size): $embedded"
+# The host grows: the preview follows within a moment.
+xdotool windowsize "$host" 400 300
+followed=""
+for _ in $(seq 200); do
+  followed=$(xwininfo -id "$host" -children | grep '"Preview Screen Saver"' | grep ' 400x300+0+0 ' || true)
+  [ -n "$followed" ] && break
+  sleep 0.05
+done
+[ -n "$followed" ] || fail "the preview did not follow its host to 400x300"
 kill -TERM "$host_pid"
 wait "$host_pid" || true
 ended || fail "exit code $? after the host went"

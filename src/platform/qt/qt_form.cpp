@@ -70,6 +70,13 @@ void ApplyColors(QWidget* w, const ControlSpec& spec, bool fill_back) {
 
 QScreen* PrimaryScreen() { return QGuiApplication::primaryScreen(); }
 
+// Real pixels (of X, of the host's window) in the widgets' logical pixels.
+int Logical(const QWidget* w, int real) {
+    const QScreen* screen = w && w->screen() ? w->screen() : PrimaryScreen();
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    return static_cast<int>(std::lround(real / ratio));
+}
+
 class LabelView final : public QLabel {
 public:
     using QLabel::QLabel;
@@ -779,10 +786,8 @@ void QtForm::SetWindowState(WindowState state) {
 
 void QtForm::SetOuterBounds(const PixelRect& bounds) {
     if (!widget_) return;
-    QScreen* screen = widget_->screen() ? widget_->screen() : PrimaryScreen();
-    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-    const auto logical = [ratio](int v) { return static_cast<int>(std::lround(v / ratio)); };
-    const QRect outer(logical(bounds.left), logical(bounds.top), logical(bounds.width), logical(bounds.height));
+    const QRect outer(Logical(widget_, bounds.left), Logical(widget_, bounds.top), Logical(widget_, bounds.width),
+                      Logical(widget_, bounds.height));
     if (style_ == FormStyle::ShowWindow) {
         widget_->setGeometry(outer);
         return;
@@ -829,7 +834,7 @@ void QtForm::EmbedInto(WindowHandle parent, int width, int height) {
         QObject::connect(host_poll_, &QTimer::timeout, widget_, [this] { PollHost(); });
         host_poll_->start(250);
     }
-    widget_->setGeometry(0, 0, width, height);
+    widget_->setGeometry(0, 0, Logical(widget_, width), Logical(widget_, height));
     widget_->show();
 }
 
@@ -840,8 +845,8 @@ void QtForm::PollHost() {
         Close();
         return;
     }
-    if (size->width != widget_->width() || size->height != widget_->height())
-        widget_->resize(size->width, size->height);
+    const QSize wanted(Logical(widget_, size->width), Logical(widget_, size->height));
+    if (wanted != widget_->size()) widget_->resize(wanted);
 }
 
 double QtForm::ClientWidth() { return widget_ ? widget_->width() : 0; }
