@@ -229,7 +229,6 @@ struct QtForm::Control {
     virtual void Closing() {}
     ControlKind kind = ControlKind::Label;
     QPointer<QWidget> widget;  // null for the controls that are never drawn
-    bool is_button = false;
 };
 
 namespace {
@@ -565,7 +564,6 @@ void QtForm::BuildControls(const FormSpec& spec) {
                     });
                     ApplyColors(view, c, false);
                     control = std::make_unique<ButtonControl>();
-                    control->is_button = true;
                     w = view;
                     break;
                 }
