@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds both builds and runs every test: the native tests (core on
+# the fake backend, the Qt backend, the real program under Xvfb), the core again under
+# AddressSanitizer and UBSan, and the Windows build's tests under Wine.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+
+bash scripts/install-deps.sh || exit 1
+
+summary=()
+failed_any=0
+run_suite() {  # name, preset
+  local name=$1 preset=$2 log
+  log=$(mktemp)
+  echo "== $name: configure and build"
+  if ! cmake --preset "$preset" >"$log" 2>&1 || ! cmake --build --preset "$preset" -j "$jobs" >>"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "== $name: build failed"
+    summary+=("$name: build failed")
+    failed_any=1
+    rm -f "$log"
+    return
+  fi
+  echo "== $name: tests"
+  ctest --preset "$preset" 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  local line
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+  summary+=("$name: ${line:-no tests ran}")
+  if [ "$rc" -ne 0 ] || [ -z "$line" ]; then failed_any=1; fi
+  rm -f "$log"
+}
+
+run_suite "Linux" linux
+run_suite "Core under ASan+UBSan" linux-sanitize
+
+if bash scripts/wine-setup.sh start; then
+  trap 'bash scripts/wine-setup.sh stop' EXIT
+  run_suite "Windows under Wine" windows
+else
+  summary+=("Windows under Wine: Wine set-up failed")
+  failed_any=1
+fi
+
+echo
+echo "== Summary"
+passed=0
+failed=0
+for s in "${summary[@]}"; do
+  echo "  $s"
+  if [[ $s =~ ([0-9]+)%\ tests\ passed,\ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
+    failed=$((failed + BASH_REMATCH[2]))
+    passed=$((passed + BASH_REMATCH[3] - BASH_REMATCH[2]))
+  fi
+done
+echo "tests: $passed passed, $failed failed"
+exit $failed_any
