@@ -240,8 +240,14 @@ std::optional<std::pair<int, int>> Xvfb::SizeOf(XWindow window) const {
 }
 
 std::optional<XWindow> Xvfb::FindTopLevel(const std::string& title) const {
+    const auto all = TopLevels(title);
+    if (all.empty()) return std::nullopt;
+    return all.front();
+}
+
+std::vector<XWindow> Xvfb::TopLevels(const std::string& title) const {
     auto* previous = XSetErrorHandler(IgnoreXErrors);
-    std::optional<XWindow> found;
+    std::vector<XWindow> found;
     const Atom net_name = XInternAtom(display_, "_NET_WM_NAME", False);
     const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
     for (XWindow window : Children(root())) {
@@ -267,10 +273,7 @@ std::optional<XWindow> Xvfb::FindTopLevel(const std::string& title) const {
                 XFree(plain);
             }
         }
-        if (name == title) {
-            found = window;
-            break;
-        }
+        if (name == title) found.push_back(window);
     }
     XSync(display_, False);
     XSetErrorHandler(previous);

@@ -112,6 +112,8 @@ public:
     std::optional<std::pair<int, int>> SizeOf(XWindow window) const;
     // A mapped top-level window (a child of the root) whose title is `title`.
     std::optional<XWindow> FindTopLevel(const std::string& title) const;
+    // Every mapped top-level window whose title is `title`.
+    std::vector<XWindow> TopLevels(const std::string& title) const;
 
 private:
     std::unique_ptr<Process> server_;
