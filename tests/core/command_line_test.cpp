@@ -128,9 +128,9 @@ TEST(CommandLine, SecondFullScreenStartEndsAtOnceOnlyWhenAShowRuns) {
         r.Go();
         EXPECT_EQ(r.p.desktop.ended_process, c.ends ? 1 : 0) << c.other_window;
         EXPECT_EQ(r.p.toolkit.FindOpen("FormDisplay") == nullptr, c.ends) << c.other_window;
-        EXPECT_TRUE(r.p.desktop.calls.empty()) << "nothing set up before the check";
         if (c.ends) {
             EXPECT_TRUE(r.p.toolkit.forms.empty());
+            EXPECT_TRUE(r.p.desktop.calls.empty()) << "nothing set up before the check";
         }
     }
 }

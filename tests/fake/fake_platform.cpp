@@ -90,6 +90,8 @@ bool FakeImage::LoadPicture(std::string_view path) {
 
 void FakeFileList::SetPath(std::string_view folder) {
     names.clear();
+    if (toolkit->listing_throws.count(std::string(folder)))
+        throw std::runtime_error("folder listing failed");
     const auto* entries = toolkit->files.Folder(std::string(folder));
     if (!entries) return;
     std::vector<const FakeEntry*> listed;

@@ -251,6 +251,8 @@ public:
     // Fault switches.
     bool player_state_unreadable = false;
     bool player_open_fails = false;
+    // Folders whose listing fails with an exception (a backend error inside a handler).
+    std::set<std::string> listing_throws;
     std::uint64_t timer_sequence = 0;
     WindowHandle next_handle = 1000;
     // A log of picture loads: path, or "!" + path for a failed one.
