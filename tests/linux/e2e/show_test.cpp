@@ -34,6 +34,8 @@ protected:
         for (std::size_t i = 0; i < kColours.size(); ++i) {
             sandbox_.AddPicture("colour " + std::to_string(i) + ".jpg", kColours[i]);
         }
+        // With a music file present the show puts up no message over the tiles.
+        sandbox_.AddFile(kSamples + "chimes.wav", "chimes.wav");
     }
 
     void TearDown() override {
@@ -179,6 +181,8 @@ struct InputCase {
     std::function<void(Xvfb&)> act;
 };
 
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
 class InputEndsTheShow : public ShowTest, public testing::WithParamInterface<InputCase> {};
 
 TEST_P(InputEndsTheShow, Ends) {
@@ -305,6 +309,8 @@ struct HostCase {
                                     // "DEC" for it in decimal
 };
 
+void PrintTo(const HostCase& c, std::ostream* out) { *out << c.name; }
+
 class HostConventions : public ShowTest, public testing::WithParamInterface<HostCase> {};
 
 // The X screen saver daemon's ways of handing over a window: the show draws in it, and ends
@@ -368,6 +374,8 @@ class MusicSounds : public ShowTest, public testing::WithParamInterface<const ch
 // With music on, the show's music comes out of the sound device (SDL's disk driver here).
 TEST_P(MusicSounds, Audibly) {
     sandbox_.WriteSettings(1, 1, 0);
+    fs::remove_all(sandbox_.music());
+    fs::create_directories(sandbox_.music());
     sandbox_.AddFile(kSamples + GetParam(), GetParam());
     const fs::path raw = sandbox_.folder() / "sound.raw";
     Xvfb& x = StartX();
