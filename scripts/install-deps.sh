@@ -15,6 +15,8 @@ packages=(
   pulseaudio pulseaudio-utils
   # end-to-end tests and the sample media
   xvfb xauth xdotool imagemagick x11-utils sox libsox-fmt-all lame libxtst-dev fonts-dejavu-core
+  # the X screen saver daemon, host of the Linux program in one end-to-end test
+  xscreensaver
 )
 
 missing=()
