@@ -82,12 +82,21 @@ void DecodeBenchmark(const fs::path& photo, int runs) {
                   {{"PATH", "/usr/bin:/bin"}});
         if (p.WaitExit(60s) != 0) std::fprintf(stderr, "djpeg failed\n");
     });
-    std::printf("   %-36s %9s %9s\n", "", "median", "best");
-    std::printf("   %-36s %7.1f ms %6.1f ms\n", "DecodePicture (Qt, scaled read)", ours.median_ms,
+    // For reference: djpeg with its fast integer DCT.
+    const Timing djpeg_fast = Time(runs, [&] {
+        Process p({"/usr/bin/djpeg", "-scale", "1/8", "-dct", "fast", "-outfile", "/dev/null",
+                   photo.string()},
+                  {{"PATH", "/usr/bin:/bin"}});
+        if (p.WaitExit(60s) != 0) std::fprintf(stderr, "djpeg failed\n");
+    });
+    std::printf("   %-40s %9s %9s\n", "", "median", "best");
+    std::printf("   %-40s %7.1f ms %6.1f ms\n", "DecodePicture (Qt, scaled read)", ours.median_ms,
                 ours.best_ms);
-    std::printf("   %-36s %7.1f ms %6.1f ms\n", "djpeg -scale 1/8 (process included)",
+    std::printf("   %-40s %7.1f ms %6.1f ms\n", "djpeg -scale 1/8 (process included)",
                 djpeg.median_ms, djpeg.best_ms);
-    std::printf("   ratio (median): %.2f x   goal: at most 1.20 x\n",
+    std::printf("   %-40s %7.1f ms %6.1f ms\n", "djpeg -scale 1/8 -dct fast (reference)",
+                djpeg_fast.median_ms, djpeg_fast.best_ms);
+    std::printf("   ratio to djpeg -scale 1/8 (median): %.2f x   goal: at most 1.20 x\n",
                 ours.median_ms / djpeg.median_ms);
 }
 
@@ -98,6 +107,8 @@ std::optional<long> PeakOfShow(const std::vector<fs::path>& photos) {
     Xvfb x(1920, 1080);
     Sandbox sandbox;
     sandbox.WriteSettings(9, 0, 0);
+    // A music file (not played: music is off), so that no message covers the tiles.
+    sandbox.AddFile(ORVAK_SAMPLES "/Music/chimes.wav", "chimes.wav");
     for (std::size_t i = 0; i < photos.size(); ++i) {
         fs::copy_file(photos[i], sandbox.pictures() / ("photo " + std::to_string(i) + ".jpg"));
     }
@@ -138,8 +149,8 @@ void MemoryBenchmark(const std::vector<fs::path>& photos) {
     const auto idle = PeakOfShow({});
     const auto full = PeakOfShow(photos);
     if (!idle || !full) return;
-    std::printf("   %-36s %8.1f MiB\n", "idle program (no pictures)", static_cast<double>(*idle) / 1024);
-    std::printf("   %-36s %8.1f MiB\n", "full grid of 24 MP photos", static_cast<double>(*full) / 1024);
+    std::printf("   %-40s %8.1f MiB\n", "idle program (no pictures)", static_cast<double>(*idle) / 1024);
+    std::printf("   %-40s %8.1f MiB\n", "full grid of 24 MP photos", static_cast<double>(*full) / 1024);
     std::printf("   difference: %.1f MiB   goal: at most 64 MiB\n",
                 static_cast<double>(*full - *idle) / 1024);
 }
@@ -152,6 +163,7 @@ void SigtermBenchmark(int runs) {
         Sandbox sandbox;
         sandbox.WriteSettings(1, 0, 0);
         sandbox.AddPicture("red.jpg", Qt::red);
+        sandbox.AddFile(ORVAK_SAMPLES "/Music/chimes.wav", "chimes.wav");
         const XWindow host = x.CreateHostWindow(0, 0, 640, 480);
         auto show = sandbox.Start(x, {}, {{"XSCREENSAVER_WINDOW", std::to_string(host)}});
         if (!WaitUntil([&] { return !x.Children(host).empty(); }, 30s)) continue;
@@ -172,6 +184,7 @@ void SigtermBenchmark(int runs) {
 int main(int argc, char** argv) {
     using namespace orvak::e2e;
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int runs = 15;
     std::string only;
     for (int i = 1; i < argc; ++i) {

@@ -388,6 +388,16 @@ TEST_P(MusicSounds, Audibly) {
     EXPECT_TRUE(show->WaitExit(15s).has_value());
 }
 
+// Without a sound device the show goes on, silent.
+TEST_F(ShowTest, WithoutASoundDeviceTheShowGoesOn) {
+    sandbox_.WriteSettings(1, 1, 0);
+    Xvfb& x = StartX();
+    auto show = StartShow({"/s"}, {{"SDL_AUDIODRIVER", "no-such-driver"}});
+    ASSERT_TRUE(WaitForShowWindow());
+    EXPECT_TRUE(WaitUntil([&] { return FilledCount(Tiles(x.Grab())) >= 2; }, 30s, 40ms));
+    EXPECT_TRUE(show->Running());
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, MusicSounds,
                          testing::Values("little tune.mid", "chimes.wav", "swell.mp3"),
                          [](const auto& param_info) {
