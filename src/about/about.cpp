@@ -1,24 +1,70 @@
 #include "about/about.h"
 
-#include "platform/layout.h"
+#include <cstdio>
+
+#include "about/about_frames.h"
+#include "about/about_layout.h"
 #include "startup/program.h"
 
 namespace orvak {
 
 namespace {
-constexpr FormSpec kSpec{.name = "About",
-                         .caption = "About Orvak Screen Saver",
-                         .client_width = 5805,
-                         .client_height = 4170,
-                         .back = {255, 224, 192},
-                         .style = FormStyle::FixedDialog};
+constexpr std::size_t kKeyValueBuffer = 1024;
 }  // namespace
+
+bool GetKeyValue(Registry& registry, RegistryRoot KeyRoot, std::string_view KeyName,
+                 std::string_view SubKeyRef, std::string& KeyVal) {
+    // The seam opens the key for reading only; a missing key and a missing value look alike.
+    const auto value = registry.Query(KeyRoot, KeyName, SubKeyRef);
+    if (!value || value->data.size() > kKeyValueBuffer) {
+        KeyVal.clear();
+        return false;
+    }
+    const auto& data = value->data;
+    if (data.empty()) throw EmptyRegistryValue();
+    std::size_t size = data.size();
+    // A text value arrives with its terminating NUL: drop that one.
+    if (data[size - 1] == 0) --size;
+
+    if (value->type == kRegSz) {
+        KeyVal.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(size));
+    } else if (value->type == kRegDword) {
+        std::string text = "&h";
+        for (std::size_t i = size; i-- > 0;) {
+            char digits[3];
+            std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(data[i]));
+            text += digits;
+        }
+        KeyVal = text;
+    }
+    return true;
+}
+
+void StartSysInfo(Platform& platform) {
+    try {
+        std::string path;
+        if (GetKeyValue(platform.registry, RegistryRoot::LocalMachine, kSysInfoPathKey,
+                        kSysInfoPathValue, path)) {
+            // Used as read: a path that names no program fails to start.
+            if (platform.desktop.StartProgram(path)) return;
+        } else if (GetKeyValue(platform.registry, RegistryRoot::LocalMachine, kSysInfoFolderKey,
+                               kSysInfoFolderValue, path)) {
+            const std::string program =
+                path + platform.facts.PathSeparator() + std::string(kSysInfoProgram);
+            if (platform.desktop.FileExists(program) && platform.desktop.StartProgram(program))
+                return;
+        }
+    } catch (const std::exception&) {
+    }
+    platform.desktop.MessageBox(kSysInfoUnavailable, kProgramTitle, MessageIcon::None);
+}
 
 About::About(Program& program) : program_(program) {}
 About::~About() = default;
 
 void About::Show() {
-    form_ = program_.platform().toolkit.CreateForm(kSpec, *this);
+    form_ = program_.platform().toolkit.CreateForm(AboutLayout(), *this);
+    NextFrame = 1;
     form_->Show();
 }
 
@@ -30,6 +76,30 @@ bool About::IsOpen() const { return form_ && form_->IsOpen(); }
 
 Form& About::form() { return *form_; }
 
-void About::OnEvent(const Event&) {}
+void About::OnEvent(const Event& event) {
+    const std::string_view c = event.control;
+    switch (event.kind) {
+        case EventKind::Timer:
+            if (c == "Timer1") NextAnimationFrame();
+            break;
+        case EventKind::Click:
+            if (c == "CmdOK") form_->Close();
+            else if (c == "Command1") program_.ShowReadMe();
+            else if (c == "CmdSysInfo") StartSysInfo(program_.platform());
+            else if (c == "Label1") program_.platform().desktop.OpenAddress(WebAddress(), form_.get());
+            break;
+        case EventKind::Unload:
+            // The animation ends with the window.
+            form_->timer("Timer1").SetInterval(0);
+            break;
+        default: break;
+    }
+}
+
+void About::NextAnimationFrame() {
+    for (int i = 0; i < kAboutFrameCount; ++i) form_->image("Image1", i).SetVisible(false);
+    form_->image("Image1", NextFrame - 1).SetVisible(true);
+    NextFrame = NextFrame < kAboutFrameCount ? static_cast<std::int16_t>(NextFrame + 1) : 1;
+}
 
 }  // namespace orvak

@@ -1,4 +1,4 @@
-// ReadMe window.
+// ReadMe: the Read Me window, fixed texts and an OK button that closes it.
 #pragma once
 
 #include <memory>

@@ -1,24 +1,97 @@
 #include "config/form_config.h"
 
-#include "platform/layout.h"
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "config/form_config_layout.h"
+#include "show/media_scan.h"
 #include "startup/program.h"
 
 namespace orvak {
 
 namespace {
-constexpr FormSpec kSpec{.name = "FormConfig",
-                         .caption = "Orvak Screen Saver Options",
-                         .client_width = 12465,
-                         .client_height = 7965,
-                         .back = {255, 224, 192},
-                         .style = FormStyle::FixedDialog};
+
+constexpr std::int16_t kRandomGrid = 10;
+constexpr std::int16_t kLastGrid = 10;   // "Random", the last item of the grid box
+constexpr std::int16_t kLastSeconds = 4;  // "5 Sec"
+
+// Runs one step of a sequence whose steps do not depend on one another: a step that fails is
+// passed over and leaves what it would have set as it was.
+template <class Step>
+void Guarded(Step&& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+bool InRange(int value, int last) { return value >= 0 && value <= last; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// What OK stores for a box that names no valid item: the value the dialog opened with when
+// that is one of the box's items, else the store's own default.
+std::int16_t KeptOrDefault(std::int16_t opened, std::int16_t last, std::int16_t fallback) {
+    return InRange(opened, last) ? opened : fallback;
+}
+
+// The item of the seconds box that a typed text names: "3 Sec" or "3" (any letter case, blanks
+// around allowed) gives 2. nullopt when it names none of "1 Sec" to "5 Sec".
+std::optional<int> SecondsItemNamedBy(std::string_view text) {
+    text = Trim(text);
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 2) return std::nullopt;
+    const std::string_view unit = Trim(text.substr(digits));
+    if (!unit.empty() && !EqualsIgnoringCase(unit, "sec")) return std::nullopt;
+    int seconds = 0;
+    for (std::size_t i = 0; i < digits; ++i) seconds = seconds * 10 + (text[i] - '0');
+    if (seconds < 1 || seconds > kLastSeconds + 1) return std::nullopt;
+    return seconds - 1;
+}
+
+std::int16_t ChosenGrid(ListControl& box, std::int16_t opened) {
+    const int index = box.SelectedIndex();
+    if (InRange(index, kLastGrid)) return static_cast<std::int16_t>(index);
+    return KeptOrDefault(opened, kLastGrid, kRandomGrid);
+}
+
+std::int16_t ChosenSeconds(ListControl& box, std::int16_t opened) {
+    // The edit field may hold typed text that differs from the selected item: the text wins.
+    const std::string text = box.Text();
+    if (const auto named = SecondsItemNamedBy(text)) return static_cast<std::int16_t>(*named);
+    const int index = box.SelectedIndex();
+    if (Trim(text).empty() && InRange(index, kLastSeconds)) return static_cast<std::int16_t>(index);
+    return KeptOrDefault(opened, kLastSeconds, 0);
+}
+
 }  // namespace
 
 FormConfig::FormConfig(Program& program) : program_(program) {}
 FormConfig::~FormConfig() = default;
 
 void FormConfig::Show() {
-    form_ = program_.platform().toolkit.CreateForm(kSpec, *this);
+    form_ = program_.platform().toolkit.CreateForm(FormConfigLayout(), *this);
+    Load();
     form_->Show();
 }
 
@@ -30,6 +103,178 @@ bool FormConfig::IsOpen() const { return form_ && form_->IsOpen(); }
 
 Form& FormConfig::form() { return *form_; }
 
-void FormConfig::OnEvent(const Event&) {}
+void FormConfig::OnEvent(const Event& event) {
+    const std::string_view c = event.control;
+    switch (event.kind) {
+        case EventKind::Click:
+            if (c == "Command2") StoreChoicesAndClose();
+            else if (c == "Command5" || c == "CmdCancel") form_->Close();
+            else if (c == "CmdOK") StoreLoadedAndClose();
+            else if (c == "Command6") program_.ShowAbout();
+            else if (c == "Option1" || c == "Option2") ApplyMusicChoice();
+            else if (c == "List1") ShowSelectedPicture();
+            else if (c == "Command3") PlaySelectedMusic();
+            else if (c == "Command4") form_->player("MediaPlayer1").Stop();
+            break;
+        case EventKind::DblClick:
+            if (c == "List2") PlaySelectedMusic();
+            break;
+        case EventKind::Timer:
+            if (c == "Timer1") PollPlayer();
+            break;
+        case EventKind::Unload: Unload(); break;
+        default: break;
+    }
+}
+
+void FormConfig::Load() {
+    Form& f = *form_;
+    SubMain& state = program_.state();
+    Platform& platform = program_.platform();
+    ProgramFacts& facts = platform.facts;
+
+    Guarded([&] {
+        f.label("Label15").SetFontSize(6);
+        f.label("Label16").SetFontSize(6);
+    });
+    Guarded([&] {
+        f.label("Label15").SetText("Note: You can place your own picture files (jpg/jpeg, bmp, gif) at " +
+                                   MediaFolder(facts, "Pictures") + " location.");
+    });
+    Guarded([&] {
+        f.label("Label16").SetText("Note: You can place your own music files (mid/midi, mp3, wav) at " +
+                                   MediaFolder(facts, "Music") + " location.");
+    });
+    Guarded([&] {
+        state.DefaultScreenDivide = kRandomGrid;
+        state.Settings.Time = 1;
+    });
+    // A stored value that does not convert ends the reading there; the dialog goes on with the
+    // fields as they then stand.
+    Guarded([&] { ReadSettings(state, platform.settings, facts); });
+    Guarded([&] {
+        const int grid = state.Settings.ScreenDivide;
+        f.list("Combo1").SetSelectedIndex(InRange(grid, kLastGrid) ? grid : -1);
+    });
+    Guarded([&] {
+        f.option(state.Settings.Music == 1 ? "Option1" : "Option2").SetChosen(true);
+        ApplyMusicChoice();
+    });
+    Guarded([&] {
+        const int seconds = state.Settings.Time;
+        f.list("Combo2").SetSelectedIndex(InRange(seconds, kLastSeconds) ? seconds : -1);
+    });
+    Guarded([&] {
+        state.PicturesFolder = MediaFolder(facts, "Pictures");
+        ScanMediaFolder(f.file_list("File1"), state.PicturesFolder, MediaFilter::Pictures,
+                        state.PictureNames, f.list("List1"));
+    });
+    Guarded([&] { f.label("Label4").SetText(std::to_string(f.list("List1").Count())); });
+    Guarded([&] {
+        state.MusicFolder = MediaFolder(facts, "Music");
+        ScanMediaFolder(f.file_list("File2"), state.MusicFolder, MediaFilter::Music,
+                        state.MusicNames, f.list("List2"));
+    });
+    Guarded([&] { f.label("Label8").SetText(std::to_string(f.list("List2").Count())); });
+    Guarded([&] {
+        f.label("Label10").SetText("Directory : " + MediaFolder(facts, "Pictures") + ".");
+        f.label("Label11").SetText("Directory : " + MediaFolder(facts, "Music") + ".");
+    });
+    Guarded([&] {
+        ListControl& music = f.list("List2");
+        if (music.Count() == 0) {
+            // The window has no place of its own for this message: it takes the place of the
+            // heading of the picture count.
+            f.label("Label3").SetText(NoMusicMessage(facts));
+            f.label("Label3").SetVisible(true);
+        } else {
+            music.SetSelectedIndex(0);
+        }
+    });
+    Guarded([&] {
+        ListControl& pictures = f.list("List1");
+        if (pictures.Count() == 0) return;
+        // Selecting from the program raises no Click: show the picture here.
+        pictures.SetSelectedIndex(0);
+        ShowSelectedPicture();
+    });
+}
+
+void FormConfig::ApplyMusicChoice() {
+    Form& f = *form_;
+    if (f.option("Option1").Chosen()) {
+        if (f.list("List2").Count() == 0) return;
+        f.button("Command3").SetEnabled(true);
+        f.button("Command4").SetEnabled(true);
+    } else {
+        f.button("Command3").SetEnabled(false);
+        f.button("Command4").SetEnabled(false);
+    }
+}
+
+bool FormConfig::Store() {
+    Platform& platform = program_.platform();
+    if (SaveSettings(program_.state(), platform.settings, platform.facts)) return true;
+    platform.desktop.MessageBox(kStoreRefusedMessage, kProgramTitle, MessageIcon::Critical);
+    return false;
+}
+
+void FormConfig::StoreChoicesAndClose() {
+    Form& f = *form_;
+    SaverSettings& settings = program_.state().Settings;
+    const SaverSettings opened = settings;
+    SaverSettings chosen = opened;
+    // Each control is read on its own: one that cannot be read leaves its setting as it was.
+    Guarded([&] { chosen.ScreenDivide = ChosenGrid(f.list("Combo1"), opened.ScreenDivide); });
+    Guarded([&] { chosen.Music = f.option("Option1").Chosen() ? 1 : 0; });
+    Guarded([&] { chosen.Time = ChosenSeconds(f.list("Combo2"), opened.Time); });
+    // Whatever happened above, only values the show can use reach the store.
+    chosen.ScreenDivide = KeptOrDefault(chosen.ScreenDivide, kLastGrid, kRandomGrid);
+    if (chosen.Music != 1) chosen.Music = 0;
+    chosen.Time = KeptOrDefault(chosen.Time, kLastSeconds, 0);
+    if (chosen.ScreenDivide == kRandomGrid) chosen.RandomGrid = true;
+
+    settings = chosen;
+    if (!Store()) {
+        // Nothing took effect: the dialog stays open with the user's choices in its controls.
+        settings = opened;
+        return;
+    }
+    f.Close();
+}
+
+void FormConfig::StoreLoadedAndClose() {
+    if (Store()) form_->Close();
+}
+
+void FormConfig::Unload() {
+    // The player goes with the window, which ends its music; stop it first all the same.
+    Guarded([&] { form_->player("MediaPlayer1").Stop(); });
+}
+
+void FormConfig::ShowSelectedPicture() {
+    ListControl& pictures = form_->list("List1");
+    const int selected = pictures.SelectedIndex();
+    if (selected < 0) return;
+    ProgramFacts& facts = program_.platform().facts;
+    const std::string path =
+        MediaFolder(facts, "Pictures") + facts.PathSeparator() + pictures.Item(selected);
+    // A picture that cannot be read leaves the preview showing what it showed.
+    form_->image("Image1").LoadPicture(path);
+}
+
+void FormConfig::PlaySelectedMusic() {
+    ListControl& music = form_->list("List2");
+    ProgramFacts& facts = program_.platform().facts;
+    // With no entry selected the path names the folder itself, which plays nothing.
+    const std::string path =
+        MediaFolder(facts, "Music") + facts.PathSeparator() + music.Item(music.SelectedIndex());
+    form_->player("MediaPlayer1").Open(path);
+}
+
+void FormConfig::PollPlayer() {
+    const auto state = form_->player("MediaPlayer1").PlayState();
+    form_->button("Command4").SetEnabled(state == 2);
+}
 
 }  // namespace orvak

@@ -357,7 +357,9 @@ void FakeForm::HostDestroyed() { Close(); }
 // --- toolkit ---
 
 std::unique_ptr<Form> FakeToolkit::CreateForm(const FormSpec& spec, FormEvents& events) {
-    return std::make_unique<FakeForm>(*this, spec, events);
+    auto form = std::make_unique<FakeForm>(*this, spec, events);
+    if (on_create) on_create(*form);
+    return form;
 }
 
 void FakeToolkit::Advance(std::int64_t ms) {

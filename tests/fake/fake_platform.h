@@ -257,6 +257,9 @@ public:
     WindowHandle next_handle = 1000;
     // A log of picture loads: path, or "!" + path for a failed one.
     std::vector<std::string> picture_log;
+    // Run on every form as soon as it is built, before the program sees it (to set a control's
+    // fault switch before the form's load handling).
+    std::function<void(FakeForm&)> on_create;
 };
 
 // --- services -----------------------------------------------------------------------------
