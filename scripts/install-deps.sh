@@ -7,7 +7,7 @@ packages=(
   # both builds
   cmake ninja-build g++ pkg-config
   # Linux build: Qt 6 Widgets, X11 for the host windows, SDL2_mixer with a General MIDI soundfont
-  qt6-base-dev libx11-dev libsdl2-mixer-dev timgm6mb-soundfont
+  qt6-base-dev libx11-dev libsdl2-mixer-dev timgm6mb-soundfont fonts-liberation
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs
   # Windows build and its tests under Wine

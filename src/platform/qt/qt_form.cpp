@@ -34,8 +34,15 @@ std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
 QColor ToColor(Color c) { return QColor(c.r, c.g, c.b); }
 int Px(int twips, double twips_per_pixel) { return static_cast<int>(std::lround(twips / twips_per_pixel)); }
 
+// The face asked for where the system has it, else a sans-serif of about the same widths, else
+// whatever sans-serif the system has.
 QFont FontOf(const Font& font) {
-    QFont f(font.face.empty() ? QStringLiteral("MS Sans Serif") : ToQ(font.face));
+    QFont f;
+    QStringList families{font.face.empty() ? QStringLiteral("MS Sans Serif") : ToQ(font.face)};
+    families << QStringLiteral("Microsoft Sans Serif") << QStringLiteral("Liberation Sans")
+             << QStringLiteral("Arimo") << QStringLiteral("Arial") << QStringLiteral("Helvetica")
+             << QStringLiteral("Nimbus Sans");
+    f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(font.points);
     f.setBold(font.bold);
@@ -62,6 +69,13 @@ void ApplyColors(QWidget* w, const ControlSpec& spec, bool fill_back) {
 }
 
 QScreen* PrimaryScreen() { return QGuiApplication::primaryScreen(); }
+
+// Real pixels (of X, of the host's window) in the widgets' logical pixels.
+int Logical(const QWidget* w, int real) {
+    const QScreen* screen = w && w->screen() ? w->screen() : PrimaryScreen();
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    return static_cast<int>(std::lround(real / ratio));
+}
 
 class LabelView final : public QLabel {
 public:
@@ -114,7 +128,7 @@ protected:
         p.setBrush(Qt::NoBrush);
         const double half = border_ / 2.0;
         const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
-        const double radius = std::min(r.width(), r.height()) / 6.0;
+        const double radius = std::min(r.width(), r.height()) / 10.0;
         p.drawRoundedRect(r, radius, radius);
     }
 
@@ -215,7 +229,6 @@ struct QtForm::Control {
     virtual void Closing() {}
     ControlKind kind = ControlKind::Label;
     QPointer<QWidget> widget;  // null for the controls that are never drawn
-    bool is_button = false;
 };
 
 namespace {
@@ -551,7 +564,6 @@ void QtForm::BuildControls(const FormSpec& spec) {
                     });
                     ApplyColors(view, c, false);
                     control = std::make_unique<ButtonControl>();
-                    control->is_button = true;
                     w = view;
                     break;
                 }
@@ -737,6 +749,8 @@ void QtForm::Show() {
         }
         widget_->show();
         FocusFirst();
+        // The full-screen show hears every key, whichever window had the focus before.
+        if (style_ == FormStyle::ShowWindow) widget_->grabKeyboard();
     } else {
         widget_->show();
     }
@@ -770,10 +784,8 @@ void QtForm::SetWindowState(WindowState state) {
 
 void QtForm::SetOuterBounds(const PixelRect& bounds) {
     if (!widget_) return;
-    QScreen* screen = widget_->screen() ? widget_->screen() : PrimaryScreen();
-    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-    const auto logical = [ratio](int v) { return static_cast<int>(std::lround(v / ratio)); };
-    const QRect outer(logical(bounds.left), logical(bounds.top), logical(bounds.width), logical(bounds.height));
+    const QRect outer(Logical(widget_, bounds.left), Logical(widget_, bounds.top), Logical(widget_, bounds.width),
+                      Logical(widget_, bounds.height));
     if (style_ == FormStyle::ShowWindow) {
         widget_->setGeometry(outer);
         return;
@@ -806,7 +818,8 @@ void QtForm::EmbedInto(WindowHandle parent, int width, int height) {
     host_ = parent;
     state_ = WindowState::Normal;
     shown_once_ = true;
-    widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // A window inside the root window (the host's "-root") stays out of a window manager's hands.
+    widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     widget_->setAttribute(Qt::WA_ShowWithoutActivating);
     if (x11::Available()) {
         widget_->winId();
@@ -819,7 +832,7 @@ void QtForm::EmbedInto(WindowHandle parent, int width, int height) {
         QObject::connect(host_poll_, &QTimer::timeout, widget_, [this] { PollHost(); });
         host_poll_->start(250);
     }
-    widget_->setGeometry(0, 0, width, height);
+    widget_->setGeometry(0, 0, Logical(widget_, width), Logical(widget_, height));
     widget_->show();
 }
 
@@ -830,8 +843,8 @@ void QtForm::PollHost() {
         Close();
         return;
     }
-    if (size->width != widget_->width() || size->height != widget_->height())
-        widget_->resize(size->width, size->height);
+    const QSize wanted(Logical(widget_, size->width), Logical(widget_, size->height));
+    if (wanted != widget_->size()) widget_->resize(wanted);
 }
 
 double QtForm::ClientWidth() { return widget_ ? widget_->width() : 0; }
