@@ -14,7 +14,9 @@ packages=(
   g++-mingw-w64-x86-64 wine64 gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   pulseaudio pulseaudio-utils
   # end-to-end tests and the sample media
-  xvfb xauth xdotool imagemagick x11-utils sox libsox-fmt-all lame
+  xvfb xauth xdotool imagemagick x11-utils sox libsox-fmt-all lame libxtst-dev fonts-dejavu-core
+  # the X screen saver daemon, host of the Linux program in one end-to-end test
+  xscreensaver
 )
 
 missing=()
