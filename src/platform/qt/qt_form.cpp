@@ -395,6 +395,20 @@ struct ImageControl final : QtForm::Control, Image {
         widget->update();
         return true;
     }
+    void SetPixels(int w, int h, std::span<const Color> pixels) override {
+        pending.clear();
+        if (!widget || w <= 0 || h <= 0 || pixels.size() < static_cast<std::size_t>(w) * h) return;
+        QImage picture(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const Color& c = pixels[static_cast<std::size_t>(y) * w + x];
+                line[x] = qRgb(c.r, c.g, c.b);
+            }
+        }
+        view()->picture = std::move(picture);
+        widget->update();
+    }
     void ClearPicture() override {
         pending.clear();
         if (!widget) return;
