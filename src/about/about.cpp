@@ -65,6 +65,10 @@ About::~About() = default;
 void About::Show() {
     form_ = program_.platform().toolkit.CreateForm(AboutLayout(), *this);
     NextFrame = 1;
+    for (int i = 0; i < kAboutFrameCount; ++i) {
+        const auto frame = AboutFrameColors(i);
+        form_->image("Image1", i).SetPixels(kAboutFrameWidth, kAboutFrameHeight, frame);
+    }
     form_->Show();
 }
 
