@@ -437,23 +437,21 @@ TEST_F(ShowTest, RunReturnsAtOnceWithoutFormsAndWhenTheLastFormCloses) {
     EXPECT_EQ(events_.Count(EventKind::Unload), 2);
 }
 
-TEST(AboutBox, ItsSevenImagesShowTheAnimationFramesFromTheStart) {
-    static constexpr ControlSpec kFrames[] = {
-        {.kind = ControlKind::Image, .name = "Image1", .index = 0, .left = 360, .top = 720, .width = 315,
-         .height = 1125},
-        {.kind = ControlKind::Image, .name = "Image1", .index = 6, .left = 360, .top = 720, .width = 315,
-         .height = 1125},
-    };
-    static constexpr FormSpec kAbout{.name = "About", .caption = "About", .client_width = 5805, .client_height = 4170,
-                              .style = FormStyle::Sizable, .controls = kFrames};
-    Win32Toolkit toolkit(GetModuleHandleW(nullptr));
-    Recorder events;
-    auto about = toolkit.CreateForm(kAbout, events);
-    EXPECT_TRUE(about->image("Image1", 0).HasPicture());
-    EXPECT_TRUE(about->image("Image1", 6).HasPicture());
-    // Other forms' images start empty.
-    auto dialog = toolkit.CreateForm(kDialog, events);
-    EXPECT_FALSE(dialog->image("Image1").HasPicture());
+TEST_F(DialogTest, AnImageShowsPixelsTheProgramMadeStretchedOverItsBox) {
+    Image& image = form_->image("Image1");
+    EXPECT_FALSE(image.HasPicture());
+    const Color pixels[] = {{255, 0, 0}, {0, 0, 255}};  // red left, blue right
+    image.SetPixels(2, 1, pixels);
+    EXPECT_TRUE(image.HasPicture());
+    image.SetPixels(3, 1, pixels);  // too few pixels: nothing changes
+    RedrawWindow(Native("Image1"), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Settle(toolkit_);
+    HDC dc = GetDC(Native("Image1"));
+    EXPECT_EQ(GetPixel(dc, 10, 40), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 100, 40), RGB(0, 0, 255));
+    ReleaseDC(Native("Image1"), dc);
+    image.ClearPicture();
+    EXPECT_FALSE(image.HasPicture());
 }
 
 }  // namespace

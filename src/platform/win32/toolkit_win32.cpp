@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <tuple>
 #include <vector>
 
-#include "about/about_frames.h"
 #include "platform/win32/folder_listing.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/media/dshow_player.h"
@@ -187,7 +187,6 @@ private:
     T& Add(std::unique_ptr<T> control);
     void Build(const FormSpec& spec);
     void Stack();
-    void ShowBuiltInPictures();
     void CreateControl(const ControlSpec& spec);
     RECT ClientRect() const {
         RECT r{};
@@ -370,7 +369,19 @@ public:
         auto picture = DecodePicture(Widen(path), Round(width_), Round(height_));
         return picture && ShowPixels(*picture);
     }
-    // Shows a picture held in memory, stretched over the box like a loaded one.
+    void SetPixels(int width, int height, std::span<const Color> pixels) override {
+        if (form_.closed() || width <= 0 || height <= 0 ||
+            pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+            return;
+        DecodedPicture picture;
+        picture.width = width;
+        picture.height = height;
+        picture.pixels.reserve(pixels.size());
+        for (const Color c : pixels)
+            picture.pixels.push_back(std::uint32_t{c.b} | std::uint32_t{c.g} << 8 | std::uint32_t{c.r} << 16);
+        ShowPixels(picture);
+    }
+    // Shows 32-bit blue-green-red pixels, stretched over the box.
     bool ShowPixels(const DecodedPicture& picture) {
         if (picture.width <= 0 || picture.height <= 0 ||
             picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height)
@@ -576,21 +587,6 @@ void Win32Form::Build(const FormSpec& spec) {
     toolkit_.FormOpened(hwnd_, *this);
     for (const ControlSpec& control : spec.controls) CreateControl(control);
     Stack();
-    ShowBuiltInPictures();
-}
-
-void Win32Form::ShowBuiltInPictures() {
-    // The About box's animation frames are the program's own pictures: Image1(i) shows frame i.
-    if (name_ != "About") return;
-    for (auto* image : images_) {
-        if (image->name != "Image1" || image->index < 0 || image->index >= kAboutFrameCount) continue;
-        DecodedPicture frame;
-        frame.width = kAboutFrameWidth;
-        frame.height = kAboutFrameHeight;
-        for (const Color c : AboutFrameColors(image->index))
-            frame.pixels.push_back(std::uint32_t{c.b} | std::uint32_t{c.g} << 8 | std::uint32_t{c.r} << 16);
-        image->ShowPixels(frame);
-    }
 }
 
 void Win32Form::Stack() {
