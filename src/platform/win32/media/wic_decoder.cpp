@@ -1,0 +1,251 @@
+// Pictures decoded with WIC at the size they are shown.
+//
+// The chain: the file's first frame, pre-scaled by the decoder itself where it can (a JPEG
+// decoder's DCT scaling, reached through IWICBitmapSourceTransform), converted to 32bppBGR,
+// scaled to the asked size in the stored orientation, then turned upright by the EXIF
+// orientation. Each stage pulls rows from the one before, so a large photo is never held at
+// full size in 32-bit pixels.
+#include "platform/win32/media/wic_decoder.h"
+
+#include <windows.h>
+#include <wincodec.h>
+#include <wrl/client.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "platform/win32/media/exif_orientation.h"
+
+namespace orvak::win32 {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+
+// IWICBitmapSourceTransform, which mingw-w64's wincodec.h does not declare. The layout is the
+// platform's; only the decoder's own implementation is ever called through it.
+struct IWICBitmapSourceTransform : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* rect, UINT width, UINT height,
+                                                 WICPixelFormatGUID* format,
+                                                 WICBitmapTransformOptions transform,
+                                                 UINT stride, UINT buffer_size, BYTE* buffer) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetClosestSize(UINT* width, UINT* height) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetClosestPixelFormat(WICPixelFormatGUID* format) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DoesSupportTransform(WICBitmapTransformOptions transform,
+                                                           BOOL* supported) = 0;
+};
+constexpr IID kIidBitmapSourceTransform = {
+    0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
+
+// An EXIF block is one JPEG segment (at most 64 KiB) near the start of the file.
+constexpr std::size_t kExifSearchBytes = 128 * 1024;
+
+// The EXIF orientation tag (274) of a JPEG, 1 to 8; 1 (upright) when absent or unreadable.
+// The decoder's metadata reader is asked first; where it has nothing (some decoders expose no
+// metadata blocks at all), the file's own header segments are read.
+int ExifOrientation(const std::wstring& path, IWICBitmapDecoder& decoder,
+                    IWICBitmapFrameDecode& frame) {
+    GUID container{};
+    if (FAILED(decoder.GetContainerFormat(&container)) || container != GUID_ContainerFormatJpeg)
+        return 1;
+    int orientation = 0;
+    ComPtr<IWICMetadataQueryReader> reader;
+    if (SUCCEEDED(frame.GetMetadataQueryReader(&reader))) {
+        PROPVARIANT value;
+        PropVariantInit(&value);
+        if (SUCCEEDED(reader->GetMetadataByName(L"/app1/ifd/{ushort=274}", &value))) {
+            if (value.vt == VT_UI2) orientation = value.uiVal;
+            else if (value.vt == VT_UI4) orientation = static_cast<int>(value.ulVal);
+        }
+        PropVariantClear(&value);
+    }
+    if (orientation < 1 || orientation > 8) {
+        std::ifstream file(std::filesystem::path(path), std::ios::binary);
+        std::vector<std::uint8_t> head(kExifSearchBytes);
+        file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(file.gcount()));
+        orientation = ExifOrientationOfJpeg(head);
+    }
+    return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
+// The steps that turn a picture stored in `orientation` upright: a clockwise turn, then a
+// mirror. Two flip-rotators rather than one with both bits, so that the order is ours.
+struct UprightSteps {
+    WICBitmapTransformOptions turn = WICBitmapTransformRotate0;
+    WICBitmapTransformOptions mirror = WICBitmapTransformRotate0;
+};
+
+UprightSteps StepsFor(int orientation) {
+    switch (orientation) {
+        case 2: return {WICBitmapTransformRotate0, WICBitmapTransformFlipHorizontal};
+        case 3: return {WICBitmapTransformRotate180, WICBitmapTransformRotate0};
+        case 4: return {WICBitmapTransformRotate0, WICBitmapTransformFlipVertical};
+        case 5: return {WICBitmapTransformRotate90, WICBitmapTransformFlipHorizontal};
+        case 6: return {WICBitmapTransformRotate90, WICBitmapTransformRotate0};
+        case 7: return {WICBitmapTransformRotate270, WICBitmapTransformFlipHorizontal};
+        case 8: return {WICBitmapTransformRotate270, WICBitmapTransformRotate0};
+        default: return {};
+    }
+}
+
+bool SwapsAxes(int orientation) { return orientation >= 5; }
+
+// The frame pre-scaled by its decoder towards width x height (stored orientation), where the
+// decoder scales natively; the frame itself otherwise. Never smaller than asked, so the final
+// scaler only shrinks or stretches from at least the shown size.
+ComPtr<IWICBitmapSource> PreScaled(IWICImagingFactory& factory, IWICBitmapFrameDecode& frame,
+                                   UINT width, UINT height) {
+    ComPtr<IWICBitmapSource> whole(&frame);
+    ComPtr<IWICBitmapSourceTransform> transform;
+    if (FAILED(frame.QueryInterface(kIidBitmapSourceTransform,
+                                    reinterpret_cast<void**>(transform.GetAddressOf()))))
+        return whole;
+
+    UINT full_width = 0, full_height = 0;
+    if (FAILED(frame.GetSize(&full_width, &full_height))) return whole;
+    if (width >= full_width || height >= full_height) return whole;
+    UINT scaled_width = width, scaled_height = height;
+    if (FAILED(transform->GetClosestSize(&scaled_width, &scaled_height)) ||
+        scaled_width < width || scaled_height < height || scaled_width >= full_width ||
+        scaled_height >= full_height)
+        return whole;
+
+    WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
+    if (FAILED(transform->GetClosestPixelFormat(&format))) return whole;
+    UINT bytes_per_pixel = 0;
+    if (format == GUID_WICPixelFormat32bppBGR) bytes_per_pixel = 4;
+    else if (format == GUID_WICPixelFormat24bppBGR) bytes_per_pixel = 3;
+    else return whole;
+
+    const UINT stride = (scaled_width * bytes_per_pixel + 3u) & ~3u;
+    const std::size_t size = std::size_t{stride} * scaled_height;
+    if (size > std::numeric_limits<UINT>::max()) return whole;
+    std::vector<BYTE> buffer(size);
+    if (FAILED(transform->CopyPixels(nullptr, scaled_width, scaled_height, &format,
+                                     WICBitmapTransformRotate0, stride,
+                                     static_cast<UINT>(size), buffer.data())))
+        return whole;
+    ComPtr<IWICBitmap> bitmap;
+    if (FAILED(factory.CreateBitmapFromMemory(scaled_width, scaled_height, format, stride,
+                                              static_cast<UINT>(size), buffer.data(), &bitmap)))
+        return whole;
+    return bitmap;
+}
+
+// All of `source`, which must be picture.width x picture.height 32bppBGR, into picture.pixels.
+bool CopyAll(IWICBitmapSource& source, DecodedPicture& picture) {
+    const auto w = static_cast<UINT>(picture.width);
+    const auto h = static_cast<UINT>(picture.height);
+    UINT got_width = 0, got_height = 0;
+    if (FAILED(source.GetSize(&got_width, &got_height)) || got_width != w || got_height != h)
+        return false;
+    picture.pixels.resize(std::size_t{w} * h);
+    return SUCCEEDED(source.CopyPixels(nullptr, w * 4u, w * h * 4u,
+                                       reinterpret_cast<BYTE*>(picture.pixels.data())));
+}
+
+// `stored` turned upright by its orientation into `upright`, whose size is already set.
+void TurnUpright(const DecodedPicture& stored, int orientation, DecodedPicture& upright) {
+    const int sw = stored.width, sh = stored.height;
+    upright.pixels.resize(static_cast<std::size_t>(upright.width) * upright.height);
+    for (int y = 0; y < upright.height; ++y) {
+        for (int x = 0; x < upright.width; ++x) {
+            int sx = x, sy = y;
+            switch (orientation) {
+                case 2: sx = sw - 1 - x; break;
+                case 3: sx = sw - 1 - x; sy = sh - 1 - y; break;
+                case 4: sy = sh - 1 - y; break;
+                case 5: sx = y; sy = x; break;
+                case 6: sx = y; sy = sh - 1 - x; break;
+                case 7: sx = sw - 1 - y; sy = sh - 1 - x; break;
+                case 8: sx = sw - 1 - y; sy = x; break;
+                default: break;
+            }
+            upright.pixels[static_cast<std::size_t>(y) * upright.width + x] =
+                stored.pixels[static_cast<std::size_t>(sy) * sw + sx];
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width, int height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    const auto out_width = static_cast<UINT>(width);
+    const auto out_height = static_cast<UINT>(height);
+    if (std::size_t{out_width} * out_height * 4u > std::numeric_limits<UINT>::max())
+        return std::nullopt;
+
+    ComPtr<IWICImagingFactory> factory;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&factory))))
+        return std::nullopt;
+    ComPtr<IWICBitmapDecoder> decoder;
+    if (FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
+                                                  WICDecodeMetadataCacheOnDemand, &decoder)))
+        return std::nullopt;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    if (FAILED(decoder->GetFrame(0, &frame))) return std::nullopt;
+
+    const int orientation = ExifOrientation(path, *decoder.Get(), *frame.Get());
+    // The size to scale to before the picture is turned upright.
+    const UINT stored_width = SwapsAxes(orientation) ? out_height : out_width;
+    const UINT stored_height = SwapsAxes(orientation) ? out_width : out_height;
+
+    ComPtr<IWICBitmapSource> source = PreScaled(*factory.Get(), *frame.Get(), stored_width,
+                                                stored_height);
+
+    ComPtr<IWICFormatConverter> converter;
+    if (FAILED(factory->CreateFormatConverter(&converter)) ||
+        FAILED(converter->Initialize(source.Get(), GUID_WICPixelFormat32bppBGR,
+                                     WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom)))
+        return std::nullopt;
+    source = converter;
+
+    ComPtr<IWICBitmapScaler> scaler;
+    if (FAILED(factory->CreateBitmapScaler(&scaler)) ||
+        FAILED(scaler->Initialize(source.Get(), stored_width, stored_height,
+                                  WICBitmapInterpolationModeFant)))
+        return std::nullopt;
+    source = scaler;
+
+    DecodedPicture stored;
+    stored.width = static_cast<int>(stored_width);
+    stored.height = static_cast<int>(stored_height);
+    if (!CopyAll(*source.Get(), stored)) return std::nullopt;
+    if (orientation == 1) return stored;
+
+    // Turned upright by WIC's flip-rotator where it can; by hand where it cannot (some
+    // implementations only flip vertically). Either way from the shown-size copy, never from
+    // the decoder again.
+    DecodedPicture upright;
+    upright.width = width;
+    upright.height = height;
+    ComPtr<IWICBitmap> bitmap;
+    if (SUCCEEDED(factory->CreateBitmapFromMemory(
+            stored_width, stored_height, GUID_WICPixelFormat32bppBGR, stored_width * 4u,
+            stored_width * stored_height * 4u, reinterpret_cast<BYTE*>(stored.pixels.data()),
+            &bitmap))) {
+        source = bitmap;
+        const UprightSteps steps = StepsFor(orientation);
+        bool ready = true;
+        for (WICBitmapTransformOptions step : {steps.turn, steps.mirror}) {
+            if (step == WICBitmapTransformRotate0) continue;
+            ComPtr<IWICBitmapFlipRotator> rotator;
+            if (FAILED(factory->CreateBitmapFlipRotator(&rotator)) ||
+                FAILED(rotator->Initialize(source.Get(), step))) {
+                ready = false;
+                break;
+            }
+            source = rotator;
+        }
+        if (ready && CopyAll(*source.Get(), upright)) return upright;
+    }
+    TurnUpright(stored, orientation, upright);
+    return upright;
+}
+
+}  // namespace orvak::win32

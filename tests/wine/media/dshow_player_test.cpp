@@ -1,0 +1,138 @@
+// The DirectShow player on real files through a sound server: MIDI, WAV and MP3 play to their
+// end, Stop and a new Open replace what plays, and what cannot be played is refused.
+//
+// The player is polled as the show polls it. Waits are bounded so that a player that never
+// reaches a state fails the test instead of hanging it; how long anything takes is not judged.
+#include "platform/win32/media/dshow_player.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "media_test_support.h"
+
+namespace orvak::win32 {
+namespace {
+
+constexpr int kStopped = 0;
+constexpr int kPlaying = 2;
+constexpr int kWaiting = 3;
+
+std::string Utf8Path(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::string Fixture(const wchar_t* name) { return Utf8Path(test::MediaFixtures() / name); }
+
+class DirectShowPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(com_.ok());
+        player_ = CreateDirectShowPlayer();
+    }
+    void TearDown() override { player_.reset(); }
+
+    // Polls the state until `wanted` holds, up to a bound; gives the last state read.
+    std::optional<int> PollUntil(const std::function<bool(std::optional<int>)>& wanted) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::optional<int> state = player_->PlayState();
+        while (!wanted(state) && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            state = player_->PlayState();
+        }
+        return state;
+    }
+
+    test::ComApartment com_;
+    std::unique_ptr<AudioPlayer> player_;
+};
+
+bool IsPlaying(std::optional<int> state) { return state == kPlaying; }
+bool IsStopped(std::optional<int> state) { return state == kStopped; }
+
+TEST_F(DirectShowPlayerTest, ReadsStoppedBeforeAnyFile) {
+    EXPECT_EQ(player_->PlayState(), kStopped);
+}
+
+std::string FileCaseName(const ::testing::TestParamInfo<const wchar_t*>& info) {
+    std::string name;
+    for (const wchar_t* c = info.param; *c; ++c)
+        if (*c != L'.') name += static_cast<char>(*c);
+    return name;
+}
+
+class PlaysToTheEnd : public DirectShowPlayerTest,
+                      public ::testing::WithParamInterface<const wchar_t*> {};
+
+// From the open to the end the state reads playing (or waiting while the graph starts), never
+// stopped; at the end it turns stopped and stays so.
+TEST_P(PlaysToTheEnd, ThenReadsStopped) {
+    ASSERT_TRUE(player_->Open(Fixture(GetParam())));
+    EXPECT_EQ(PollUntil([](auto s) { return s != kWaiting; }), kPlaying);
+    EXPECT_EQ(PollUntil(IsStopped), kStopped);
+    EXPECT_EQ(player_->PlayState(), kStopped);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfMusic, PlaysToTheEnd,
+                         ::testing::Values(L"tone.wav", L"tone.mp3", L"tune.mid"),
+                         FileCaseName);
+
+TEST_F(DirectShowPlayerTest, StopEndsTheFileAtOnce) {
+    ASSERT_TRUE(player_->Open(Fixture(L"tone.wav")));
+    ASSERT_EQ(PollUntil(IsPlaying), kPlaying);
+    player_->Stop();
+    EXPECT_EQ(player_->PlayState(), kStopped);
+    player_->Stop();
+    EXPECT_EQ(player_->PlayState(), kStopped);
+}
+
+TEST_F(DirectShowPlayerTest, OpenReplacesWhatPlays) {
+    ASSERT_TRUE(player_->Open(Fixture(L"tone.mp3")));
+    ASSERT_EQ(PollUntil(IsPlaying), kPlaying);
+    ASSERT_TRUE(player_->Open(Fixture(L"tone.wav")));
+    EXPECT_EQ(PollUntil(IsPlaying), kPlaying);
+    EXPECT_EQ(PollUntil(IsStopped), kStopped);
+}
+
+// A file that cannot be played leaves the player stopped, ready for the next pick, also after
+// a file that played.
+TEST_F(DirectShowPlayerTest, RefusesWhatIsNoMusic) {
+    ASSERT_TRUE(player_->Open(Fixture(L"tone.wav")));
+    for (const std::string& path :
+         {Fixture(L"picture.mp3"), Fixture(L"text.wav"), Fixture(L"empty.mid"),
+          Fixture(L"no-such-file.mp3"),
+          Utf8Path(test::MediaFixtures()) + "\\", std::string()}) {
+        EXPECT_FALSE(player_->Open(path)) << path;
+        EXPECT_EQ(player_->PlayState(), kStopped) << path;
+    }
+    EXPECT_TRUE(player_->Open(Fixture(L"tone.mp3")));
+    EXPECT_EQ(PollUntil(IsPlaying), kPlaying);
+}
+
+TEST_F(DirectShowPlayerTest, CanBeDestroyedWhilePlaying) {
+    ASSERT_TRUE(player_->Open(Fixture(L"tune.mid")));
+    ASSERT_EQ(PollUntil(IsPlaying), kPlaying);
+    player_.reset();
+    player_ = CreateDirectShowPlayer();
+    EXPECT_TRUE(player_->Open(Fixture(L"tone.wav")));
+}
+
+// Run by itself with no sound server to reach.
+TEST(PlayerWithoutSoundDevice, RefusesEveryFile) {
+    test::ComApartment com;
+    ASSERT_TRUE(com.ok());
+    const auto player = CreateDirectShowPlayer();
+    for (const wchar_t* name : {L"tone.wav", L"tone.mp3", L"tune.mid"}) {
+        EXPECT_FALSE(player->Open(Fixture(name))) << Fixture(name);
+        EXPECT_EQ(player->PlayState(), kStopped);
+    }
+}
+
+}  // namespace
+}  // namespace orvak::win32

@@ -1,0 +1,147 @@
+// The WIC decoder on real files: every format and EXIF orientation comes out upright at
+// exactly the asked size, and unreadable files give nothing.
+#include "platform/win32/media/wic_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cwctype>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+#include "media_test_support.h"
+
+namespace orvak::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(const DecodedPicture& picture, int x, int y) {
+    const std::uint32_t bgrx = picture.pixels[static_cast<std::size_t>(y) * picture.width + x];
+    return {static_cast<int>((bgrx >> 16) & 0xff), static_cast<int>((bgrx >> 8) & 0xff),
+            static_cast<int>(bgrx & 0xff)};
+}
+
+// Every test picture shows, upright, four solid quadrants: red, green above blue, yellow.
+// JPEG blurs the colours a little at the seams, so each quadrant is judged at its centre.
+::testing::AssertionResult ShowsTheQuadrants(const DecodedPicture& picture) {
+    struct Quadrant {
+        const char* name;
+        double x, y;
+        Rgb colour;
+    };
+    const Quadrant quadrants[] = {{"top left", 0.25, 0.25, {255, 0, 0}},
+                                  {"top right", 0.75, 0.25, {0, 255, 0}},
+                                  {"bottom left", 0.25, 0.75, {0, 0, 255}},
+                                  {"bottom right", 0.75, 0.75, {255, 255, 0}}};
+    for (const Quadrant& q : quadrants) {
+        const int x = static_cast<int>(q.x * picture.width);
+        const int y = static_cast<int>(q.y * picture.height);
+        const Rgb got = PixelAt(picture, x, y);
+        if (std::abs(got.r - q.colour.r) > 48 || std::abs(got.g - q.colour.g) > 48 ||
+            std::abs(got.b - q.colour.b) > 48)
+            return ::testing::AssertionFailure()
+                   << q.name << " quadrant at (" << x << ", " << y << ") is (" << got.r << ", "
+                   << got.g << ", " << got.b << "), wanted (" << q.colour.r << ", "
+                   << q.colour.g << ", " << q.colour.b << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A test name from a file name: its letters and digits.
+std::string TestName(const wchar_t* file) {
+    std::string name;
+    for (const wchar_t* c = file; *c; ++c)
+        if (std::iswalnum(*c)) name += static_cast<char>(*c);
+    return name.empty() ? "TheFolder" : name;
+}
+
+std::string FileCaseName(const ::testing::TestParamInfo<const wchar_t*>& info) {
+    return TestName(info.param);
+}
+
+class WicDecoderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(com_.ok()); }
+    test::ComApartment com_;
+};
+
+struct Box {
+    int width, height;
+};
+std::ostream& operator<<(std::ostream& out, const Box& box) {
+    return out << box.width << "x" << box.height;
+}
+
+// The stored picture is 80 x 40 (40 x 80 for the orientations that swap the axes), so the
+// boxes stretch it out of proportion, blow it up and shrink it to one pixel per quadrant.
+class DecodesUpright : public WicDecoderTest,
+                       public ::testing::WithParamInterface<std::tuple<const wchar_t*, Box>> {};
+
+std::string DecodeCaseName(
+    const ::testing::TestParamInfo<std::tuple<const wchar_t*, Box>>& info) {
+    const Box box = std::get<1>(info.param);
+    return TestName(std::get<0>(info.param)) + "_" + std::to_string(box.width) + "x" +
+           std::to_string(box.height);
+}
+
+TEST_P(DecodesUpright, AtExactlyTheAskedSize) {
+    const auto [name, box] = GetParam();
+    const auto picture = DecodePicture(test::MediaFixtures() / name, box.width, box.height);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width, box.width);
+    EXPECT_EQ(picture->height, box.height);
+    ASSERT_EQ(picture->pixels.size(), static_cast<std::size_t>(box.width) * box.height);
+    EXPECT_TRUE(ShowsTheQuadrants(*picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFormatAndOrientation, DecodesUpright,
+    ::testing::Combine(::testing::Values(L"quadrants-o1.jpg", L"quadrants-o2.jpg",
+                                         L"quadrants-o3.jpg", L"quadrants-o4.jpg",
+                                         L"quadrants-o5.jpg", L"quadrants-o6.jpg",
+                                         L"quadrants-o7.jpg", L"quadrants-o8.jpg",
+                                         L"quadrants.gif", L"quadrants.bmp"),
+                       ::testing::Values(Box{36, 60}, Box{320, 90}, Box{2, 2})),
+    DecodeCaseName);
+
+TEST_F(WicDecoderTest, ReadsPathsBeyondTheCodePage) {
+    const fs::path folder = fs::temp_directory_path() / L"orvak-wic-\u00c4\u00f1\u65e5\u672c";
+    fs::create_directories(folder);
+    const fs::path file = folder / L"Stra\u00dfe \u0416\u2605.jpg";
+    fs::copy_file(test::MediaFixtures() / L"quadrants-o6.jpg", file,
+                  fs::copy_options::overwrite_existing);
+    const auto picture = DecodePicture(file, 64, 32);
+    fs::remove_all(folder);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_TRUE(ShowsTheQuadrants(*picture));
+}
+
+class RefusesToDecode : public WicDecoderTest,
+                        public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(RefusesToDecode, WhatIsNoPicture) {
+    EXPECT_FALSE(DecodePicture(test::MediaFixtures() / GetParam(), 40, 30).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(UnreadableFiles, RefusesToDecode,
+                         ::testing::Values(L"truncated.jpg", L"truncated.gif", L"truncated.bmp",
+                                           L"empty.jpg", L"garbage.jpg",
+                                           L"header-only.gif", L"no-such-file.jpg", L"."),
+                         FileCaseName);
+
+TEST_F(WicDecoderTest, RefusesAnEmptyBox) {
+    const fs::path file = test::MediaFixtures() / L"quadrants-o1.jpg";
+    for (const Box box : {Box{0, 30}, Box{40, 0}, Box{-1, 30}, Box{40, -5}}) {
+        EXPECT_FALSE(DecodePicture(file, box.width, box.height).has_value()) << box;
+    }
+}
+
+}  // namespace
+}  // namespace orvak::win32
