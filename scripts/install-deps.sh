@@ -7,14 +7,16 @@ packages=(
   # both builds
   cmake ninja-build g++ pkg-config
   # Linux build: Qt 6 Widgets, X11 for the host windows, SDL2_mixer with a General MIDI soundfont
-  qt6-base-dev libx11-dev libsdl2-mixer-dev timgm6mb-soundfont
+  qt6-base-dev libx11-dev libsdl2-mixer-dev timgm6mb-soundfont fonts-liberation
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs
   # Windows build and its tests under Wine
   g++-mingw-w64-x86-64 wine64 gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   pulseaudio pulseaudio-utils
   # end-to-end tests and the sample media
-  xvfb xauth xdotool imagemagick x11-utils sox libsox-fmt-all lame
+  xvfb xauth xdotool imagemagick x11-utils sox libsox-fmt-all lame libxtst-dev fonts-dejavu-core
+  # the X screen saver daemon, host of the Linux program in one end-to-end test
+  xscreensaver
 )
 
 missing=()

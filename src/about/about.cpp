@@ -59,22 +59,18 @@ void StartSysInfo(Platform& platform) {
     platform.desktop.MessageBox(kSysInfoUnavailable, kProgramTitle, MessageIcon::None);
 }
 
-About::About(Program& program) : program_(program) {}
+About::About(Program& program) : ProgramWindow(program) {}
 About::~About() = default;
 
 void About::Show() {
-    form_ = program_.platform().toolkit.CreateForm(AboutLayout(), *this);
+    Build(AboutLayout());
     NextFrame = 1;
+    for (int i = 0; i < kAboutFrameCount; ++i) {
+        const auto frame = AboutFrameColors(i);
+        form_->image("Image1", i).SetPixels(kAboutFrameWidth, kAboutFrameHeight, frame);
+    }
     form_->Show();
 }
-
-void About::Activate() {
-    if (form_) form_->Activate();
-}
-
-bool About::IsOpen() const { return form_ && form_->IsOpen(); }
-
-Form& About::form() { return *form_; }
 
 void About::OnEvent(const Event& event) {
     const std::string_view c = event.control;

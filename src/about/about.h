@@ -8,11 +8,10 @@
 #include <string_view>
 
 #include "platform/form.h"
+#include "startup/program_window.h"
 #include "platform/platform.h"
 
 namespace orvak {
-
-class Program;
 
 inline constexpr std::string_view kSysInfoUnavailable =
     "System Information Is Unavailable At This Time";
@@ -43,23 +42,18 @@ bool GetKeyValue(Registry& registry, RegistryRoot KeyRoot, std::string_view KeyN
 // none.
 void StartSysInfo(Platform& platform);
 
-class About final : public FormEvents {
+class About final : public ProgramWindow {
 public:
     explicit About(Program& program);
     ~About() override;
 
     // Builds the window, runs its load handling and shows it without blocking.
     void Show();
-    void Activate();
-    bool IsOpen() const;
-    Form& form();
     void OnEvent(const Event& event) override;
 
 private:
     void NextAnimationFrame();
 
-    Program& program_;
-    std::unique_ptr<Form> form_;
     // The frame that the next tick shows, 1 to 7: Image1(NextFrame - 1).
     std::int16_t NextFrame = 1;
 };

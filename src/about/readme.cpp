@@ -5,21 +5,13 @@
 
 namespace orvak {
 
-ReadMe::ReadMe(Program& program) : program_(program) {}
+ReadMe::ReadMe(Program& program) : ProgramWindow(program) {}
 ReadMe::~ReadMe() = default;
 
 void ReadMe::Show() {
-    form_ = program_.platform().toolkit.CreateForm(ReadMeLayout(), *this);
+    Build(ReadMeLayout());
     form_->Show();
 }
-
-void ReadMe::Activate() {
-    if (form_) form_->Activate();
-}
-
-bool ReadMe::IsOpen() const { return form_ && form_->IsOpen(); }
-
-Form& ReadMe::form() { return *form_; }
 
 void ReadMe::OnEvent(const Event& event) {
     if (event.kind == EventKind::Click && event.control == "Command1") form_->Close();

@@ -86,22 +86,14 @@ std::int16_t ChosenSeconds(ListControl& box, std::int16_t opened) {
 
 }  // namespace
 
-FormConfig::FormConfig(Program& program) : program_(program) {}
+FormConfig::FormConfig(Program& program) : ProgramWindow(program) {}
 FormConfig::~FormConfig() = default;
 
 void FormConfig::Show() {
-    form_ = program_.platform().toolkit.CreateForm(FormConfigLayout(), *this);
+    Build(FormConfigLayout());
     Load();
     form_->Show();
 }
-
-void FormConfig::Activate() {
-    if (form_) form_->Activate();
-}
-
-bool FormConfig::IsOpen() const { return form_ && form_->IsOpen(); }
-
-Form& FormConfig::form() { return *form_; }
 
 void FormConfig::OnEvent(const Event& event) {
     const std::string_view c = event.control;

@@ -5,25 +5,21 @@
 #include <string_view>
 
 #include "platform/form.h"
+#include "startup/program_window.h"
 
 namespace orvak {
-
-class Program;
 
 inline constexpr std::string_view kStoreRefusedMessage =
     "Your settings could not be saved: the settings store refused the change. Your choices are "
     "still in this window. Try OK again, or press Cancel to leave without saving.";
 
-class FormConfig final : public FormEvents {
+class FormConfig final : public ProgramWindow {
 public:
     explicit FormConfig(Program& program);
     ~FormConfig() override;
 
     // Builds the window, runs its load handling and shows it without blocking.
     void Show();
-    void Activate();
-    bool IsOpen() const;
-    Form& form();
     void OnEvent(const Event& event) override;
 
 private:
@@ -38,8 +34,6 @@ private:
     // Stores the settings; on a refusal tells the user and gives false.
     bool Store();
 
-    Program& program_;
-    std::unique_ptr<Form> form_;
 };
 
 }  // namespace orvak

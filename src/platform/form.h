@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,9 @@ public:
     // at the image's present size and shows it stretched over the box. false when it cannot be
     // read or decoded; the image then shows what it showed before.
     virtual bool LoadPicture(std::string_view path) = 0;
+    // Shows a picture that the program made itself: width x height colours, row by row from the
+    // top, each row from the left, stretched over the box as a loaded picture is.
+    virtual void SetPixels(int width, int height, std::span<const Color> pixels) = 0;
     // Lets go of the picture: the image shows nothing and the form's background shows through.
     virtual void ClearPicture() = 0;
     virtual bool HasPicture() = 0;

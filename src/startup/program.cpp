@@ -100,31 +100,23 @@ bool Program::CheckPreviousInstance() {
     return false;
 }
 
-void Program::ShowConfig() {
-    if (config_ && config_->IsOpen()) {
-        config_->Activate();
+namespace {
+
+// Each of these windows is open once at a time: asking again brings the open one to the front.
+template <class Window>
+void ShowOnce(Program& program, std::unique_ptr<Window>& window) {
+    if (window && window->IsOpen()) {
+        window->Activate();
         return;
     }
-    config_ = std::make_unique<FormConfig>(*this);
-    config_->Show();
+    window = std::make_unique<Window>(program);
+    window->Show();
 }
 
-void Program::ShowAbout() {
-    if (about_ && about_->IsOpen()) {
-        about_->Activate();
-        return;
-    }
-    about_ = std::make_unique<About>(*this);
-    about_->Show();
-}
+}  // namespace
 
-void Program::ShowReadMe() {
-    if (readme_ && readme_->IsOpen()) {
-        readme_->Activate();
-        return;
-    }
-    readme_ = std::make_unique<ReadMe>(*this);
-    readme_->Show();
-}
+void Program::ShowConfig() { ShowOnce(*this, config_); }
+void Program::ShowAbout() { ShowOnce(*this, about_); }
+void Program::ShowReadMe() { ShowOnce(*this, readme_); }
 
 }  // namespace orvak

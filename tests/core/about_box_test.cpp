@@ -2,6 +2,8 @@
 // the registry reads behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "about/about.h"
 #include "about/about_frames.h"
 #include "about/about_layout.h"
@@ -51,6 +53,20 @@ TEST_F(AboutBox, AnimationShowsOneFrameAtATimeFromTheFirstTickEvery50Ms) {
         shown.push_back(v[0]);
     }
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6, 0, 1}));
+}
+
+TEST_F(AboutBox, EachFrameImageHoldsItsOwnPictureOf21By75) {
+    FakeForm& f = OpenAbout();
+    for (int i = 0; i < kAboutFrameCount; ++i) {
+        const fake::FakeImage& img = f.Img("Image1", i);
+        EXPECT_EQ(img.pixels_width, kAboutFrameWidth) << i;
+        EXPECT_EQ(img.pixels_height, kAboutFrameHeight) << i;
+        const auto want = AboutFrameColors(i);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), img.pixels.begin(), img.pixels.end())) << i;
+        if (i > 0) {
+            EXPECT_NE(img.pixels, f.Img("Image1", i - 1).pixels) << "frames " << i - 1 << ", " << i;
+        }
+    }
 }
 
 TEST_F(AboutBox, OpeningAgainAfterClosingStartsTheAnimationAtTheFirstFrame) {

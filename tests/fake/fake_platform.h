@@ -106,13 +106,24 @@ struct FakeImage final : Image {
     void SetVisible(bool v) override { visible = v; }
     bool Visible() override { return visible; }
     bool LoadPicture(std::string_view path) override;
-    void ClearPicture() override { picture.clear(); }
+    void SetPixels(int w, int h, std::span<const Color> px) override {
+        picture = "<pixels>";
+        pixels_width = w;
+        pixels_height = h;
+        pixels.assign(px.begin(), px.end());
+    }
+    void ClearPicture() override {
+        picture.clear();
+        pixels.clear();
+    }
     bool HasPicture() override { return !picture.empty(); }
     FakeToolkit* toolkit = nullptr;
     double left = 0, top = 0, width = 0, height = 0;
     bool visible = true;
     std::string picture;  // path of the picture shown, empty when none
     double loaded_width = 0, loaded_height = 0;  // the size it was decoded at
+    int pixels_width = 0, pixels_height = 0;      // a picture the program made (SetPixels)
+    std::vector<Color> pixels;
 };
 
 struct FakeShape final : Shape {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/win32/desktop_services.h"
+#include "platform/win32/text.h"
 #include "platform/win32/window_handle.h"
 #include "platform/win32/toolkit_win32.h"
 #include "test_support.h"
@@ -113,6 +114,23 @@ TEST_F(DialogTest, ControlsSitAtTheirTwipsInScreenPixels) {
     const LONG style = GetWindowLongW(NativeWindow(*form_), GWL_STYLE);
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_FALSE(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+}
+
+TEST_F(DialogTest, TextsUseTheDefaultFaceAtTheirPointSizes) {
+    // "MS Sans Serif" on Windows; the test Wine has none of its own fonts, only the system's.
+    const std::wstring face = toolkit_.DefaultFace();
+    EXPECT_TRUE(face == L"MS Sans Serif" || face == L"Liberation Sans") << Narrow(face);
+    const auto font_of = [&](std::string_view control) {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Native(control), WM_GETFONT, 0, 0)), sizeof font, &font);
+        return font;
+    };
+    const LOGFONTW label = font_of("Label2");
+    EXPECT_EQ(label.lfFaceName, face);
+    EXPECT_EQ(label.lfHeight, -11);  // 8.25 points at 96 dots per inch
+    EXPECT_EQ(font_of("Command2").lfHeight, -11);
+    form_->label("Label2").SetFontSize(18);
+    EXPECT_EQ(font_of("Label2").lfHeight, -24);
 }
 
 TEST_F(DialogTest, ColoursOfTheFormTheFaceAndTheList) {
@@ -417,6 +435,23 @@ TEST_F(ShowTest, RunReturnsAtOnceWithoutFormsAndWhenTheLastFormCloses) {
     EXPECT_FALSE(first->IsOpen());
     EXPECT_FALSE(second->IsOpen());
     EXPECT_EQ(events_.Count(EventKind::Unload), 2);
+}
+
+TEST_F(DialogTest, AnImageShowsPixelsTheProgramMadeStretchedOverItsBox) {
+    Image& image = form_->image("Image1");
+    EXPECT_FALSE(image.HasPicture());
+    const Color pixels[] = {{255, 0, 0}, {0, 0, 255}};  // red left, blue right
+    image.SetPixels(2, 1, pixels);
+    EXPECT_TRUE(image.HasPicture());
+    image.SetPixels(3, 1, pixels);  // too few pixels: nothing changes
+    RedrawWindow(Native("Image1"), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Settle(toolkit_);
+    HDC dc = GetDC(Native("Image1"));
+    EXPECT_EQ(GetPixel(dc, 10, 40), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 100, 40), RGB(0, 0, 255));
+    ReleaseDC(Native("Image1"), dc);
+    image.ClearPicture();
+    EXPECT_FALSE(image.HasPicture());
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ bool Win32Desktop::ChangeScreenSaverPassword(WindowHandle owner) {
 }
 
 void Win32Desktop::MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) {
-    UINT type = MB_OK;
+    // Task-modal: the program's windows wait for the answer, as its handler does.
+    UINT type = MB_OK | MB_TASKMODAL;
     if (icon == MessageIcon::Critical) type |= MB_ICONERROR;
     if (icon == MessageIcon::Information) type |= MB_ICONINFORMATION;
     MessageBoxW(nullptr, Widen(text).c_str(), Widen(caption).c_str(), type);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -51,7 +52,9 @@ bool FaceExists(const wchar_t* face) {
 }
 
 std::wstring ChooseDefaultFace() {
-    for (const wchar_t* face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma", L"Arial"})
+    // Its successors on Windows, then sans-serifs of the same proportions found elsewhere.
+    for (const wchar_t* face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma", L"Arial", L"Liberation Sans",
+                                L"DejaVu Sans"})
         if (FaceExists(face)) return face;
     LOGFONTW gui{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
@@ -183,6 +186,7 @@ private:
     template <typename T>
     T& Add(std::unique_ptr<T> control);
     void Build(const FormSpec& spec);
+    void Stack();
     void CreateControl(const ControlSpec& spec);
     RECT ClientRect() const {
         RECT r{};
@@ -363,23 +367,39 @@ public:
     bool LoadPicture(std::string_view path) override {
         if (form_.closed()) return false;
         auto picture = DecodePicture(Widen(path), Round(width_), Round(height_));
-        if (!picture || picture->width <= 0 || picture->height <= 0 ||
-            picture->pixels.size() != static_cast<std::size_t>(picture->width) * picture->height)
+        return picture && ShowPixels(*picture);
+    }
+    void SetPixels(int width, int height, std::span<const Color> pixels) override {
+        if (form_.closed() || width <= 0 || height <= 0 ||
+            pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+            return;
+        DecodedPicture picture;
+        picture.width = width;
+        picture.height = height;
+        picture.pixels.reserve(pixels.size());
+        for (const Color c : pixels)
+            picture.pixels.push_back(std::uint32_t{c.b} | std::uint32_t{c.g} << 8 | std::uint32_t{c.r} << 16);
+        ShowPixels(picture);
+    }
+    // Shows 32-bit blue-green-red pixels, stretched over the box.
+    bool ShowPixels(const DecodedPicture& picture) {
+        if (picture.width <= 0 || picture.height <= 0 ||
+            picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height)
             return false;
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = picture->width;
-        info.bmiHeader.biHeight = -picture->height;  // top row first
+        info.bmiHeader.biWidth = picture.width;
+        info.bmiHeader.biHeight = -picture.height;  // top row first
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
         OwnedBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (!bitmap || !bits) return false;
-        std::memcpy(bits, picture->pixels.data(), picture->pixels.size() * sizeof(std::uint32_t));
+        std::memcpy(bits, picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t));
         bitmap_ = std::move(bitmap);
-        bitmap_width_ = picture->width;
-        bitmap_height_ = picture->height;
+        bitmap_width_ = picture.width;
+        bitmap_height_ = picture.height;
         Redraw();
         return true;
     }
@@ -566,6 +586,17 @@ void Win32Form::Build(const FormSpec& spec) {
     }
     toolkit_.FormOpened(hwnd_, *this);
     for (const ControlSpec& control : spec.controls) CreateControl(control);
+    Stack();
+}
+
+void Win32Form::Stack() {
+    // Labels and images lie beneath the controls that take input; within each layer a
+    // control later in the table lies above the ones before it.
+    const auto lightweight = [](ControlKind kind) { return kind == ControlKind::Label || kind == ControlKind::Image; };
+    for (bool upper : {false, true})
+        for (auto& control : controls_)
+            if (control->hwnd && lightweight(control->kind) != upper)
+                SetWindowPos(control->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 template <typename T>

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Runs the built program's full-screen show (build/linux/orvak-screensaver /s) on the bundled
+# samples. Builds nothing: scripts/run.sh builds first.
+#
+# With a display ($DISPLAY set and reachable) the show runs there until a key, a click or a
+# mouse movement ends it. Without one it runs on a virtual display (Xvfb) for about 15 seconds,
+# saves a few screenshots to a folder that it prints, and ends the show.
+# Usage: scripts/run-show.sh [seconds]   (the virtual display's run time, default 15)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+program="$root/build/linux/orvak-screensaver"
+seconds="${1:-15}"
+
+if [ ! -x "$program" ]; then
+  echo "No program at $program: build it first (bash scripts/run.sh)." >&2
+  exit 1
+fi
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  echo "Running the show on $DISPLAY: a key, a click or a mouse movement ends it."
+  exec "$program" /s
+fi
+
+for tool in Xvfb import; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps.sh" >&2; exit 1; }
+done
+
+shots="$(mktemp -d "${TMPDIR:-/tmp}/orvak-show-XXXXXX")"
+work="$(mktemp -d)"
+xvfb_pid=""
+show_pid=""
+finish() {
+  [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null && wait "$show_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+
+# A virtual display of our own on a free display number.
+exec {fd}>"$work/display"
+Xvfb -displayfd "$fd" -screen 0 1280x720x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec {fd}>&-
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+  echo "Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+echo "No display here: running the show on a virtual display ($DISPLAY, 1280 x 720) for $seconds s."
+
+# Sound goes nowhere on a machine without a sound device; the show runs on without it.
+"$program" /s >"$work/show.log" 2>&1 &
+show_pid=$!
+
+shot=0
+ended_early=0
+start=$SECONDS
+while [ $((SECONDS - start)) -lt "$seconds" ]; do
+  sleep 3
+  if ! kill -0 "$show_pid" 2>/dev/null; then
+    echo "The show ended by itself:" >&2
+    cat "$work/show.log" >&2
+    show_pid=""
+    ended_early=1
+    break
+  fi
+  shot=$((shot + 1))
+  import -window root "$shots/screen-$(printf '%02d' "$shot").png"
+done
+
+if [ -n "$show_pid" ]; then
+  kill -TERM "$show_pid" 2>/dev/null || true
+  wait "$show_pid" 2>/dev/null || true
+  show_pid=""
+fi
+echo "Screenshots of the show: $shots"
+ls "$shots"
+exit "$ended_early"

@@ -1,0 +1,29 @@
+// The listing of a folder's own files for the Linux build.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/form.h"
+
+namespace orvak::qt {
+
+// The folder's plain files (symbolic links to files count; folders, hidden "dot" files and
+// special files do not), as raw names in name order: letters compared without regard to case,
+// then byte by byte. Nothing when the folder does not exist or cannot be read.
+std::vector<std::string> ListFolderFiles(const std::string& folder);
+
+class FolderListing final : public FileList {
+public:
+    void SetPath(std::string_view folder) override;
+    int Count() override;
+    // nullopt for a name that is not valid UTF-8.
+    std::optional<std::string> Name(int index) override;
+
+private:
+    std::vector<std::string> names_;
+};
+
+}  // namespace orvak::qt

@@ -1,0 +1,116 @@
+#include "platform/qt/linux_program_facts.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace orvak::qt {
+
+namespace {
+
+std::optional<std::string> ReadLink(const std::string& path) {
+    std::error_code error;
+    auto target = std::filesystem::read_symlink(path, error);
+    if (error) return std::nullopt;
+    return target.string();
+}
+
+bool IsWindowIdSwitch(std::string_view arg) { return arg == "-window-id" || arg == "--window-id"; }
+bool IsRootSwitch(std::string_view arg) { return arg == "-root" || arg == "--root"; }
+
+struct DirCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+
+}  // namespace
+
+std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) return std::nullopt;
+        value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        if (value > 0xFFFFFFFFull) return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+std::string OwnExecutablePath() { return ReadLink("/proc/self/exe").value_or(""); }
+
+LinuxProgramFacts::LinuxProgramFacts(std::vector<std::string> args, Environment env,
+                                     RootWindow root_window, std::string executable)
+    : args_(std::move(args)), env_(std::move(env)), root_window_(std::move(root_window)),
+      executable_(std::move(executable)) {}
+
+std::string LinuxProgramFacts::CommandLine() {
+    for (std::size_t i = 0; i + 1 < args_.size(); ++i)
+        if (IsWindowIdSwitch(args_[i]))
+            if (const auto id = ParseWindowId(args_[i + 1])) return "/p " + std::to_string(*id);
+    std::string line;
+    for (std::size_t i = 0; i < args_.size(); ++i) {
+        if (i > 0) line += ' ';
+        line += args_[i];
+    }
+    return line;
+}
+
+std::string LinuxProgramFacts::ProgramFolder() {
+    const std::size_t slash = executable_.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return executable_.substr(0, slash);
+}
+
+std::string LinuxProgramFacts::ProgramFileStem() {
+    return std::filesystem::path(executable_).stem().string();
+}
+
+bool LinuxProgramFacts::AnotherInstanceRunning() {
+    if (executable_.empty()) return false;
+    const std::unique_ptr<DIR, DirCloser> proc(::opendir("/proc"));
+    if (!proc) return false;
+    const std::string own_pid = std::to_string(::getpid());
+    while (const dirent* entry = ::readdir(proc.get())) {
+        const std::string pid = entry->d_name;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == own_pid)
+            continue;
+        if (ReadLink("/proc/" + pid + "/exe") == executable_) return true;
+    }
+    return false;
+}
+
+std::optional<HostedShow> LinuxProgramFacts::Hosted() {
+    for (const std::string& arg : args_)
+        if (IsWindowIdSwitch(arg)) return std::nullopt;
+    const auto from_env = [&]() -> std::optional<WindowHandle> {
+        const auto text = env_("XSCREENSAVER_WINDOW");
+        if (!text) return std::nullopt;
+        const auto id = ParseWindowId(*text);
+        if (!id || *id == 0) return std::nullopt;
+        return static_cast<WindowHandle>(*id);
+    };
+    if (args_.empty()) {
+        if (const auto window = from_env()) return HostedShow{*window};
+        return std::nullopt;
+    }
+    for (const std::string& arg : args_)
+        if (IsRootSwitch(arg)) {
+            if (const auto window = from_env()) return HostedShow{*window};
+            if (const auto root = root_window_ ? root_window_() : std::nullopt) return HostedShow{*root};
+            return std::nullopt;
+        }
+    return std::nullopt;
+}
+
+}  // namespace orvak::qt

@@ -1,0 +1,82 @@
+// orvak-screensaver: the Linux program.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QStyleFactory>
+
+#include <atomic>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_platform.h"
+#include "startup/program.h"
+
+namespace {
+
+// The write end of the pipe that turns SIGTERM into an event of the loop. A signal handler can
+// reach nothing else, so this one value is the process's.
+std::atomic<int> wake_fd{-1};
+
+void OnTerminate(int) {
+    const int fd = wake_fd.load();
+    if (fd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
+    }
+}
+
+// SIGTERM (the X screen saver daemon's way to end us) and SIGINT close every form properly, so
+// the music stops, and end the program.
+class TerminationWatch {
+public:
+    explicit TerminationWatch(orvak::qt::QtPlatform& platform) {
+        if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        wake_fd.store(fds_[1]);
+        struct sigaction action {};
+        action.sa_handler = OnTerminate;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &action, nullptr);
+        ::sigaction(SIGINT, &action, nullptr);
+        notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, &platform] {
+            char buffer[16];
+            while (::read(fds_[0], buffer, sizeof buffer) > 0) {
+            }
+            platform.Terminate();
+        });
+    }
+    ~TerminationWatch() {
+        notifier_.reset();
+        if (fds_[0] < 0) return;
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+        wake_fd.store(-1);
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+    TerminationWatch(const TerminationWatch&) = delete;
+    TerminationWatch& operator=(const TerminationWatch&) = delete;
+
+private:
+    int fds_[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The arguments as delivered, before Qt takes out the ones it knows.
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+
+    orvak::qt::QtPlatform platform(args);
+    TerminationWatch termination(platform);
+    orvak::Program program(platform.platform());
+    return program.Run();
+}

@@ -1,0 +1,32 @@
+#include "platform/qt/qt_platform.h"
+
+#include "platform/qt/media/sdl_audio.h"
+#include "platform/qt/x11.h"
+
+namespace orvak::qt {
+
+namespace {
+
+std::optional<WindowHandle> X11Root() {
+    const auto root = x11::RootWindow();
+    if (!root) return std::nullopt;
+    return static_cast<WindowHandle>(*root);
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform(std::vector<std::string> args) : QtPlatform(std::move(args), Options{}) {}
+
+QtPlatform::QtPlatform(std::vector<std::string> args, Options options)
+    : audio_(options.audio ? std::make_unique<SdlAudio>() : nullptr),
+      toolkit_(audio_.get()),
+      settings_(ConfigHome(options.env)),
+      registry_(RegistryFilePath(options.env), options.env),
+      facts_(std::move(args), options.env, X11Root,
+             options.executable.empty() ? OwnExecutablePath() : options.executable),
+      desktop_(toolkit_),
+      platform_{toolkit_, clock_, settings_, registry_, facts_, desktop_} {}
+
+QtPlatform::~QtPlatform() = default;
+
+}  // namespace orvak::qt

@@ -1,0 +1,83 @@
+#include "platform/qt/qt_toolkit.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QCursor>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "platform/qt/media/sdl_audio.h"
+#include "platform/qt/qt_form.h"
+
+namespace orvak::qt {
+
+namespace {
+
+struct SilentPlayer final : AudioPlayer {
+    bool Open(std::string_view) override { return false; }
+    void Stop() override {}
+    std::optional<int> PlayState() override { return 0; }
+};
+
+double TwipsPerPixel(bool horizontal) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? (horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY()) : 96.0;
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+}  // namespace
+
+QtToolkit::QtToolkit(SdlAudio* audio) : audio_(audio) {}
+
+QtToolkit::~QtToolkit() {
+    if (pointer_blank_) QGuiApplication::restoreOverrideCursor();
+    // Forms that closed leave their widgets to be deleted by the event loop; let them go now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::unique_ptr<Form> QtToolkit::CreateForm(const FormSpec& spec, FormEvents& events) {
+    return std::make_unique<QtForm>(*this, spec, events);
+}
+
+int QtToolkit::Run() {
+    if (quit_ || open_.empty()) return 0;
+    running_ = true;
+    const int code = QCoreApplication::exec();
+    running_ = false;
+    return code;
+}
+
+double QtToolkit::TwipsPerPixelX() const { return TwipsPerPixel(true); }
+double QtToolkit::TwipsPerPixelY() const { return TwipsPerPixel(false); }
+
+void QtToolkit::Quit() {
+    quit_ = true;
+    const std::vector<QtForm*> forms = open_;
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+        if (std::find(open_.begin(), open_.end(), *it) != open_.end()) (*it)->Close();
+    QCoreApplication::exit(0);
+}
+
+void QtToolkit::ShowPointer(bool show) {
+    pointer_count_ += show ? 1 : -1;
+    const bool blank = pointer_count_ < 0;
+    if (blank == pointer_blank_) return;
+    pointer_blank_ = blank;
+    if (blank) QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    else QGuiApplication::restoreOverrideCursor();
+}
+
+void QtToolkit::FormOpened(QtForm* form) { open_.push_back(form); }
+
+void QtToolkit::FormClosed(QtForm* form) {
+    open_.erase(std::remove(open_.begin(), open_.end(), form), open_.end());
+    if (open_.empty() && running_) QCoreApplication::exit(0);
+}
+
+std::unique_ptr<AudioPlayer> QtToolkit::CreatePlayer() {
+    if (audio_) return audio_->CreatePlayer();
+    return std::make_unique<SilentPlayer>();
+}
+
+}  // namespace orvak::qt

@@ -1,0 +1,26 @@
+// The few X11 requests the backend makes itself, on the connection Qt opened. Every function
+// answers "nothing" when the program does not run on X11 (the offscreen platform of tests).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace orvak::qt::x11 {
+
+struct Size {
+    int width = 0, height = 0;
+};
+
+bool Available();
+// The root window of the first screen.
+std::optional<std::uint32_t> RootWindow();
+// The size of a window; nullopt when the window does not exist (any error of the request).
+std::optional<Size> WindowSize(std::uint32_t window);
+// Puts the window on top of its siblings.
+void Raise(std::uint32_t window);
+// True when a child of the root window, or a child of one (a window manager's frame), carries
+// exactly this title in _NET_WM_NAME or WM_NAME.
+bool TopLevelTitleExists(std::string_view title);
+
+}  // namespace orvak::qt::x11

@@ -1,0 +1,132 @@
+// The program as a hack of the real X screen saver daemon: the daemon starts it in its own
+// window when it blanks the screen and ends it with SIGTERM when it unblanks.
+//
+// The daemon refuses to start hacks as root, so the test (run as root) starts it as the system
+// user "orvak-e2e", which it makes with useradd the first time. Skipped when the daemon is not
+// installed or the test does not run as root.
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace orvak::e2e {
+namespace {
+
+constexpr const char* kUser = "orvak-e2e";
+constexpr const char* kDaemon = "/usr/bin/xscreensaver";
+constexpr const char* kCommand = "/usr/bin/xscreensaver-command";
+
+// The processes whose program file is `program`.
+std::vector<pid_t> ProcessesOf(const fs::path& program) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code error;
+        const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+        if (!error && exe == program) found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+bool HasUser() { return ::getpwnam(kUser) != nullptr; }
+
+class XScreenSaverHost : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kDaemon)) GTEST_SKIP() << "the X screen saver daemon is not installed";
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root to start the daemon as another user";
+        if (!HasUser()) {
+            Process add({"/usr/sbin/useradd", "--system", "--no-create-home", "--shell",
+                         "/usr/sbin/nologin", kUser},
+                        {{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}});
+            add.WaitExit(30s);
+        }
+        if (!HasUser()) GTEST_SKIP() << "no user " << kUser << " to run the daemon as";
+        const passwd* user = ::getpwnam(kUser);
+        uid_ = user->pw_uid;
+        gid_ = user->pw_gid;
+    }
+
+    // Runs `argv` as the user, with `env`.
+    std::unique_ptr<Process> AsUser(std::vector<std::string> argv,
+                                    const std::map<std::string, std::string>& env,
+                                    const std::optional<fs::path>& log = std::nullopt) {
+        std::vector<std::string> full{"/usr/bin/setpriv", "--reuid=" + std::to_string(uid_),
+                                      "--regid=" + std::to_string(gid_), "--clear-groups", "--"};
+        full.insert(full.end(), argv.begin(), argv.end());
+        return std::make_unique<Process>(full, env, log);
+    }
+
+    uid_t uid_ = 0;
+    gid_t gid_ = 0;
+};
+
+TEST_F(XScreenSaverHost, BlankingStartsTheShowAndUnblankingEndsIt) {
+    Sandbox sandbox;
+    const std::array<QColor, 4> colours{QColor(230, 20, 20), QColor(20, 200, 20),
+                                        QColor(20, 20, 230), QColor(230, 230, 20)};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        sandbox.AddPicture("colour " + std::to_string(i) + ".jpg", colours[i]);
+    }
+    sandbox.AddFile(ORVAK_SAMPLES "/Music/chimes.wav", "chimes.wav");
+    sandbox.WriteSettings(1, 0, 0);
+    // The daemon's home, with its configuration: our program as its only hack, no lock.
+    const fs::path home = sandbox.folder() / "daemon home";
+    fs::create_directories(home);
+    std::ofstream(home / ".xscreensaver")
+        << "mode:\tone\nselected:\t0\ntimeout:\t0:30:00\nlock:\tFalse\nsplash:\tFalse\n"
+        << "fade:\tFalse\nunfade:\tFalse\nprograms:\t" << sandbox.program().string() << "\n";
+    // The user reads the program and its folders and writes its settings and runtime folders.
+    for (const auto& entry : fs::recursive_directory_iterator(sandbox.folder())) {
+        ::chown(entry.path().c_str(), uid_, gid_);
+    }
+    ::chown(sandbox.folder().c_str(), uid_, gid_);
+
+    Xvfb x(640, 480);
+    auto env = sandbox.Environment(x);
+    env["HOME"] = home.string();
+    auto daemon = AsUser({kDaemon, "-no-splash", "-verbose"}, env, sandbox.folder() / "daemon.log");
+    const auto command = [&](const char* what) {
+        auto c = AsUser({kCommand, what}, env);
+        return c->WaitExit(15s) == 0;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return command("-version"); }, 30s, 200ms)) << "no daemon";
+
+    ASSERT_TRUE(command("-activate"));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const Screenshot shot = x.Grab();
+            for (const auto& [cx, cy] : {std::pair{160, 120}, std::pair{480, 120},
+                                        std::pair{160, 360}, std::pair{480, 360}}) {
+                for (const QColor& c : colours) {
+                    if (Near(shot.At(cx, cy), c)) return true;
+                }
+            }
+            return false;
+        },
+        30s, 50ms))
+        << "no tile on the blanked screen";
+    const auto hacks = ProcessesOf(sandbox.program());
+    ASSERT_EQ(hacks.size(), 1u) << "the daemon runs the program once";
+
+    ASSERT_TRUE(command("-deactivate"));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(sandbox.program()).empty(); }, 15s))
+        << "the program outlived the daemon's SIGTERM";
+
+    command("-exit");
+    daemon->WaitExit(10s);
+    if (HasFailure()) {
+        std::ifstream log(sandbox.folder() / "daemon.log");
+        std::cerr << "daemon output:\n" << log.rdbuf() << "\n";
+    }
+}
+
+}  // namespace
+}  // namespace orvak::e2e

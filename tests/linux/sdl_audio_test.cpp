@@ -1,0 +1,186 @@
+// SdlAudio and its players on SDL's disk driver, which writes what would sound to a raw file
+// (S16LE, stereo, 44100 Hz) in real time.
+#include "platform/qt/media/sdl_audio.h"
+
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace orvak::qt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kSamples = ORVAK_SAMPLES "/Music/";
+
+// Waits for `done` to hold, checking every 20 ms; false when it still does not after `limit`.
+// (A deadline, not a measurement: a loaded machine only makes the wait longer.)
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// A mono 16-bit WAV of a 440 Hz square wave.
+void WriteWav(const fs::path& path, int milliseconds) {
+    const std::uint32_t rate = 22050, samples = rate * static_cast<std::uint32_t>(milliseconds) / 1000;
+    std::ofstream out(path, std::ios::binary);
+    const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + samples * 2);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) u16((i / 25) % 2 != 0 ? 0x2000 : 0xE000);
+}
+
+// The largest sample magnitude written to the disk driver's file so far.
+int LoudestSample(const fs::path& raw) {
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int loudest = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                      static_cast<std::uint8_t>(bytes[i + 1]) << 8);
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    return loudest;
+}
+
+class SdlAudioTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("orvak-audio-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        raw_ = dir_ / "out.raw";
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", raw_.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("SDL_AUDIODRIVER");
+        ::unsetenv("SDL_DISKAUDIOFILE");
+        std::error_code error;
+        fs::remove_all(dir_, error);
+    }
+    fs::path dir_, raw_;
+};
+
+// Each of the three kinds sounds: MIDI through the General MIDI soundfont, WAV and MP3.
+TEST_F(SdlAudioTest, PlaysMidiWavAndMp3Audibly) {
+    for (const char* name : {"little tune.mid", "chimes.wav", "swell.mp3"}) {
+        SCOPED_TRACE(name);
+        fs::remove(raw_);
+        SdlAudio audio;
+        ASSERT_TRUE(audio.available());
+        auto player = audio.CreatePlayer();
+        ASSERT_TRUE(player->Open(kSamples + name));
+        EXPECT_EQ(player->PlayState(), 2);
+        EXPECT_TRUE(WaitFor([&] { return LoudestSample(raw_) > 1000; }))
+            << "loudest sample " << LoudestSample(raw_);
+        EXPECT_EQ(player->PlayState(), 2);
+    }
+}
+
+TEST_F(SdlAudioTest, StateFollowsTheFileToItsEndAndStop) {
+    WriteWav(dir_ / "short.wav", 300);
+    SdlAudio audio;
+    auto player = audio.CreatePlayer();
+    EXPECT_EQ(player->PlayState(), 0) << "nothing opened yet";
+    ASSERT_TRUE(player->Open((dir_ / "short.wav").string()));
+    EXPECT_EQ(player->PlayState(), 2);
+    EXPECT_TRUE(WaitFor([&] { return player->PlayState() == 0; })) << "the file ends";
+
+    ASSERT_TRUE(player->Open(kSamples + "swell.mp3"));
+    EXPECT_EQ(player->PlayState(), 2);
+    player->Stop();
+    EXPECT_EQ(player->PlayState(), 0);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    player->Stop();  // stopping a stopped player does nothing
+    EXPECT_EQ(player->PlayState(), 0);
+}
+
+// A file it cannot play: Open gives false and the state reads stopped, so the next check picks
+// again; what played before stops (the player plays one file at a time).
+TEST_F(SdlAudioTest, AFileItCannotPlayGivesFalseAndStopped) {
+    std::ofstream(dir_ / "garbage.mp3") << std::string(4000, 'x');
+    std::ofstream(dir_ / "empty.wav");
+    WriteWav(dir_ / "cut.wav", 200);
+    fs::resize_file(dir_ / "cut.wav", 30);
+    SdlAudio audio;
+    auto player = audio.CreatePlayer();
+    for (const fs::path& path : {dir_ / "garbage.mp3", dir_ / "empty.wav", dir_ / "cut.wav",
+                                 dir_ / "missing.mid", dir_ / ""}) {
+        SCOPED_TRACE(path.string());
+        ASSERT_TRUE(player->Open(kSamples + "chimes.wav"));
+        EXPECT_FALSE(player->Open(path.string()));
+        EXPECT_EQ(player->PlayState(), 0);
+        EXPECT_FALSE(Mix_PlayingMusic());
+    }
+    EXPECT_TRUE(player->Open(kSamples + "chimes.wav")) << "the player still plays";
+}
+
+// SDL_mixer has one music stream: the player that opened last has it. Stopping or destroying
+// another player leaves it playing.
+TEST_F(SdlAudioTest, PlayersDoNotStopEachOthersMusic) {
+    SdlAudio audio;
+    auto first = audio.CreatePlayer();
+    auto second = audio.CreatePlayer();
+    ASSERT_TRUE(first->Open(kSamples + "swell.mp3"));
+    ASSERT_TRUE(second->Open(kSamples + "chimes.wav"));
+    EXPECT_EQ(first->PlayState(), 6) << "its file was closed for the other's";
+    EXPECT_EQ(second->PlayState(), 2);
+
+    first->Stop();
+    EXPECT_EQ(first->PlayState(), 0);
+    EXPECT_EQ(second->PlayState(), 2);
+    first.reset();
+    EXPECT_EQ(second->PlayState(), 2);
+    EXPECT_TRUE(Mix_PlayingMusic());
+
+    second.reset();
+    EXPECT_FALSE(Mix_PlayingMusic()) << "destroying the player that plays stops it";
+}
+
+TEST_F(SdlAudioTest, WithoutASoundDevicePlayersPlayNothing) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SdlAudio audio;
+    EXPECT_FALSE(audio.available());
+    auto player = audio.CreatePlayer();
+    EXPECT_FALSE(player->Open(kSamples + "chimes.wav"));
+    EXPECT_EQ(player->PlayState(), 0);
+    player->Stop();
+    EXPECT_EQ(player->PlayState(), 0);
+}
+
+// The device opens again after an earlier SdlAudio of the process has closed it.
+TEST_F(SdlAudioTest, OpensAgainAfterAnEarlierOneClosed) {
+    { SdlAudio first; ASSERT_TRUE(first.available()); }
+    SdlAudio second;
+    ASSERT_TRUE(second.available());
+    EXPECT_TRUE(second.CreatePlayer()->Open(kSamples + "little tune.mid"));
+}
+
+}  // namespace
+}  // namespace orvak::qt

@@ -1,0 +1,464 @@
+// Forms built from layout tables: places and looks, focus and keys, the events of lists,
+// options and timers, the show window's input, pictures, closing and the end of the loop.
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "platform/qt/qt_form.h"
+#include "platform/qt/qt_toolkit.h"
+#include "test_support.h"
+
+namespace orvak::qt::test {
+namespace {
+
+constexpr std::string_view kItems[] = {"one", "two", "three"};
+constexpr Color kYellow{255, 255, 0}, kBlack{0, 0, 0}, kBlue{0, 0, 255};
+
+constexpr ControlSpec kDialogControls[] = {
+    {.kind = ControlKind::Label, .name = "Title", .caption = "Hello there", .left = 600, .top = 240,
+     .width = 2295, .height = 255, .fore = kBlue, .font = {.points = 18, .bold = true}},
+    {.kind = ControlKind::Button, .name = "Command1", .caption = "First", .left = 600, .top = 2280,
+     .width = 2655, .height = 315, .tab_index = 3},
+    {.kind = ControlKind::Button, .name = "Command2", .caption = "Second", .left = 600, .top = 3000,
+     .width = 1095, .height = 375, .back = Color{255, 192, 128}, .tab_index = 1},
+    {.kind = ControlKind::Button, .name = "Hidden0", .caption = "Hidden", .visible = false, .tab_index = 0},
+    {.kind = ControlKind::ListBox, .name = "List1", .left = 4080, .top = 960, .width = 3495, .height = 2205,
+     .fore = kYellow, .back = kBlack, .tab_index = 2, .items = kItems},
+    {.kind = ControlKind::Button, .name = "CmdOK", .caption = "OK", .visible = false, .is_default = true},
+    {.kind = ControlKind::Button, .name = "CmdCancel", .caption = "Cancel", .visible = false, .is_cancel = true},
+    {.kind = ControlKind::OptionButton, .name = "Option1", .caption = "On", .left = 600, .top = 4920,
+     .width = 975, .height = 495, .tab_index = 4},
+    {.kind = ControlKind::OptionButton, .name = "Option2", .caption = "Off", .left = 600, .top = 5520,
+     .width = 1095, .height = 495, .tab_index = 5},
+    {.kind = ControlKind::DropDownList, .name = "Combo1", .left = 8000, .top = 4000, .width = 2655, .height = 315,
+     .tab_index = 6, .items = kItems},
+    {.kind = ControlKind::ComboBox, .name = "Combo2", .left = 8000, .top = 5000, .width = 1095, .height = 315,
+     .tab_index = 7, .items = kItems},
+    {.kind = ControlKind::Image, .name = "Image1", .index = 0, .left = 8880, .top = 1320, .width = 1695, .height = 1335},
+    {.kind = ControlKind::Image, .name = "Image1", .index = 1, .left = 0, .top = 0, .width = 0, .height = 0},
+    {.kind = ControlKind::Shape, .name = "Shape1", .left = 120, .top = 600, .width = 12135, .height = 6735,
+     .fore = Color{255, 192, 128}, .border_pixels = 6},
+    {.kind = ControlKind::Timer, .name = "Timer1"},
+    {.kind = ControlKind::FileList, .name = "File1", .visible = false},
+    {.kind = ControlKind::AudioPlayer, .name = "MediaPlayer1", .visible = false},
+};
+constexpr FormSpec kDialog{.name = "FormTest", .caption = "A test", .client_width = 12465, .client_height = 7965,
+                           .back = {255, 224, 192}, .style = FormStyle::FixedDialog, .controls = kDialogControls};
+
+constexpr ControlSpec kDefaultControls[] = {
+    {.kind = ControlKind::ListBox, .name = "List1", .width = 2000, .height = 2000, .tab_index = 0, .items = kItems},
+    {.kind = ControlKind::Button, .name = "Go", .caption = "Go", .top = 2500, .width = 1000, .height = 400,
+     .tab_index = 1, .is_default = true},
+};
+constexpr FormSpec kVisibleDefault{.name = "FormDefault", .caption = "", .client_width = 4000, .client_height = 4000,
+                                   .controls = kDefaultControls};
+
+constexpr ControlSpec kShowControls[] = {
+    {.kind = ControlKind::Image, .name = "Image1", .index = 0, .left = 1500, .top = 750, .width = 1500, .height = 1500},
+    {.kind = ControlKind::Label, .name = "Label2", .caption = "message", .left = 1200, .top = 6120, .width = 13095,
+     .height = 855, .fore = kYellow, .back = kBlack},
+    {.kind = ControlKind::Timer, .name = "Timer1"},
+};
+constexpr FormSpec kShow{.name = "FormShow", .caption = "", .client_width = 15360, .client_height = 11520, .back = kBlack,
+                         .style = FormStyle::ShowWindow, .controls = kShowControls};
+
+std::string Describe(const Event& e) {
+    static const char* const kNames[] = {"Click", "DblClick", "KeyDown", "KeyPress", "MouseDown",
+                                         "MouseMove", "Timer", "Unload"};
+    std::string s = kNames[static_cast<int>(e.kind)];
+    if (!e.control.empty()) s += " " + std::string(e.control);
+    if (e.index >= 0) s += "(" + std::to_string(e.index) + ")";
+    if (e.kind == EventKind::MouseMove)
+        s += " " + std::to_string(static_cast<int>(e.x)) + "," + std::to_string(static_cast<int>(e.y));
+    return s;
+}
+
+struct Recorder final : FormEvents {
+    void OnEvent(const Event& e) override {
+        log.push_back(Describe(e));
+        if (then) then(e);
+    }
+    std::vector<std::string> log;
+    std::function<void(const Event&)> then;
+};
+
+using Log = std::vector<std::string>;
+
+// Runs the event loop until `done` holds or five seconds have passed.
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 5000) QTest::qWait(5);
+    return done();
+}
+
+class FormTest : public TempHomeTest {
+protected:
+    void TearDown() override {
+        forms_.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QtForm& Make(const FormSpec& spec, Recorder& events) {
+        forms_.push_back(toolkit.CreateForm(spec, events));
+        return static_cast<QtForm&>(*forms_.back());
+    }
+    template <typename T = QWidget>
+    static T* W(QtForm& form, const char* name) {
+        T* w = form.widget()->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static void ShowActive(QtForm& form) {
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.widget()));
+    }
+    QtToolkit toolkit{nullptr};
+    std::vector<std::unique_ptr<Form>> forms_;
+};
+
+TEST_F(FormTest, ControlsArePlacedAndDrawnAsTheTableSays) {
+    ASSERT_DOUBLE_EQ(toolkit.TwipsPerPixelX(), 15.0) << "the offscreen screen has 96 dots per inch";
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    EXPECT_EQ(form.ClientWidth(), 831);
+    EXPECT_EQ(form.ClientHeight(), 531);
+    EXPECT_EQ(form.widget()->palette().color(QPalette::Window), QColor(255, 224, 192));
+    EXPECT_EQ(form.widget()->windowTitle(), "A test");
+
+    struct Place {
+        const char* name;
+        QRect rect;
+    };
+    const Place places[] = {
+        {"Title", {40, 16, 153, 17}}, {"Command1", {40, 152, 177, 21}}, {"List1", {272, 64, 233, 147}},
+        {"Option2", {40, 368, 73, 33}}, {"Image1(0)", {592, 88, 113, 89}}, {"Shape1", {8, 40, 809, 449}},
+    };
+    for (const Place& p : places) EXPECT_EQ(W(form, p.name)->geometry(), p.rect) << p.name;
+
+    auto* title = W<QLabel>(form, "Title");
+    EXPECT_EQ(title->font().pointSizeF(), 18.0);
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_TRUE(title->wordWrap());
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(W(form, "Command1")->font().pointSizeF(), 8.25);
+    EXPECT_EQ(W(form, "Command2")->palette().color(QPalette::Button), QColor(255, 192, 128));
+    auto* list = W<QListWidget>(form, "List1");
+    EXPECT_EQ(list->palette().color(QPalette::Base), QColor(0, 0, 0));
+    EXPECT_EQ(list->palette().color(QPalette::Text), QColor(255, 255, 0));
+    EXPECT_TRUE(W(form, "CmdOK")->isHidden());
+    EXPECT_FALSE(W<QComboBox>(form, "Combo1")->isEditable());
+    EXPECT_TRUE(W<QComboBox>(form, "Combo2")->isEditable());
+
+    // The show's tiles: places in fractional pixels, each covering round(left) to
+    // round(left + width), so neighbours leave no gap.
+    form.image("Image1", 0).Move(0, 10.4);
+    form.image("Image1", 0).Resize(33.5, 20.2);
+    form.image("Image1", 1).Move(33.5, 10.4);
+    form.image("Image1", 1).Resize(33.5, 20.2);
+    EXPECT_EQ(W(form, "Image1(0)")->geometry(), QRect(0, 10, 34, 21));
+    EXPECT_EQ(W(form, "Image1(1)")->geometry(), QRect(34, 10, 33, 21));
+}
+
+TEST_F(FormTest, FocusStartsAtTheLowestTabIndexThatCanTakeItAndTabFollowsTheTable) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    ShowActive(form);
+    const char* order[] = {"Command2", "List1", "Command1", "Option1"};
+    for (const char* name : order) {
+        EXPECT_EQ(QApplication::focusWidget(), W(form, name)) << name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_TRUE(events.log.empty());
+}
+
+TEST_F(FormTest, EscPressesTheHiddenCancelButtonAndEnterNeverTheHiddenDefault) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    ShowActive(form);
+    QTest::keyClick(W(form, "List1"), Qt::Key_Escape);
+    EXPECT_EQ(events.log, (Log{"Click CmdCancel"}));
+    events.log.clear();
+
+    QTest::keyClick(W(form, "List1"), Qt::Key_Return);
+    QTest::keyClick(W(form, "Combo1"), Qt::Key_Enter);
+    EXPECT_EQ(events.log, Log{});
+
+    // Enter on a focused push button presses that button.
+    W(form, "Command1")->setFocus();
+    QTest::keyClick(W(form, "Command1"), Qt::Key_Return);
+    EXPECT_EQ(events.log, (Log{"Click Command1"}));
+
+    // Disabled, the cancel button is not pressed.
+    events.log.clear();
+    form.button("CmdCancel").SetEnabled(false);
+    QTest::keyClick(W(form, "List1"), Qt::Key_Escape);
+    EXPECT_EQ(events.log, Log{});
+}
+
+TEST_F(FormTest, EnterPressesAVisibleDefaultButton) {
+    Recorder events;
+    QtForm& form = Make(kVisibleDefault, events);
+    ShowActive(form);
+    ASSERT_EQ(QApplication::focusWidget(), W(form, "List1"));
+    QTest::keyClick(W(form, "List1"), Qt::Key_Return);
+    EXPECT_EQ(events.log, (Log{"Click Go"}));
+}
+
+TEST_F(FormTest, AListReportsOnlyTheUsersChangesOfItsSelection) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    ShowActive(form);
+    ListControl& list = form.list("List1");
+    auto* view = W<QListWidget>(form, "List1");
+
+    list.SetSelectedIndex(1);
+    EXPECT_EQ(list.SelectedIndex(), 1);
+    EXPECT_EQ(list.Text(), "two");
+    list.SetSelectedIndex(7);  // out of range: no selection
+    EXPECT_EQ(list.SelectedIndex(), -1);
+    list.AddItem("four");
+    EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Item(3), "four");
+    EXPECT_EQ(list.Item(4), "");
+    EXPECT_EQ(events.log, Log{});
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(2)).center());
+    EXPECT_EQ(list.SelectedIndex(), 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(2)).center());
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(list.SelectedIndex(), 1);
+    EXPECT_EQ(events.log, (Log{"Click List1", "Click List1"}));
+
+    events.log.clear();
+    const QPoint first = view->visualItemRect(view->item(0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, first, view->viewport()->mapToGlobal(first), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &twice);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(events.log, (Log{"Click List1", "DblClick List1"}));
+    EXPECT_EQ(list.SelectedIndex(), 0);
+}
+
+TEST_F(FormTest, OptionButtonsAreOneGroupAndReportTheUsersChoice) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    ShowActive(form);
+    form.option("Option1").SetChosen(true);
+    EXPECT_TRUE(form.option("Option1").Chosen());
+    form.option("Option2").SetChosen(true);
+    EXPECT_FALSE(form.option("Option1").Chosen());
+    form.option("Option2").SetChosen(false);
+    EXPECT_FALSE(form.option("Option2").Chosen());
+    form.option("Option2").SetChosen(true);
+    EXPECT_EQ(events.log, Log{});
+
+    auto* on = W<QRadioButton>(form, "Option1");
+    QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(6, on->height() / 2));
+    EXPECT_TRUE(form.option("Option1").Chosen());
+    EXPECT_FALSE(form.option("Option2").Chosen());
+    EXPECT_EQ(events.log, (Log{"Click Option1"}));
+}
+
+TEST_F(FormTest, ComboBoxesStartWithoutAChoice) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    ShowActive(form);
+    ListControl& drop = form.list("Combo1");
+    ListControl& combo = form.list("Combo2");
+    EXPECT_EQ(drop.SelectedIndex(), -1);
+    EXPECT_EQ(drop.Text(), "");
+    EXPECT_EQ(combo.SelectedIndex(), -1);
+    EXPECT_EQ(combo.Text(), "");
+    EXPECT_EQ(combo.Count(), 3);
+
+    drop.SetSelectedIndex(2);
+    EXPECT_EQ(drop.Text(), "three");
+    drop.SetSelectedIndex(11);
+    EXPECT_EQ(drop.SelectedIndex(), -1);
+    EXPECT_EQ(drop.Text(), "");
+
+    combo.SetSelectedIndex(1);
+    EXPECT_EQ(combo.SelectedIndex(), 1);
+    EXPECT_EQ(combo.Text(), "two");
+    // Typed text chooses no item.
+    auto* edit = W<QComboBox>(form, "Combo2")->lineEdit();
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, "x");
+    EXPECT_EQ(combo.SelectedIndex(), -1);
+    EXPECT_EQ(combo.Text(), "twox");
+    EXPECT_EQ(combo.Count(), 3);
+    EXPECT_EQ(events.log, Log{});
+}
+
+TEST_F(FormTest, TimersFireUntilStoppedAndWaitWhileAMessageIsUp) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    Timer& timer = form.timer("Timer1");
+    EXPECT_EQ(timer.Interval(), 0);
+    timer.SetInterval(10);
+    EXPECT_EQ(timer.Interval(), 10);
+    ASSERT_TRUE(WaitFor([&] { return events.log.size() >= 2; }));
+    EXPECT_EQ(events.log.front(), "Timer Timer1");
+
+    {
+        QtToolkit::ModalScope modal(toolkit);
+        events.log.clear();
+        QTest::qWait(100);
+        EXPECT_EQ(events.log, Log{});
+    }
+    timer.SetInterval(0);
+    EXPECT_EQ(timer.Interval(), 0);
+    events.log.clear();
+    QTest::qWait(100);
+    EXPECT_EQ(events.log, Log{});
+}
+
+TEST_F(FormTest, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    ShowActive(form);
+    form.timer("Timer1").SetInterval(10);
+    events.then = [&](const Event& e) {
+        if (e.kind == EventKind::Click) form.Close();
+        if (e.kind == EventKind::Unload) form.Close();  // closing again while closing does nothing
+    };
+    QTest::mouseClick(W(form, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(events.log, (Log{"Click Command1", "Unload"}));
+    EXPECT_FALSE(form.IsOpen());
+    EXPECT_EQ(form.widget(), nullptr);
+    EXPECT_TRUE(toolkit.OpenForms().empty());
+    form.Close();
+    QTest::qWait(50);  // the stopped timer stays quiet
+    EXPECT_EQ(events.log, (Log{"Click Command1", "Unload"}));
+}
+
+TEST_F(FormTest, TheLoopEndsWhenTheLastFormCloses) {
+    EXPECT_EQ(toolkit.Run(), 0);  // no form: at once
+
+    Recorder first, second;
+    QtForm& a = Make(kDialog, first);
+    QtForm& b = Make(kVisibleDefault, second);
+    a.Show();
+    b.Show();
+    a.timer("Timer1").SetInterval(10);
+    first.then = [&](const Event& e) {
+        if (e.kind != EventKind::Timer) return;
+        if (b.IsOpen()) b.Close();
+        else a.Close();
+    };
+    EXPECT_EQ(toolkit.Run(), 0);
+    EXPECT_FALSE(a.IsOpen());
+    EXPECT_EQ(second.log, (Log{"Unload"}));
+}
+
+TEST_F(FormTest, QuitClosesEveryFormWithItsUnload) {
+    Recorder first, second;
+    QtForm& a = Make(kDialog, first);
+    Make(kVisibleDefault, second).Show();
+    a.Show();
+    QTimer::singleShot(10, [&] { toolkit.Quit(); });
+    EXPECT_EQ(toolkit.Run(), 0);
+    EXPECT_EQ(first.log, (Log{"Unload"}));
+    EXPECT_EQ(second.log, (Log{"Unload"}));
+    EXPECT_TRUE(toolkit.OpenForms().empty());
+    EXPECT_EQ(toolkit.Run(), 0);
+}
+
+TEST_F(FormTest, TheShowWindowHearsEveryKeyAndMouseActionOverItAndItsControls) {
+    Recorder events;
+    QtForm& form = Make(kShow, events);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(form.ClientWidth(), screen.width());  // maximised on the primary screen as made
+    EXPECT_EQ(form.ClientHeight(), screen.height());
+    EXPECT_TRUE(form.widget()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    ShowActive(form);
+
+    QTest::keyClick(form.widget(), Qt::Key_A);
+    QTest::keyClick(form.widget(), Qt::Key_Shift);
+    EXPECT_EQ(events.log, (Log{"KeyDown", "KeyPress", "KeyDown"}));
+
+    events.log.clear();
+    QWidget* tile = W(form, "Image1(0)");
+    ASSERT_EQ(tile->geometry(), QRect(100, 50, 100, 100));
+    form.image("Image1", 0).SetVisible(true);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 7), tile->mapToGlobal(QPointF(5, 7)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tile, &move);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(W(form, "Label2"), Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseClick(form.widget(), Qt::LeftButton, {}, QPoint(400, 20));
+    EXPECT_EQ(events.log, (Log{"MouseMove 105,57", "MouseDown Image1(0)", "Click Image1(0)", "MouseDown Label2",
+                               "Click Label2", "MouseDown", "Click"}));
+}
+
+TEST_F(FormTest, ThePointerIsBlankWhileItsCountIsBelowZero) {
+    auto shape = [] {
+        const QCursor* c = QGuiApplication::overrideCursor();
+        return c ? c->shape() : Qt::ArrowCursor;
+    };
+    toolkit.ShowPointer(false);
+    EXPECT_EQ(shape(), Qt::BlankCursor);
+    toolkit.ShowPointer(false);
+    toolkit.ShowPointer(true);
+    EXPECT_EQ(shape(), Qt::BlankCursor);
+    toolkit.ShowPointer(true);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(toolkit.PointerCount(), 0);
+}
+
+TEST_F(FormTest, AnImageShowsItsPictureStretchedUntilCleared) {
+    const std::string red = home + "/red.bmp", garbage = home + "/garbage.jpg";
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(red)));
+    WriteFile(garbage, "not a picture at all");
+
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    form.Show();
+    Image& image = form.image("Image1", 0);
+    QWidget* view = W(form, "Image1(0)");
+    const auto middle = [&] { return view->grab().toImage().pixelColor(view->width() / 2, view->height() / 2); };
+    EXPECT_FALSE(image.HasPicture());
+    ASSERT_TRUE(image.LoadPicture(red));
+    EXPECT_TRUE(image.HasPicture());
+    EXPECT_EQ(middle(), QColor(Qt::red));
+    EXPECT_FALSE(image.LoadPicture(garbage));
+    EXPECT_FALSE(image.LoadPicture(home + "/missing.jpg"));
+    EXPECT_EQ(middle(), QColor(Qt::red));  // what it showed before
+    image.ClearPicture();
+    EXPECT_FALSE(image.HasPicture());
+    EXPECT_EQ(middle(), QColor(255, 224, 192));  // the form shows through
+
+    // Loaded while it has no size, the picture shows once the image has one.
+    Image& empty = form.image("Image1", 1);
+    ASSERT_TRUE(empty.LoadPicture(red));
+    EXPECT_TRUE(empty.HasPicture());
+    empty.SetVisible(true);
+    empty.Resize(20, 20);
+    QWidget* grown = W(form, "Image1(1)");
+    EXPECT_EQ(grown->grab().toImage().pixelColor(10, 10), QColor(Qt::red));
+}
+
+TEST_F(FormTest, AskingForAControlOfAnotherKindIsAProgrammingError) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    EXPECT_DEATH(form.label("Command1"), "no control Command1");
+    EXPECT_DEATH(form.image("Image1", 5), "no control Image1\\(5\\)");
+}
+
+}  // namespace
+}  // namespace orvak::qt::test

@@ -1,0 +1,197 @@
+// The INI settings store: the case rule, keys it does not know, whole-file replacement, and
+// writes that the system refuses.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+#include "platform/qt/ini_settings_store.h"
+#include "platform/qt/linux_program_facts.h"
+#include "startup/sub_main.h"
+#include "test_support.h"
+
+namespace orvak::qt::test {
+namespace {
+
+constexpr const char* kApp = "orvak-screensaver.scr";
+
+class IniStoreTest : public TempHomeTest {
+protected:
+    std::string Folder() const { return home + "/" + kApp; }
+    std::string File() const { return Folder() + "/settings.ini"; }
+    void Store(const std::string& text) {
+        std::filesystem::create_directories(Folder());
+        WriteFile(File(), text);
+    }
+    void SetUp() override {
+        TempHomeTest::SetUp();
+        store_ = std::make_unique<IniSettingsStore>(home);
+    }
+    IniSettingsStore& store() { return *store_; }
+    std::unique_ptr<IniSettingsStore> store_;
+};
+
+TEST_F(IniStoreTest, NamesMatchWithoutRegardToCase) {
+    ASSERT_TRUE(store().Write(kApp, "Settings", "time", "3"));
+    EXPECT_EQ(store().Read(kApp, "Settings", "Time", "0"), "3");
+    EXPECT_EQ(store().Read("ORVAK-Screensaver.SCR", "SETTINGS", "TIME", "0"), "3");
+
+    // A key stored in other capitals is replaced in place, not written a second time.
+    Store("[settings]\nTIME=1\n");
+    ASSERT_TRUE(store().Write(kApp, "Settings", "time", "4"));
+    EXPECT_EQ(ReadFile(File()), "[settings]\nTIME=4\n");
+    EXPECT_EQ(store().Read(kApp, "Settings", "Time", "0"), "4");
+}
+
+TEST_F(IniStoreTest, AbsentNamesGiveTheFallback) {
+    EXPECT_EQ(store().Read(kApp, "Settings", "Music", "1"), "1");  // no file at all
+    Store("[Other]\nMusic=0\n[Settings]\nTime=2\n");
+    EXPECT_EQ(store().Read(kApp, "Settings", "Music", "1"), "1");
+    EXPECT_EQ(store().Read("another.scr", "Settings", "Time", "0"), "0");
+    EXPECT_EQ(store().Read(kApp, "Settings", "Time", "0"), "2");
+}
+
+TEST_F(IniStoreTest, WhatItDoesNotKnowStaysAsItWas) {
+    const std::string before =
+        "; written by hand\n"
+        "[Window]\n"
+        "Left = 10\n"
+        "\n"
+        "[Settings]\n"
+        "Colour=blue\n"
+        "Screen_Divide=4\n"
+        "  # a note\n"
+        "\n"
+        "[Last]\n"
+        "x=1\r\n";
+    Store(before);
+    ASSERT_TRUE(store().Write(kApp, "Settings", "Screen_Divide", "2"));
+    ASSERT_TRUE(store().Write(kApp, "Settings", "Music", "0"));
+    ASSERT_TRUE(store().Write(kApp, "Settings", "time", "3"));
+    EXPECT_EQ(ReadFile(File()),
+              "; written by hand\n"
+              "[Window]\n"
+              "Left = 10\n"
+              "\n"
+              "[Settings]\n"
+              "Colour=blue\n"
+              "Screen_Divide=2\n"
+              "  # a note\n"
+              "Music=0\n"
+              "time=3\n"
+              "\n"
+              "[Last]\n"
+              "x=1\r\n");
+}
+
+TEST_F(IniStoreTest, AMissingSectionIsAddedAfterTheOthers) {
+    Store("[Window]\nLeft=10");
+    ASSERT_TRUE(store().Write(kApp, "Settings", "Music", "1"));
+    EXPECT_EQ(ReadFile(File()), "[Window]\nLeft=10\n\n[Settings]\nMusic=1\n");
+}
+
+TEST_F(IniStoreTest, AFileThatIsNoIniFileReadsAsEmptyAndIsReplacedWhole) {
+    const std::string damaged[] = {
+        std::string("[Settings]\nTime=2\n\0\0\0garbage", 27),  // NUL bytes
+        "[Settings]\nTime=\xff\xfe\n",                          // not UTF-8
+        "[Settings]\nTime=2\nthis line means nothing\n",        // neither entry nor section
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        Store(text);
+        EXPECT_EQ(store().Read(kApp, "Settings", "Time", "fallback"), "fallback");
+        ASSERT_TRUE(store().Write(kApp, "Settings", "Music", "0"));
+        EXPECT_EQ(ReadFile(File()), "[Settings]\nMusic=0\n");
+    }
+}
+
+// Runs `body` in a child process that cannot override file permissions (root can), and gives
+// the child's exit status.
+int RunUnprivileged(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+TEST_F(IniStoreTest, AReadOnlyFolderRefusesTheWriteAndKeepsTheFile) {
+    Store("[Settings]\nTime=2\n");
+    ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(Folder().c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
+    const int status = RunUnprivileged([&] {
+        IniSettingsStore store(home);
+        if (store.Read(kApp, "Settings", "Time", "0") != "2") return 2;
+        return store.Write(kApp, "Settings", "Time", "4") ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0) << "1: the write was accepted, 2: the file could not be read";
+    EXPECT_EQ(ReadFile(File()), "[Settings]\nTime=2\n");
+    EXPECT_EQ(QDir(QString::fromStdString(Folder())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(IniStoreTest, AFullDiskRefusesTheWriteAndKeepsTheFile) {
+    const std::string before = "[Settings]\nScreen_Divide=3\nMusic=1\nTime=2\n";
+    Store(before);
+    // The file may not grow past 8 bytes: every write of a whole new file runs out of room.
+    const int status = RunUnprivileged([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8, 8};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+        IniSettingsStore store(home);
+        return store.Write(kApp, "Settings", "Time", "4") ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(File()), before);
+    EXPECT_EQ(QDir(QString::fromStdString(Folder())).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "a half-written file was left behind";
+}
+
+TEST_F(IniStoreTest, AFolderThatCannotBeMadeRefusesTheWrite) {
+    WriteFile(home + "/" + kApp, "a file where the folder should be");
+    EXPECT_FALSE(store().Write(kApp, "Settings", "Time", "4"));
+    EXPECT_EQ(store().Read(kApp, "Settings", "Time", "0"), "0");
+}
+
+// The settings as the program keeps them, through the store.
+TEST_F(IniStoreTest, SettingsWrittenByTheProgramReadBack) {
+    LinuxProgramFacts facts({}, SystemEnvironment(), [] { return std::nullopt; },
+                            "/opt/orvak/orvak-screensaver");
+    SubMain state;
+    state.DefaultScreenDivide = 10;
+    ASSERT_TRUE(ReadSettings(state, store(), facts));
+    EXPECT_EQ(state.Settings.ScreenDivide, 10);
+    EXPECT_EQ(state.Settings.Music, 1);
+    EXPECT_EQ(state.Settings.Time, 0);
+    EXPECT_TRUE(state.Settings.RandomGrid);
+
+    state.Settings = SaverSettings{.ScreenDivide = 2, .Music = 0, .Time = -1};
+    ASSERT_TRUE(SaveSettings(state, store(), facts));
+    EXPECT_EQ(ReadFile(File()), "[Settings]\nScreen_Divide=2\nMusic=0\ntime=-1\n");
+
+    SubMain again;
+    ASSERT_TRUE(ReadSettings(again, store(), facts));
+    EXPECT_EQ(again.Settings.ScreenDivide, 2);
+    EXPECT_EQ(again.Settings.Music, 0);
+    EXPECT_EQ(again.Settings.Time, -1);
+    EXPECT_FALSE(again.Settings.RandomGrid);
+
+    // A copy of the program under another name keeps settings of its own.
+    LinuxProgramFacts copy({}, SystemEnvironment(), [] { return std::nullopt; }, "/opt/orvak/my-saver");
+    SubMain other;
+    other.DefaultScreenDivide = 10;
+    ASSERT_TRUE(ReadSettings(other, store(), copy));
+    EXPECT_EQ(other.Settings.ScreenDivide, 10);
+}
+
+}  // namespace
+}  // namespace orvak::qt::test
