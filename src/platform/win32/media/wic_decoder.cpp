@@ -1,10 +1,10 @@
 // Pictures decoded with WIC at the size they are shown.
 //
 // The chain: the file's first frame, pre-scaled by the decoder itself where it can (a JPEG
-// decoder's DCT scaling, reached through IWICBitmapSourceTransform), converted to 32bppBGR,
-// scaled to the asked size in the stored orientation, then turned upright by the EXIF
-// orientation. Each stage pulls rows from the one before, so a large photo is never held at
-// full size in 32-bit pixels.
+// decoder's DCT scaling, reached through IWICBitmapSourceTransform), converted to 32bppBGR and
+// scaled to the asked size in the stored orientation; each of these stages pulls rows from the
+// one before, so the chain never holds a large photo at full size in 32-bit pixels. The result,
+// copied out at the shown size, is then turned upright by its EXIF orientation.
 #include "platform/win32/media/wic_decoder.h"
 
 #include <windows.h>
