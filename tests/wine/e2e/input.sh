@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Input ends the full-screen show: a key, a mouse click, or a real movement of the mouse, and
-# the program then ends. Movements of one pixel at a time do not end it, however many.
+# the program then ends. Movements of one pixel do not end it, however many.
 #
 #   input.sh key | click | move
 source "$(dirname "$0")/lib.sh"
@@ -20,9 +20,11 @@ case "$what" in
 key) xdotool key space ;;
 click) xdotool click 1 ;;
 move)
-    # A walk of one-pixel steps, forty pixels in all.
-    for step in "1 0" "0 1" "1 1" "-1 0" "0 -1" "1 -1"; do
-        for _ in 1 2 3 4 5 6 7; do
+    # Forty-two steps of one pixel, back and forth around the resting place. The window's
+    # messages may merge moves that arrive together into one; every position of the walk lies
+    # within a pixel of every other, so merged moves are one-pixel moves too.
+    for _ in 1 2 3 4 5 6 7; do
+        for step in "1 0" "-1 0" "0 1" "0 -1" "1 1" "-1 -1"; do
             # shellcheck disable=SC2086
             xdotool mousemove_relative -- $step
         done

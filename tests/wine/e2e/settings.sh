@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Settings stored with "reg add" reach the show: a 3 x 3 grid ("Screen_Divide" 2) and three
 # seconds a picture ("Time" 2). The grid is read from the first tile's place and size; the pace
-# from the times between tiles, which must lie nearer three seconds than any other pace the
-# settings offer (one to five seconds): this tells which setting arrived, it measures no speed.
+# from the times between tiles. Each tile appeared between the last screenshot without it and
+# the first with it, which bounds the time between two tiles from below and above; three
+# seconds must lie within those bounds, and the default one second (no "Time" stored) must not.
+# This tells which setting arrived; it measures no speed, and a slow screenshot only widens the
+# bounds.
 source "$(dirname "$0")/lib.sh"
 
 folder=$(show_folder)
@@ -22,15 +25,21 @@ lit_box() {
 }
 near() { [ "$1" -ge $(($2 - 2)) ] && [ "$1" -le $(($2 + 2)) ]; }
 
-times=() count=0
+# For each tile: the time of the last screenshot without it and of the first with it.
+before=() after=() count=0 last=$(date +%s.%N)
 end=$((SECONDS + 40))
-while [ "$SECONDS" -lt "$end" ] && [ "${#times[@]}" -lt 3 ]; do
+while [ "$SECONDS" -lt "$end" ] && [ "${#after[@]}" -lt 3 ]; do
     running "$program_pid" || fail "the show ended by itself"
     stamp=$(date +%s.%N)
     now=$(filled_count "$(tile_letters 3)")
-    [ "$now" -gt "$count" ] || continue
+    if [ "$now" -le "$count" ]; then
+        last=$stamp
+        continue
+    fi
     [ "$now" -eq $((count + 1)) ] || fail "$((now - count)) tiles appeared at once"
-    times+=("$stamp")
+    before+=("$last")
+    after+=("$stamp")
+    last=$stamp
     if [ "$now" -eq 1 ]; then
         read -r w h x y < <(lit_box)
         note "first tile: ${w}x${h} at ($x, $y)"
@@ -41,12 +50,12 @@ while [ "$SECONDS" -lt "$end" ] && [ "${#times[@]}" -lt 3 ]; do
     fi
     count=$now
 done
-[ "${#times[@]}" -eq 3 ] || fail "only ${#times[@]} tiles appeared"
+[ "${#after[@]}" -eq 3 ] || fail "only ${#after[@]} tiles appeared"
 
 for i in 1 2; do
-    interval=$(awk -v a="${times[i - 1]}" -v b="${times[i]}" 'BEGIN { printf "%.2f", b - a }')
-    note "tile $((i + 1)) came ${interval} s after tile $i"
-    # Nearest to 3 of 1, 2, 3, 4, 5.
-    awk -v t="$interval" 'BEGIN { exit !(t > 2.5 && t < 3.5) }' ||
-        fail "a pace of ${interval} s between tiles is not the three seconds stored"
+    read -r low high < <(awk -v a0="${before[i - 1]}" -v b0="${after[i - 1]}" \
+        -v a1="${before[i]}" -v b1="${after[i]}" 'BEGIN { printf "%.2f %.2f\n", a1 - b0, b1 - a0 }')
+    note "tile $((i + 1)) came between ${low} s and ${high} s after tile $i"
+    awk -v lo="$low" -v hi="$high" 'BEGIN { exit !(lo <= 3.2 && hi >= 2.8 && !(lo <= 1 && 1 <= hi)) }' ||
+        fail "between ${low} s and ${high} s between tiles is not the three seconds stored"
 done
