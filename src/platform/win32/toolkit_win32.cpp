@@ -346,7 +346,7 @@ private:
 
 class Win32Image final : public Image, public ControlBase {
 public:
-    Win32Image(Win32Form& form, const ControlSpec& spec) : ControlBase(form, spec) {
+    Win32Image(Win32Form& form, const ControlSpec& spec) : ControlBase(form, spec), visible_(spec.visible) {
         left_ = spec.left / form.twips_x();
         top_ = spec.top / form.twips_y();
         width_ = spec.width / form.twips_x();
@@ -362,8 +362,14 @@ public:
         height_ = height;
         Place();
     }
-    void SetVisible(bool visible) override { ShowNative(visible); }
-    bool Visible() override { return StyleVisible(); }
+    // An image without a picture shows nothing, so its window is hidden then: a shown but empty
+    // image must not cover the images and the form around it.
+    void SetVisible(bool visible) override {
+        visible_ = visible;
+        ShowNative(visible_ && bitmap_);
+    }
+    bool Visible() override { return visible_ && hwnd; }
+    void SyncNative() { ShowNative(visible_ && bitmap_); }
     bool LoadPicture(std::string_view path) override {
         if (form_.closed()) return false;
         auto picture = DecodePicture(Widen(path), Round(width_), Round(height_));
@@ -400,11 +406,13 @@ public:
         bitmap_ = std::move(bitmap);
         bitmap_width_ = picture.width;
         bitmap_height_ = picture.height;
+        SyncNative();
         Redraw();
         return true;
     }
     void ClearPicture() override {
         bitmap_.reset();
+        SyncNative();
         Redraw();
     }
     bool HasPicture() override { return static_cast<bool>(bitmap_); }
@@ -445,6 +453,7 @@ private:
 
     double left_, top_, width_, height_;
     OwnedBitmap bitmap_;
+    bool visible_ = false;
     int bitmap_width_ = 0;
     int bitmap_height_ = 0;
 };
@@ -656,6 +665,7 @@ void Win32Form::CreateControl(const ControlSpec& spec) {
             auto& image = Add(std::make_unique<Win32Image>(*this, spec));
             const RECT image_box = image.Box();
             image.hwnd = CreateChild(*this, 0, kImageClass, L"", 0, image_box, spec, &image);
+            image.SyncNative();
             images_.push_back(&image);
             break;
         }
