@@ -36,7 +36,7 @@ run_suite "Linux" linux
 run_suite "Core under ASan+UBSan" linux-sanitize
 
 if bash scripts/wine-setup.sh start; then
-  trap 'bash scripts/wine-setup.sh stop' EXIT
+  trap 'bash scripts/wine-setup.sh stop >/dev/null 2>&1' EXIT
   run_suite "Windows under Wine" windows
 else
   summary+=("Windows under Wine: Wine set-up failed")
