@@ -17,6 +17,8 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils sox libsox-fmt-all lame libxtst-dev fonts-dejavu-core
   # the X screen saver daemon, host of the Linux program in one end-to-end test
   xscreensaver
+  # two monitors side by side for an end-to-end test: an X server with the dummy video driver
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )
 
 missing=()
