@@ -2,7 +2,7 @@
 # The full-screen show spans every monitor: an X server with two monitors side by side (the
 # dummy video driver, monitors set with xrandr), a 1 x 1 grid of one red picture, and the red
 # must cover the right-hand monitor as well as the primary one on the left.
-# Usage: two_monitors.sh PROGRAM SAMPLES_UNUSED
+# Usage: two_monitors.sh PROGRAM
 # Exit 77 (skipped) where no X server with the dummy driver can be started here.
 set -uo pipefail
 program=$1
