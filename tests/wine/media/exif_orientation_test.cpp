@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
              0},
         Case{"NotAJpeg", Text("BM") + Exif(Tiff(true, {{274, 3, 1, 6}})), 0},
         Case{"Nothing", Bytes{}, 0}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace orvak::win32
