@@ -134,6 +134,8 @@ TEST_F(FormTest, ControlsArePlacedAndDrawnAsTheTableSays) {
     EXPECT_EQ(form.ClientHeight(), 531);
     EXPECT_EQ(form.widget()->palette().color(QPalette::Window), QColor(255, 224, 192));
     EXPECT_EQ(form.widget()->windowTitle(), "A test");
+    EXPECT_EQ(form.widget()->windowIcon().availableSizes(), (QList<QSize>{{32, 32}, {16, 16}}))
+        << "the program's icon";
 
     struct Place {
         const char* name;

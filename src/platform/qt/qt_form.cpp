@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -517,6 +518,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
     widget_->setAutoFillBackground(true);
     widget_->setFont(FontOf(Font{}));
     widget_->setWindowTitle(ToQ(spec.caption));
+    widget_->setWindowIcon(QIcon(QStringLiteral(":/orvak/orvak.ico")));
 
     if (show_window) {
         if (QScreen* screen = PrimaryScreen()) widget_->setGeometry(screen->geometry());
