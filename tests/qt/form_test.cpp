@@ -134,6 +134,8 @@ TEST_F(FormTest, ControlsArePlacedAndDrawnAsTheTableSays) {
     EXPECT_EQ(form.ClientHeight(), 531);
     EXPECT_EQ(form.widget()->palette().color(QPalette::Window), QColor(255, 224, 192));
     EXPECT_EQ(form.widget()->windowTitle(), "A test");
+    EXPECT_EQ(form.widget()->windowIcon().availableSizes(), (QList<QSize>{{32, 32}, {16, 16}}))
+        << "the program's icon";
 
     struct Place {
         const char* name;
@@ -151,7 +153,9 @@ TEST_F(FormTest, ControlsArePlacedAndDrawnAsTheTableSays) {
     EXPECT_TRUE(title->wordWrap());
     EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_EQ(W(form, "Command1")->font().pointSizeF(), 8.25);
-    EXPECT_EQ(W(form, "Command2")->palette().color(QPalette::Button), QColor(255, 192, 128));
+    // A face colour is drawn as it is, not as the style's paler gradient of it.
+    const QImage face = W(form, "Command2")->grab().toImage();
+    EXPECT_EQ(QColor(face.pixel(5, face.height() / 2)), QColor(255, 192, 128));
     auto* list = W<QListWidget>(form, "List1");
     EXPECT_EQ(list->palette().color(QPalette::Base), QColor(0, 0, 0));
     EXPECT_EQ(list->palette().color(QPalette::Text), QColor(255, 255, 0));

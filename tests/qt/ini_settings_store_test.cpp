@@ -96,6 +96,13 @@ TEST_F(IniStoreTest, AMissingSectionIsAddedAfterTheOthers) {
     EXPECT_EQ(ReadFile(File()), "[Window]\nLeft=10\n\n[Settings]\nMusic=1\n");
 }
 
+TEST_F(IniStoreTest, AFileMarkedAsUtf8ReadsAndKeepsItsMark) {
+    Store("\xEF\xBB\xBF[Settings]\nTime=2\n");
+    EXPECT_EQ(store().Read(kApp, "Settings", "Time", "0"), "2");
+    ASSERT_TRUE(store().Write(kApp, "Settings", "Music", "0"));
+    EXPECT_EQ(ReadFile(File()), "\xEF\xBB\xBF[Settings]\nTime=2\nMusic=0\n");
+}
+
 TEST_F(IniStoreTest, AFileThatIsNoIniFileReadsAsEmptyAndIsReplacedWhole) {
     const std::string damaged[] = {
         std::string("[Settings]\nTime=2\n\0\0\0garbage", 27),  // NUL bytes

@@ -41,6 +41,8 @@ std::optional<std::vector<IniLine>> ParseIni(std::string_view text) {
 
         IniLine line;
         line.raw = std::string(raw);
+        // Editors that mark a file as UTF-8 put a byte order mark before its first line.
+        if (lines.empty() && raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         const std::string_view body = Trim(raw);
         if (body.empty()) {

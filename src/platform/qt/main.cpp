@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -78,5 +80,12 @@ int main(int argc, char** argv) {
     orvak::qt::QtPlatform platform(args);
     TerminationWatch termination(platform);
     orvak::Program program(platform.platform());
-    return program.Run();
+    const int code = program.Run();
+    // Every window has closed, each with its unload, and the music has stopped; the settings
+    // were written when they were saved. Tearing down the sound device and the toolkit now
+    // would only cost time (SDL waits out a sound buffer, Qt reloads the font configuration
+    // just to free it), well over a tenth of a second on a busy machine, while the X screen
+    // saver daemon expects a program it sends SIGTERM to be gone at once.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

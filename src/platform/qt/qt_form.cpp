@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QIcon>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,6 +61,18 @@ void ApplyColors(QWidget* w, const ControlSpec& spec, bool fill_back) {
             p.setColor(role, ToColor(*spec.back));
     w->setPalette(p);
     if (spec.back && fill_back) w->setAutoFillBackground(true);
+}
+
+// A button with a face colour of its own shows exactly that colour. The style's own panel pales
+// and desaturates the palette's button colour into a gradient, so these buttons draw a flat face
+// with a thin edge; pressed, the face darkens, and the focused one has a highlighted edge.
+void PaintFace(QPushButton* button, const QColor& face) {
+    const QString highlight = button->palette().color(QPalette::Highlight).name();
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2; "
+                                         "border-radius: 2px; padding: 1px; }"
+                                         "QPushButton:focus { border: 2px solid %3; padding: 0px; }"
+                                         "QPushButton:pressed { background-color: %4; }")
+                              .arg(face.name(), face.darker(160).name(), highlight, face.darker(115).name()));
 }
 
 [[noreturn]] void NoSuchControl(std::string_view name, int index) {
@@ -505,6 +518,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
     widget_->setAutoFillBackground(true);
     widget_->setFont(FontOf(Font{}));
     widget_->setWindowTitle(ToQ(spec.caption));
+    widget_->setWindowIcon(QIcon(QStringLiteral(":/orvak/orvak.ico")));
 
     if (show_window) {
         if (QScreen* screen = PrimaryScreen()) widget_->setGeometry(screen->geometry());
@@ -577,6 +591,7 @@ void QtForm::BuildControls(const FormSpec& spec) {
                             form_widget->form->Deliver(Event{.kind = EventKind::Click, .control = name, .index = index});
                     });
                     ApplyColors(view, c, false);
+                    if (c.back) PaintFace(view, ToColor(*c.back));
                     control = std::make_unique<ButtonControl>();
                     w = view;
                     break;
