@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The show's music through a PulseAudio null sink (run under tests/wine/with-sound-server.sh):
+# The show's music through a PulseAudio null sink (run under tests/win32/with-sound-server.sh):
 # with the music on and one sample file of a kind in the music folder, what the sink plays is
 # not silent; with the music off ("Music" 0) it is.
 #
