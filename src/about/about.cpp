@@ -4,7 +4,7 @@
 
 #include "about/about_frames.h"
 #include "about/about_layout.h"
-#include "startup/program.h"
+#include "startup/sub_main.h"
 
 namespace orvak {
 
@@ -26,9 +26,9 @@ bool GetKeyValue(Registry& registry, RegistryRoot KeyRoot, std::string_view KeyN
     // A text value arrives with its terminating NUL: drop that one.
     if (data[size - 1] == 0) --size;
 
-    if (value->type == kRegSz) {
+    if (value->type == RegistryType::Sz) {
         KeyVal.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(size));
-    } else if (value->type == kRegDword) {
+    } else if (value->type == RegistryType::Dword) {
         std::string text = "&h";
         for (std::size_t i = size; i-- > 0;) {
             char digits[3];
@@ -54,17 +54,18 @@ void StartSysInfo(Platform& platform) {
             if (platform.desktop.FileExists(program) && platform.desktop.StartProgram(program))
                 return;
         }
-    } catch (const std::exception&) {
+    } catch (const EmptyRegistryValue&) {
+    } catch (const PlatformError&) {
     }
     platform.desktop.MessageBox(kSysInfoUnavailable, kProgramTitle, MessageIcon::None);
 }
 
-About::About(Program& program) : ProgramWindow(program) {}
+About::About(WindowContext& context) : ProgramWindow(context) {}
 About::~About() = default;
 
 void About::Show() {
     Build(AboutLayout());
-    NextFrame = 1;
+    values_.NextFrame = 1;
     for (int i = 0; i < kAboutFrameCount; ++i) {
         const auto frame = AboutFrameColors(i);
         form_->image("Image1", i).SetPixels(kAboutFrameWidth, kAboutFrameHeight, frame);
@@ -80,9 +81,9 @@ void About::OnEvent(const Event& event) {
             break;
         case EventKind::Click:
             if (c == "CmdOK") form_->Close();
-            else if (c == "Command1") program_.ShowReadMe();
-            else if (c == "CmdSysInfo") StartSysInfo(program_.platform());
-            else if (c == "Label1") program_.platform().desktop.OpenAddress(WebAddress(), form_.get());
+            else if (c == "Command1") windows().ShowReadMe();
+            else if (c == "CmdSysInfo") StartSysInfo(platform());
+            else if (c == "Label1") platform().desktop.OpenAddress(WebAddress(), form_->Handle());
             break;
         case EventKind::Unload:
             // The animation ends with the window.
@@ -94,8 +95,9 @@ void About::OnEvent(const Event& event) {
 
 void About::NextAnimationFrame() {
     for (int i = 0; i < kAboutFrameCount; ++i) form_->image("Image1", i).SetVisible(false);
-    form_->image("Image1", NextFrame - 1).SetVisible(true);
-    NextFrame = NextFrame < kAboutFrameCount ? static_cast<std::int16_t>(NextFrame + 1) : 1;
+    std::int16_t& next = values_.NextFrame;
+    form_->image("Image1", next - 1).SetVisible(true);
+    next = next < kAboutFrameCount ? static_cast<std::int16_t>(next + 1) : 1;
 }
 
 }  // namespace orvak

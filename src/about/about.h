@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "platform/form.h"
-#include "startup/program_window.h"
 #include "platform/platform.h"
+#include "startup/program_window.h"
 
 namespace orvak {
 
@@ -44,18 +44,24 @@ void StartSysInfo(Platform& platform);
 
 class About final : public ProgramWindow {
 public:
-    explicit About(Program& program);
+    // The window's own values.
+    struct Values {
+        // The frame that the next tick shows, 1 to 7: Image1(NextFrame - 1).
+        std::int16_t NextFrame = 1;
+    };
+
+    explicit About(WindowContext& context);
     ~About() override;
 
     // Builds the window, runs its load handling and shows it without blocking.
     void Show();
     void OnEvent(const Event& event) override;
+    const Values& values() const { return values_; }
 
 private:
     void NextAnimationFrame();
 
-    // The frame that the next tick shows, 1 to 7: Image1(NextFrame - 1).
-    std::int16_t NextFrame = 1;
+    Values values_;
 };
 
 }  // namespace orvak

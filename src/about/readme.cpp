@@ -1,11 +1,10 @@
 #include "about/readme.h"
 
 #include "about/readme_layout.h"
-#include "startup/program.h"
 
 namespace orvak {
 
-ReadMe::ReadMe(Program& program) : ProgramWindow(program) {}
+ReadMe::ReadMe(WindowContext& context) : ProgramWindow(context) {}
 ReadMe::~ReadMe() = default;
 
 void ReadMe::Show() {

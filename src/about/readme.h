@@ -8,7 +8,7 @@ namespace orvak {
 
 class ReadMe final : public ProgramWindow {
 public:
-    explicit ReadMe(Program& program);
+    explicit ReadMe(WindowContext& context);
     ~ReadMe() override;
 
     // Builds the window, runs its load handling and shows it without blocking.

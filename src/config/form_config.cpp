@@ -1,13 +1,14 @@
 #include "config/form_config.h"
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 
 #include "config/form_config_layout.h"
+#include "platform/text.h"
 #include "show/media_scan.h"
-#include "startup/program.h"
+#include "startup/guarded.h"
+#include "startup/settings.h"
 
 namespace orvak {
 
@@ -17,36 +18,7 @@ constexpr std::int16_t kRandomGrid = 10;
 constexpr std::int16_t kLastGrid = 10;   // "Random", the last item of the grid box
 constexpr std::int16_t kLastSeconds = 4;  // "5 Sec"
 
-// Runs one step of a sequence whose steps do not depend on one another: a step that fails is
-// passed over and leaves what it would have set as it was.
-template <class Step>
-void Guarded(Step&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
-
 bool InRange(int value, int last) { return value >= 0 && value <= last; }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // What OK stores for a box that names no valid item: the value the dialog opened with when
 // that is one of the box's items, else the store's own default.
@@ -57,12 +29,12 @@ std::int16_t KeptOrDefault(std::int16_t opened, std::int16_t last, std::int16_t 
 // The item of the seconds box that a typed text names: "3 Sec" or "3" (any letter case, blanks
 // around allowed) gives 2. nullopt when it names none of "1 Sec" to "5 Sec".
 std::optional<int> SecondsItemNamedBy(std::string_view text) {
-    text = Trim(text);
+    text = text::Trim(text);
     std::size_t digits = 0;
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
     if (digits == 0 || digits > 2) return std::nullopt;
-    const std::string_view unit = Trim(text.substr(digits));
-    if (!unit.empty() && !EqualsIgnoringCase(unit, "sec")) return std::nullopt;
+    const std::string_view unit = text::Trim(text.substr(digits));
+    if (!unit.empty() && !text::EqualsIgnoringAsciiCase(unit, "sec")) return std::nullopt;
     int seconds = 0;
     for (std::size_t i = 0; i < digits; ++i) seconds = seconds * 10 + (text[i] - '0');
     if (seconds < 1 || seconds > kLastSeconds + 1) return std::nullopt;
@@ -80,13 +52,13 @@ std::int16_t ChosenSeconds(ListControl& box, std::int16_t opened) {
     const std::string text = box.Text();
     if (const auto named = SecondsItemNamedBy(text)) return static_cast<std::int16_t>(*named);
     const int index = box.SelectedIndex();
-    if (Trim(text).empty() && InRange(index, kLastSeconds)) return static_cast<std::int16_t>(index);
+    if (text::Trim(text).empty() && InRange(index, kLastSeconds)) return static_cast<std::int16_t>(index);
     return KeptOrDefault(opened, kLastSeconds, 0);
 }
 
 }  // namespace
 
-FormConfig::FormConfig(Program& program) : ProgramWindow(program) {}
+FormConfig::FormConfig(WindowContext& context) : ProgramWindow(context) {}
 FormConfig::~FormConfig() = default;
 
 void FormConfig::Show() {
@@ -102,7 +74,7 @@ void FormConfig::OnEvent(const Event& event) {
             if (c == "Command2") StoreChoicesAndClose();
             else if (c == "Command5" || c == "CmdCancel") form_->Close();
             else if (c == "CmdOK") StoreLoadedAndClose();
-            else if (c == "Command6") program_.ShowAbout();
+            else if (c == "Command6") windows().ShowAbout();
             else if (c == "Option1" || c == "Option2") ApplyMusicChoice();
             else if (c == "List1") ShowSelectedPicture();
             else if (c == "Command3") PlaySelectedMusic();
@@ -121,9 +93,9 @@ void FormConfig::OnEvent(const Event& event) {
 
 void FormConfig::Load() {
     Form& f = *form_;
-    SubMain& state = program_.state();
-    Platform& platform = program_.platform();
-    ProgramFacts& facts = platform.facts;
+    SubMain& shared = state();
+    Platform& p = platform();
+    ProgramFacts& facts = p.facts;
 
     Guarded([&] {
         f.label("Label15").SetFontSize(6);
@@ -138,34 +110,34 @@ void FormConfig::Load() {
                                    MediaFolder(facts, "Music") + " location.");
     });
     Guarded([&] {
-        state.DefaultScreenDivide = kRandomGrid;
-        state.Settings.Time = 1;
+        shared.DefaultScreenDivide = kRandomGrid;
+        shared.Settings.Time = 1;
     });
     // A stored value that does not convert ends the reading there; the dialog goes on with the
     // fields as they then stand.
-    Guarded([&] { ReadSettings(state, platform.settings, facts); });
+    Guarded([&] { ReadSettings(shared, p.settings, facts); });
     Guarded([&] {
-        const int grid = state.Settings.ScreenDivide;
+        const int grid = shared.Settings.ScreenDivide;
         f.list("Combo1").SetSelectedIndex(InRange(grid, kLastGrid) ? grid : -1);
     });
     Guarded([&] {
-        f.option(state.Settings.Music == 1 ? "Option1" : "Option2").SetChosen(true);
+        f.option(shared.Settings.Music == 1 ? "Option1" : "Option2").SetChosen(true);
         ApplyMusicChoice();
     });
     Guarded([&] {
-        const int seconds = state.Settings.Time;
+        const int seconds = shared.Settings.Time;
         f.list("Combo2").SetSelectedIndex(InRange(seconds, kLastSeconds) ? seconds : -1);
     });
     Guarded([&] {
-        state.PicturesFolder = MediaFolder(facts, "Pictures");
-        ScanMediaFolder(f.file_list("File1"), state.PicturesFolder, MediaFilter::Pictures,
-                        state.PictureNames, f.list("List1"));
+        shared.PicturesFolder = MediaFolder(facts, "Pictures");
+        ScanMediaFolder(f.file_list("File1"), shared.PicturesFolder, MediaFilter::Pictures,
+                        shared.PictureNames, f.list("List1"));
     });
     Guarded([&] { f.label("Label4").SetText(std::to_string(f.list("List1").Count())); });
     Guarded([&] {
-        state.MusicFolder = MediaFolder(facts, "Music");
-        ScanMediaFolder(f.file_list("File2"), state.MusicFolder, MediaFilter::Music,
-                        state.MusicNames, f.list("List2"));
+        shared.MusicFolder = MediaFolder(facts, "Music");
+        ScanMediaFolder(f.file_list("File2"), shared.MusicFolder, MediaFilter::Music,
+                        shared.MusicNames, f.list("List2"));
     });
     Guarded([&] { f.label("Label8").SetText(std::to_string(f.list("List2").Count())); });
     Guarded([&] {
@@ -205,15 +177,15 @@ void FormConfig::ApplyMusicChoice() {
 }
 
 bool FormConfig::Store() {
-    Platform& platform = program_.platform();
-    if (SaveSettings(program_.state(), platform.settings, platform.facts)) return true;
-    platform.desktop.MessageBox(kStoreRefusedMessage, kProgramTitle, MessageIcon::Critical);
+    Platform& p = platform();
+    if (SaveSettings(state(), p.settings, p.facts)) return true;
+    p.desktop.MessageBox(kStoreRefusedMessage, kProgramTitle, MessageIcon::Critical);
     return false;
 }
 
 void FormConfig::StoreChoicesAndClose() {
     Form& f = *form_;
-    SaverSettings& settings = program_.state().Settings;
+    SaverSettings& settings = state().Settings;
     const SaverSettings opened = settings;
     SaverSettings chosen = opened;
     // Each control is read on its own: one that cannot be read leaves its setting as it was.
@@ -248,7 +220,7 @@ void FormConfig::ShowSelectedPicture() {
     ListControl& pictures = form_->list("List1");
     const int selected = pictures.SelectedIndex();
     if (selected < 0) return;
-    ProgramFacts& facts = program_.platform().facts;
+    ProgramFacts& facts = platform().facts;
     const std::string path =
         MediaFolder(facts, "Pictures") + facts.PathSeparator() + pictures.Item(selected);
     // A picture that cannot be read leaves the preview showing what it showed.
@@ -257,7 +229,7 @@ void FormConfig::ShowSelectedPicture() {
 
 void FormConfig::PlaySelectedMusic() {
     ListControl& music = form_->list("List2");
-    ProgramFacts& facts = program_.platform().facts;
+    ProgramFacts& facts = platform().facts;
     // With no entry selected the path names the folder itself, which plays nothing.
     const std::string path =
         MediaFolder(facts, "Music") + facts.PathSeparator() + music.Item(music.SelectedIndex());
@@ -266,7 +238,7 @@ void FormConfig::PlaySelectedMusic() {
 
 void FormConfig::PollPlayer() {
     const auto state = form_->player("MediaPlayer1").PlayState();
-    form_->button("Command4").SetEnabled(state == 2);
+    form_->button("Command4").SetEnabled(state == play_state::kPlaying);
 }
 
 }  // namespace orvak

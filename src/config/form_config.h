@@ -15,7 +15,7 @@ inline constexpr std::string_view kStoreRefusedMessage =
 
 class FormConfig final : public ProgramWindow {
 public:
-    explicit FormConfig(Program& program);
+    explicit FormConfig(WindowContext& context);
     ~FormConfig() override;
 
     // Builds the window, runs its load handling and shows it without blocking.
@@ -33,7 +33,6 @@ private:
     void PollPlayer();           // Timer1
     // Stores the settings; on a refusal tells the user and gives false.
     bool Store();
-
 };
 
 }  // namespace orvak

@@ -9,8 +9,6 @@
 
 namespace orvak {
 
-class Form;
-
 enum class MessageIcon { None, Critical, Information };
 
 class Desktop {
@@ -37,9 +35,11 @@ public:
     // while the count is 0 or more.
     virtual void ShowPointer(bool show) = 0;
 
+    // Every `owner` below is the window that owns what opens (Form::Handle), 0 for none.
+
     // The platform's screen saver password prompt, owned by `owner`. Blocks until answered.
     // nullopt when the platform has no such prompt; otherwise true when the password was accepted.
-    virtual std::optional<bool> VerifyScreenSaverPassword(Form& owner) = 0;
+    virtual std::optional<bool> VerifyScreenSaverPassword(WindowHandle owner) = 0;
     // The platform's dialog for changing the screen saver password, owned by `owner`. Blocks
     // until closed. false when the platform has no such dialog (nothing is shown then).
     virtual bool ChangeScreenSaverPassword(WindowHandle owner) = 0;
@@ -51,7 +51,7 @@ public:
     virtual bool StartProgram(std::string_view path) = 0;
     virtual bool FileExists(std::string_view path) = 0;
     // Opens a web address with the user's default handler. Result not examined by callers.
-    virtual void OpenAddress(std::string_view address, Form* owner) = 0;
+    virtual void OpenAddress(std::string_view address, WindowHandle owner) = 0;
 
     // Ends the whole process at once: no window closes, no unload handling runs. The real
     // backends do not return; a test backend may record the call and return.

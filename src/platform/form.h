@@ -2,7 +2,8 @@
 //
 // Every call is made on the program's only thread. Texts are UTF-8. Unless stated otherwise,
 // setting a control's state from the program raises no event; only the user's actions and the
-// timers do.
+// timers do. A control operation that the native toolkit fails throws PlatformError (types.h);
+// asking for a control the form does not have is a programming error (see Form).
 #pragma once
 
 #include <optional>
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/audio_player.h"
+#include "platform/file_list.h"
 #include "platform/layout.h"
 #include "platform/types.h"
 
@@ -27,6 +30,8 @@ enum class EventKind {
     Unload,     // the form is closing: last event before its controls go
 };
 
+// An event as the backend delivers it. `control` points into the backend's own copy of the
+// control's name and is valid only during OnEvent: a handler that keeps it copies it.
 struct Event {
     EventKind kind = EventKind::Click;
     std::string_view control = {};  // empty for events of the form itself
@@ -107,32 +112,6 @@ public:
     virtual void SetVisible(bool visible) = 0;
 };
 
-// A folder listing: the folder's own files (no subfolders), neither hidden nor system files,
-// in name order.
-class FileList {
-public:
-    virtual ~FileList() = default;
-    // Lists the folder now. A folder that does not exist or cannot be read lists nothing.
-    virtual void SetPath(std::string_view folder) = 0;
-    virtual int Count() = 0;
-    // The bare name of entry `index` (with extension, without folder); nullopt when the name
-    // cannot be read.
-    virtual std::optional<std::string> Name(int index) = 0;
-};
-
-// Plays one file at a time; destroyed with its form, which ends what it plays.
-class AudioPlayer {
-public:
-    virtual ~AudioPlayer() = default;
-    // Opens the file and starts playing it, in place of whatever played. Returns at once.
-    // false when the file cannot be opened (no sound device, not a playable file).
-    virtual bool Open(std::string_view path) = 0;
-    virtual void Stop() = 0;
-    // 0 stopped (nothing opened yet, or the file has ended), 2 playing, 3 waiting (opening,
-    // buffering), 6 closed. nullopt when the state cannot be read.
-    virtual std::optional<int> PlayState() = 0;
-};
-
 class Timer {
 public:
     virtual ~Timer() = default;
@@ -148,12 +127,14 @@ public:
     virtual ~Form() = default;
 
     // Controls by name (and index for arrays). Asking for a name that the layout does not hold,
-    // or of another kind, is a programming error: the backends abort.
+    // or of another kind, or for a control of a closed form, is a programming error: every
+    // backend, the tests' fake included, aborts.
     virtual Label& label(std::string_view name) = 0;
     virtual Button& button(std::string_view name) = 0;
     virtual OptionButton& option(std::string_view name) = 0;
     virtual ListControl& list(std::string_view name) = 0;
-    virtual Image& image(std::string_view name, int index = -1) = 0;
+    virtual Image& image(std::string_view name, int index) = 0;
+    Image& image(std::string_view name) { return image(name, -1); }
     virtual Shape& shape(std::string_view name) = 0;
     virtual FileList& file_list(std::string_view name) = 0;
     virtual AudioPlayer& player(std::string_view name) = 0;

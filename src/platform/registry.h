@@ -14,18 +14,24 @@ enum class RegistryRoot : std::uint32_t {
     LocalMachine = 0x80000002u,
 };
 
-// Value types as the registry numbers them.
-enum RegistryType : std::uint32_t {
-    kRegNone = 0,
-    kRegSz = 1,
-    kRegExpandSz = 2,
-    kRegBinary = 3,
-    kRegDword = 4,
-    kRegMultiSz = 7,
+// Value types as the registry numbers them; a value may carry any other number too.
+enum class RegistryType : std::uint32_t {
+    None = 0,
+    Sz = 1,
+    ExpandSz = 2,
+    Binary = 3,
+    Dword = 4,
+    MultiSz = 7,
 };
 
+// The string types: their data is text.
+constexpr bool IsStringType(RegistryType type) {
+    return type == RegistryType::Sz || type == RegistryType::ExpandSz ||
+           type == RegistryType::MultiSz;
+}
+
 struct RegistryValue {
-    std::uint32_t type = kRegNone;
+    RegistryType type = RegistryType::None;
     // The value's data as the registry's narrow-character interface gives it. For the string
     // types (1, 2, 7) these are the characters in UTF-8 with the terminating NUL exactly as it
     // is stored (a string stored without one arrives without one); every other type gives its

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace orvak {
 
@@ -19,6 +20,15 @@ struct Color {
 struct PixelRect {
     int left = 0, top = 0, width = 0, height = 0;
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// A failure of the platform that a backend cannot turn into a result: a control that cannot be
+// read or changed, a folder listing that fails half way. Any operation of a form or a control
+// may throw it; the program passes over the step that met it. A programming error (an unknown
+// control, the wrong kind) is none: the backends abort on those.
+class PlatformError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 }  // namespace orvak

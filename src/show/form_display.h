@@ -8,27 +8,38 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "platform/form.h"
+#include "startup/program_window.h"
 
 namespace orvak {
 
-class Program;
-
-class FormDisplay final : public FormEvents {
+class FormDisplay final : public ProgramWindow {
 public:
-    explicit FormDisplay(Program& program);
+    // The window's own values.
+    struct Values {
+        // Seconds since midnight at which the input guard began: input is ignored for half a
+        // second from it. 100 once a password prompt has been answered.
+        float StartStamp = 0;
+        // The desktop asks for its screen saver password before the show may end.
+        bool PasswordRequired = false;
+        // The pointer's last recorded position in window pixels; (0, 0) records anew.
+        struct {
+            float X = 0, Y = 0;
+        } LastMousePos;
+        // How often Timer2 has run.
+        std::int16_t PlacementCount = 0;
+    };
+
+    explicit FormDisplay(WindowContext& context);
     // Closes the window if it is still open, so that the pointer and the platform's running
     // flag are given back however the show ends.
     ~FormDisplay() override;
-    FormDisplay(const FormDisplay&) = delete;
-    FormDisplay& operator=(const FormDisplay&) = delete;
 
     // Builds the window, hidden, and runs its load handling.
     void Load();
-    Form& form();
     void OnEvent(const Event& event) override;
+    const Values& values() const { return values_; }
 
 private:
     void LoadHandling();
@@ -45,15 +56,9 @@ private:
 
     void Reseed();
     int PictureCount();
-    int Pace() const;  // milliseconds per picture
+    int Pace();  // milliseconds per picture
 
-    Program& program_;
-    std::unique_ptr<Form> form_;
-
-    float start_stamp_ = 0;
-    bool password_required_ = false;
-    float last_mouse_x_ = 0, last_mouse_y_ = 0;
-    std::int16_t placement_count_ = 0;
+    Values values_;
 };
 
 }  // namespace orvak

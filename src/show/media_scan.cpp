@@ -2,18 +2,27 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
+
 namespace orvak {
 
 namespace {
 
 std::string LowerTail(std::string_view name, std::size_t n) {
-    std::string tail(name.substr(name.size() - n));
-    for (char& c : tail)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return tail;
+    return text::LowerAscii(name.substr(name.size() - n));
 }
 
 }  // namespace
+
+std::string MediaFolder(ProgramFacts& facts, std::string_view leaf) {
+    const char sep = facts.PathSeparator();
+    std::string folder = facts.ProgramFolder();
+    folder += sep;
+    folder += "orvak";
+    folder += sep;
+    folder += leaf;
+    return folder;
+}
 
 bool AcceptsName(MediaFilter filter, std::string_view name) {
     if (name.size() < 3) return false;

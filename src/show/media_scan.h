@@ -6,11 +6,16 @@
 #include <string_view>
 
 #include "platform/form.h"
+#include "platform/program_facts.h"
 #include "startup/sub_main.h"
 
 namespace orvak {
 
 enum class MediaFilter { Pictures, Music };
+
+// Program folder + separator + "orvak" + separator + leaf: a media folder, or with the leaf
+// "Pictures" or "Music" written otherwise, the folder as a message names it.
+std::string MediaFolder(ProgramFacts& facts, std::string_view leaf);
 
 // True when the name's last three characters, lower-cased, are one of the filter's three-letter
 // endings ("jpg", "gif", "bmp" / "mid", "wav", "mp3") or its last four the four-letter one

@@ -6,13 +6,23 @@
 #include "about/readme.h"
 #include "config/form_config.h"
 #include "show/form_display.h"
+#include "startup/command_line.h"
 
 namespace orvak {
 
-Program::Program(Platform& platform, std::unique_ptr<RandomSource> random)
-    : platform_(platform), random_(std::move(random)) {
-    if (!random_) random_ = std::make_unique<ClockSeededRandom>();
+namespace {
+
+std::unique_ptr<RandomSource> OrClockSeeded(std::unique_ptr<RandomSource> random) {
+    if (random) return random;
+    return std::make_unique<ClockSeededRandom>();
 }
+
+}  // namespace
+
+Program::Program(Platform& platform, std::unique_ptr<RandomSource> random)
+    : platform_(platform),
+      random_(OrClockSeeded(std::move(random))),
+      context_{platform_, state_, *random_, *this} {}
 
 Program::~Program() = default;
 
@@ -42,7 +52,7 @@ void Program::RunSettings() { ShowConfig(); }
 void Program::RunFullScreen() {
     state_.PreviewMode = false;
     if (!CheckPreviousInstance()) return;
-    display_ = std::make_unique<FormDisplay>(*this);
+    display_ = std::make_unique<FormDisplay>(context_);
     display_->Load();
     Form& form = display_->form();
     form.SetCaption(kRunningTitle);
@@ -61,7 +71,7 @@ void Program::RunPreview(const std::string& normalised) {
     if (!parent) return;
     const auto client = platform_.desktop.ClientRectOf(*parent);
     if (!client) return;
-    display_ = std::make_unique<FormDisplay>(*this);
+    display_ = std::make_unique<FormDisplay>(context_);
     display_->Load();
     Form& form = display_->form();
     form.SetCaption(kPreviewTitle);
@@ -75,7 +85,7 @@ void Program::RunHosted(WindowHandle window) {
     state_.HostOwnsInput = true;
     const auto client = platform_.desktop.ClientRectOf(window);
     if (!client) return;
-    display_ = std::make_unique<FormDisplay>(*this);
+    display_ = std::make_unique<FormDisplay>(context_);
     display_->Load();
     Form& form = display_->form();
     form.SetCaption(kRunningTitle);
@@ -104,19 +114,19 @@ namespace {
 
 // Each of these windows is open once at a time: asking again brings the open one to the front.
 template <class Window>
-void ShowOnce(Program& program, std::unique_ptr<Window>& window) {
+void ShowOnce(WindowContext& context, std::unique_ptr<Window>& window) {
     if (window && window->IsOpen()) {
         window->Activate();
         return;
     }
-    window = std::make_unique<Window>(program);
+    window = std::make_unique<Window>(context);
     window->Show();
 }
 
 }  // namespace
 
-void Program::ShowConfig() { ShowOnce(*this, config_); }
-void Program::ShowAbout() { ShowOnce(*this, about_); }
-void Program::ShowReadMe() { ShowOnce(*this, readme_); }
+void Program::ShowConfig() { ShowOnce(context_, config_); }
+void Program::ShowAbout() { ShowOnce(context_, about_); }
+void Program::ShowReadMe() { ShowOnce(context_, readme_); }
 
 }  // namespace orvak

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/platform.h"
 #include "startup/random.h"
 #include "startup/sub_main.h"
+#include "startup/window_context.h"
 
 namespace orvak {
 
@@ -14,7 +16,7 @@ class FormConfig;
 class About;
 class ReadMe;
 
-class Program {
+class Program final : private Windows {
 public:
     // `random` defaults to the clock-seeded generator; tests hand in a scripted one.
     explicit Program(Platform& platform, std::unique_ptr<RandomSource> random = nullptr);
@@ -28,9 +30,9 @@ public:
     int Run();
 
     // The windows. Each opens once at a time; asking again while open brings it to the front.
-    void ShowConfig();
-    void ShowAbout();
-    void ShowReadMe();
+    void ShowConfig() override;
+    void ShowAbout() override;
+    void ShowReadMe() override;
 
     Platform& platform() { return platform_; }
     SubMain& state() { return state_; }
@@ -54,6 +56,7 @@ private:
     Platform& platform_;
     SubMain state_;
     std::unique_ptr<RandomSource> random_;
+    WindowContext context_;
     std::unique_ptr<FormDisplay> display_;
     std::unique_ptr<FormConfig> config_;
     std::unique_ptr<About> about_;

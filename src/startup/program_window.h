@@ -1,19 +1,18 @@
-// What the program's windows share: a form built from its layout table, which events reach
-// through the window's handlers.
+// What the program's windows share: a form built from its layout table, whose events reach the
+// window's handlers, and the context the window acts in.
 #pragma once
 
 #include <memory>
 
 #include "platform/form.h"
 #include "platform/layout.h"
+#include "startup/window_context.h"
 
 namespace orvak {
 
-class Program;
-
 class ProgramWindow : public FormEvents {
 public:
-    explicit ProgramWindow(Program& program) : program_(program) {}
+    explicit ProgramWindow(WindowContext& context) : context_(context) {}
     ProgramWindow(const ProgramWindow&) = delete;
     ProgramWindow& operator=(const ProgramWindow&) = delete;
 
@@ -26,9 +25,14 @@ public:
 
 protected:
     // Builds the window from its table, hidden; its events come to OnEvent.
-    void Build(const FormSpec& spec);
+    void Build(const FormSpec& spec) { form_ = context_.platform.toolkit.CreateForm(spec, *this); }
 
-    Program& program_;
+    Platform& platform() { return context_.platform; }
+    SubMain& state() { return context_.state; }
+    RandomSource& random() { return context_.random; }
+    Windows& windows() { return context_.windows; }
+
+    WindowContext& context_;
     std::unique_ptr<Form> form_;
 };
 

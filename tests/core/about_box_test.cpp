@@ -175,7 +175,7 @@ TEST_F(AboutBox, SystemInfoJoinsTheFolderWithThePlatformsSeparator) {
 }
 
 TEST_F(AboutBox, AnEmptyPathValueFailsAtOnceWithoutTryingTheFolderKey) {
-    p.registry.Set(kLM, kSysInfoPathKey, "PATH", RegistryValue{.type = kRegSz, .data = {}});
+    p.registry.Set(kLM, kSysInfoPathKey, "PATH", RegistryValue{.type = RegistryType::Sz, .data = {}});
     p.registry.SetString(kLM, kSysInfoFolderKey, "MSINFO", kMsinfo);
     p.desktop.existing_files = {kMsinfo + "\\MSINFO32.EXE"};
     p.desktop.startable_programs = {kMsinfo + "\\MSINFO32.EXE"};
@@ -197,24 +197,24 @@ TEST(GetKeyValue, DropsOneTerminatingNulAndRefusesValuesOverTheBuffer) {
     };
     struct Case {
         const char* what;
-        std::uint32_t type;
+        RegistryType type;
         Bytes data;
         bool read;
         std::string value;
     } cases[] = {
-        {"text with its NUL", kRegSz, text("C:\\Tools", 1), true, "C:\\Tools"},
-        {"text without a NUL", kRegSz, text("C:\\Tools", 0), true, "C:\\Tools"},
-        {"only the last of two NULs goes", kRegSz, text("ab", 2), true, std::string("ab\0", 3)},
-        {"the empty text", kRegSz, text("", 1), true, ""},
-        {"1023 characters and the NUL fill the buffer", kRegSz, text(std::string(1023, 'x'), 1),
+        {"text with its NUL", RegistryType::Sz, text("C:\\Tools", 1), true, "C:\\Tools"},
+        {"text without a NUL", RegistryType::Sz, text("C:\\Tools", 0), true, "C:\\Tools"},
+        {"only the last of two NULs goes", RegistryType::Sz, text("ab", 2), true, std::string("ab\0", 3)},
+        {"the empty text", RegistryType::Sz, text("", 1), true, ""},
+        {"1023 characters and the NUL fill the buffer", RegistryType::Sz, text(std::string(1023, 'x'), 1),
          true, std::string(1023, 'x')},
-        {"1024 characters without a NUL", kRegSz, text(std::string(1024, 'y'), 0), true,
+        {"1024 characters without a NUL", RegistryType::Sz, text(std::string(1024, 'y'), 0), true,
          std::string(1024, 'y')},
-        {"1024 characters and the NUL", kRegSz, text(std::string(1024, 'x'), 1), false, ""},
-        {"a DWORD", kRegDword, Bytes{0x2A, 0x01, 0x00, 0x80}, true, "&h8000012A"},
-        {"a DWORD whose top byte is zero", kRegDword, Bytes{0x2A, 0x01, 0x00, 0x00}, true, "&h00012A"},
-        {"another type keeps what was passed", kRegBinary, Bytes{1, 2, 3}, true, "passed in"},
-        {"an expandable text too", kRegExpandSz, text("%x%", 1), true, "passed in"},
+        {"1024 characters and the NUL", RegistryType::Sz, text(std::string(1024, 'x'), 1), false, ""},
+        {"a DWORD", RegistryType::Dword, Bytes{0x2A, 0x01, 0x00, 0x80}, true, "&h8000012A"},
+        {"a DWORD whose top byte is zero", RegistryType::Dword, Bytes{0x2A, 0x01, 0x00, 0x00}, true, "&h00012A"},
+        {"another type keeps what was passed", RegistryType::Binary, Bytes{1, 2, 3}, true, "passed in"},
+        {"an expandable text too", RegistryType::ExpandSz, text("%x%", 1), true, "passed in"},
     };
     for (const Case& c : cases) {
         fake::FakeRegistry registry;
@@ -239,7 +239,7 @@ TEST(GetKeyValue, MissingKeyOrValueGivesFalseAndEmptiesTheResult) {
 
 TEST(GetKeyValue, AValueOfNoBytesFailsOutright) {
     fake::FakeRegistry registry;
-    registry.Set(kLM, "SOFTWARE\\K", "V", RegistryValue{.type = kRegSz, .data = {}});
+    registry.Set(kLM, "SOFTWARE\\K", "V", RegistryValue{.type = RegistryType::Sz, .data = {}});
     std::string value = "passed in";
     EXPECT_THROW(GetKeyValue(registry, kLM, "SOFTWARE\\K", "V", value), EmptyRegistryValue);
 }

@@ -4,7 +4,7 @@
 #include "fake_platform.h"
 #include "scripted_random.h"
 #include "startup/program.h"
-#include "startup/sub_main.h"
+#include "startup/command_line.h"
 
 namespace orvak {
 namespace {

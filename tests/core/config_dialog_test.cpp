@@ -105,6 +105,30 @@ TEST_F(Dialog, CancelAndTheHiddenCancelButtonStoreNothing) {
     }
 }
 
+// The keyboard: the focus opens on the picture list, Enter presses no hidden default button, Tab
+// reaches the music list and then OK, and Esc leaves through the hidden cancel button.
+TEST_F(Dialog, EnterPressesTheFocusedButtonOnlyAndEscLeavesWithoutStoring) {
+    Store("4", "0", "2");
+    FakeForm& f = Open();
+    EXPECT_EQ(f.Focused(), "List1");
+    f.List("Combo1").SetSelectedIndex(1);
+    f.PressEnter();
+    EXPECT_TRUE(f.open) << "the default button is hidden";
+    f.PressTab();
+    EXPECT_EQ(f.Focused(), "List2");
+    f.PressTab();
+    EXPECT_EQ(f.Focused(), "Command2");
+    f.PressEnter();
+    EXPECT_FALSE(f.open);
+    EXPECT_EQ(Stored(), (Strings{"1", "0", "2"}));
+
+    FakeForm& again = Open();
+    again.List("Combo1").SetSelectedIndex(7);
+    again.PressEsc();
+    EXPECT_FALSE(again.open);
+    EXPECT_EQ(Stored(), (Strings{"1", "0", "2"}));
+}
+
 TEST_F(Dialog, HiddenDefaultButtonStoresTheSettingsAsLoadedNotTheControls) {
     Store("4", "1", "2");
     FakeForm& f = Open();

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
-#include "startup/sub_main.h"
+#include "startup/settings.h"
 
 namespace orvak {
 namespace {

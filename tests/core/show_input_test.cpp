@@ -187,13 +187,13 @@ TEST(ShowInput, PasswordFlagIsTheLeadingNumberOfTheDesktopValue) {
         bool prompts;
     } cases[] = {
         {"missing", std::nullopt, false},
-        {"text 0", RegistryValue{kRegSz, {'0', 0}}, false},
-        {"text 1", RegistryValue{kRegSz, {'1', 0}}, true},
-        {"text  2x", RegistryValue{kRegSz, {' ', '2', 'x', 0}}, true},
-        {"text yes", RegistryValue{kRegSz, {'y', 'e', 's', 0}}, false},
-        {"empty text", RegistryValue{kRegSz, {0}}, false},
-        {"dword 1", RegistryValue{kRegDword, {1, 0, 0, 0}}, true},
-        {"dword 0", RegistryValue{kRegDword, {0, 0, 0, 0}}, false},
+        {"text 0", RegistryValue{RegistryType::Sz, {'0', 0}}, false},
+        {"text 1", RegistryValue{RegistryType::Sz, {'1', 0}}, true},
+        {"text  2x", RegistryValue{RegistryType::Sz, {' ', '2', 'x', 0}}, true},
+        {"text yes", RegistryValue{RegistryType::Sz, {'y', 'e', 's', 0}}, false},
+        {"empty text", RegistryValue{RegistryType::Sz, {0}}, false},
+        {"dword 1", RegistryValue{RegistryType::Dword, {1, 0, 0, 0}}, true},
+        {"dword 0", RegistryValue{RegistryType::Dword, {0, 0, 0, 0}}, false},
     };
     for (const Case& c : cases) {
         InputRun run;

@@ -1,17 +1,13 @@
 #include "fake_platform.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <cstdio>
+#include <cstdlib>
 
 namespace orvak::fake {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 double FakeClock::SecondsSinceMidnight() {
     return std::fmod(start_seconds + static_cast<double>(now_ms) / 1000.0, 86400.0);
@@ -64,13 +60,13 @@ std::string FakeList::Item(int i) {
 }
 
 void FakeList::SetSelectedIndex(int i) {
-    if (fail_reads) throw std::runtime_error("list unreadable");
+    if (fail_reads) throw PlatformError("list unreadable");
     selected = (i >= 0 && i < Count()) ? i : -1;
     if (selected >= 0) edit_text = items[static_cast<std::size_t>(selected)];
 }
 
 std::string FakeList::Text() {
-    if (fail_reads) throw std::runtime_error("list unreadable");
+    if (fail_reads) throw PlatformError("list unreadable");
     if (editable) return edit_text;
     return Item(selected);
 }
@@ -91,14 +87,14 @@ bool FakeImage::LoadPicture(std::string_view path) {
 void FakeFileList::SetPath(std::string_view folder) {
     names.clear();
     if (toolkit->listing_throws.count(std::string(folder)))
-        throw std::runtime_error("folder listing failed");
+        throw PlatformError("folder listing failed");
     const auto* entries = toolkit->files.Folder(std::string(folder));
     if (!entries) return;
     std::vector<const FakeEntry*> listed;
     for (const auto& e : *entries)
         if (!e.hidden && !e.system && !e.folder) listed.push_back(&e);
     std::stable_sort(listed.begin(), listed.end(), [](const FakeEntry* a, const FakeEntry* b) {
-        return Lower(a->name) < Lower(b->name);
+        return text::LowerAscii(a->name) < text::LowerAscii(b->name);
     });
     for (const FakeEntry* e : listed)
         names.push_back(e->unreadable_name ? std::nullopt : std::optional<std::string>(e->name));
@@ -113,21 +109,21 @@ std::optional<std::string> FakeFileList::Name(int i) {
 bool FakePlayer::Open(std::string_view path) {
     opened.emplace_back(path);
     if (toolkit->player_open_fails) {
-        state = 0;
+        state = play_state::kStopped;
         return false;
     }
     const FakeEntry* e = toolkit->files.File(std::string(path));
     if (!e || e->damaged) {
-        state = 0;
+        state = play_state::kStopped;
         return false;
     }
-    state = 2;
+    state = play_state::kPlaying;
     return true;
 }
 
 void FakePlayer::Stop() {
     ++stops;
-    state = 0;
+    state = play_state::kStopped;
 }
 
 std::optional<int> FakePlayer::PlayState() {
@@ -244,18 +240,26 @@ FakeForm::~FakeForm() {
     std::erase(toolkit.forms, this);
 }
 
+namespace {
+
+// A programming error of the program: the form has no such control, or not of that kind, or it
+// has closed. The real backends abort on these, and so does the fake, so that a core test meets
+// the same end as the program would.
+[[noreturn]] void ProgrammingError(std::string_view form, std::string_view name, int index,
+                                   const char* what) {
+    std::fprintf(stderr, "form %.*s: control %.*s(%d) %s\n", static_cast<int>(form.size()),
+                 form.data(), static_cast<int>(name.size()), name.data(), index, what);
+    std::abort();
+}
+
+}  // namespace
+
 void* FakeForm::Find(std::string_view name, int index, ControlKind kind) {
     const auto key = std::make_pair(std::string(name), index);
     auto it = kinds.find(key);
-    if (it == kinds.end())
-        throw std::logic_error("form " + std::string(spec.name) + " has no control " + key.first +
-                               "(" + std::to_string(index) + ")");
-    const bool list_kind = kind == ControlKind::ListBox;
-    const bool is_list = it->second == ControlKind::ListBox || it->second == ControlKind::ComboBox ||
-                         it->second == ControlKind::DropDownList;
-    if (!(it->second == kind || (list_kind && is_list)))
-        throw std::logic_error("control " + key.first + " is of another kind");
-    if (!open) throw std::logic_error("control " + key.first + " used after its form closed");
+    if (it == kinds.end()) ProgrammingError(spec.name, name, index, "does not exist");
+    if (!form_rules::Answers(kind, it->second)) ProgrammingError(spec.name, name, index, "is of another kind");
+    if (!open) ProgrammingError(spec.name, name, index, "used after its form closed");
     return controls.at(key).get();
 }
 
@@ -301,7 +305,49 @@ const ControlSpec* FakeForm::SpecOf(std::string_view name, int index) const {
     return nullptr;
 }
 
-void FakeForm::Show() { shown = true; }
+void FakeForm::Show() {
+    if (!shown && !focus_) focus_ = form_rules::FirstFocus(States());
+    shown = true;
+}
+
+std::vector<form_rules::ControlState> FakeForm::States() {
+    std::vector<form_rules::ControlState> states;
+    for (const ControlSpec& c : spec.controls) {
+        form_rules::ControlState now = form_rules::StateOf(c);
+        const auto key = std::make_pair(std::string(c.name), c.index);
+        void* control = controls.at(key).get();
+        if (c.kind == ControlKind::Button) {
+            now.enabled = static_cast<FakeButton*>(control)->enabled;
+            now.visible = static_cast<FakeButton*>(control)->visible;
+        }
+        if (c.kind == ControlKind::OptionButton) now.chosen = static_cast<FakeOption*>(control)->chosen;
+        states.push_back(now);
+    }
+    return states;
+}
+
+void FakeForm::ClickControl(std::optional<std::size_t> table_index) {
+    if (!table_index) return;
+    const ControlSpec& c = spec.controls[*table_index];
+    Click(c.name, c.index);
+}
+
+void FakeForm::PressEsc() {
+    if (open) ClickControl(form_rules::EscButton(States()));
+}
+
+void FakeForm::PressEnter() {
+    if (open) ClickControl(form_rules::EnterButton(States(), focus_));
+}
+
+void FakeForm::PressTab(bool forward) {
+    if (open) focus_ = form_rules::NextFocus(States(), focus_, forward);
+}
+
+std::string FakeForm::Focused() const {
+    if (!focus_) return {};
+    return std::string(spec.controls[*focus_].name);
+}
 
 void FakeForm::SetOuterBounds(const PixelRect& b) {
     outer = b;
@@ -404,7 +450,7 @@ FakeForm* FakeToolkit::FindOpen(std::string_view spec_name) const {
 
 namespace {
 std::string StoreKey(std::string_view a, std::string_view s, std::string_view k) {
-    return Lower(a) + '\x1f' + Lower(s) + '\x1f' + Lower(k);
+    return text::LowerAscii(a) + '\x1f' + text::LowerAscii(s) + '\x1f' + text::LowerAscii(k);
 }
 }  // namespace
 
@@ -437,8 +483,8 @@ void FakeSettingsStore::Put(std::string_view a, std::string_view s, std::string_
 
 namespace {
 std::string RegKey(RegistryRoot root, std::string_view key, std::string_view name) {
-    return std::to_string(static_cast<std::uint32_t>(root)) + '\x1f' + Lower(key) + '\x1f' +
-           Lower(name);
+    return std::to_string(static_cast<std::uint32_t>(root)) + '\x1f' + text::LowerAscii(key) + '\x1f' +
+           text::LowerAscii(name);
 }
 }  // namespace
 
@@ -457,14 +503,14 @@ void FakeRegistry::Set(RegistryRoot root, std::string_view key, std::string_view
 
 void FakeRegistry::SetString(RegistryRoot root, std::string_view key, std::string_view name,
                              std::string_view text, bool with_nul) {
-    RegistryValue v{.type = kRegSz, .data = {text.begin(), text.end()}};
+    RegistryValue v{.type = RegistryType::Sz, .data = {text.begin(), text.end()}};
     if (with_nul) v.data.push_back(0);
     Set(root, key, name, std::move(v));
 }
 
 void FakeRegistry::SetDword(RegistryRoot root, std::string_view key, std::string_view name,
                             std::uint32_t n) {
-    RegistryValue v{.type = kRegDword,
+    RegistryValue v{.type = RegistryType::Dword,
                     .data = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
                              static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)}};
     Set(root, key, name, std::move(v));
@@ -493,9 +539,10 @@ void FakeDesktop::ShowPointer(bool show) {
     calls.push_back(show ? "pointer +" : "pointer -");
 }
 
-std::optional<bool> FakeDesktop::VerifyScreenSaverPassword(Form&) {
+std::optional<bool> FakeDesktop::VerifyScreenSaverPassword(WindowHandle owner) {
     if (!has_password_prompt) return std::nullopt;
     calls.push_back("password");
+    password_owners.push_back(owner);
     if (during_prompt) during_prompt();
     if (password_answers.empty()) return false;
     const bool answer = password_answers.front();
@@ -519,8 +566,9 @@ bool FakeDesktop::StartProgram(std::string_view path) {
     return true;
 }
 
-void FakeDesktop::OpenAddress(std::string_view address, Form*) {
+void FakeDesktop::OpenAddress(std::string_view address, WindowHandle owner) {
     opened_addresses.emplace_back(address);
+    address_owners.push_back(owner);
 }
 
 FakePlatform::FakePlatform() = default;

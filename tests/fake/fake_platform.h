@@ -13,11 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/form_rules.h"
 #include "platform/platform.h"
 
 namespace orvak::fake {
-
-std::string Lower(std::string_view text);
 
 // --- time ---------------------------------------------------------------------------------
 
@@ -97,7 +96,7 @@ struct FakeList final : ListControl {
     std::vector<std::string> items;
     int selected = -1;
     std::string edit_text;  // ComboBox: text typed into the edit field
-    bool fail_reads = false;  // fault switch: reading the selection throws
+    bool fail_reads = false;  // fault switch: reading the selection throws PlatformError
 };
 
 struct FakeImage final : Image {
@@ -173,7 +172,8 @@ public:
     Button& button(std::string_view name) override;
     OptionButton& option(std::string_view name) override;
     ListControl& list(std::string_view name) override;
-    Image& image(std::string_view name, int index = -1) override;
+    using Form::image;
+    Image& image(std::string_view name, int index) override;
     Shape& shape(std::string_view name) override;
     FileList& file_list(std::string_view name) override;
     AudioPlayer& player(std::string_view name) override;
@@ -200,6 +200,12 @@ public:
     void MouseMove(double x, double y);
     // The host destroys the window the form is embedded in.
     void HostDestroyed();
+    // The keyboard of a dialog, by the form rules: Esc, Enter, Tab (Shift+Tab backwards).
+    void PressEsc();
+    void PressEnter();
+    void PressTab(bool forward = true);
+    // The control that has the focus, empty when none.
+    std::string Focused() const;
 
     // Typed access for assertions.
     FakeLabel& Lbl(std::string_view name);
@@ -231,6 +237,10 @@ public:
 
 private:
     void* Find(std::string_view name, int index, ControlKind kind);
+    // The controls of the table, in its order, as the form rules see them now.
+    std::vector<form_rules::ControlState> States();
+    void ClickControl(std::optional<std::size_t> table_index);
+    std::optional<std::size_t> focus_;  // index into spec.controls
 };
 
 // The screen the fake forms live on.
@@ -337,12 +347,12 @@ public:
     bool TopLevelWindowExists(std::string_view title) override;
     void SetScreenSaverRunning(bool running) override;
     void ShowPointer(bool show) override;
-    std::optional<bool> VerifyScreenSaverPassword(Form& owner) override;
+    std::optional<bool> VerifyScreenSaverPassword(WindowHandle owner) override;
     bool ChangeScreenSaverPassword(WindowHandle owner) override;
     void MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
     bool StartProgram(std::string_view path) override;
     bool FileExists(std::string_view path) override { return existing_files.count(std::string(path)) > 0; }
-    void OpenAddress(std::string_view address, Form* owner) override;
+    void OpenAddress(std::string_view address, WindowHandle owner) override;
     void EndProcessNow() override { ++ended_process; }
 
     FakeToolkit& toolkit;
@@ -369,6 +379,8 @@ public:
     std::vector<std::string> started_programs;
     std::set<std::string> existing_files;
     std::vector<std::string> opened_addresses;
+    std::vector<WindowHandle> password_owners;  // the owner of every prompt, in order
+    std::vector<WindowHandle> address_owners;   // the owner of every address opened
     int ended_process = 0;
 };
 

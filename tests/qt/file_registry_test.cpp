@@ -4,7 +4,8 @@
 #include <filesystem>
 
 #include "platform/qt/file_registry.h"
-#include "startup/sub_main.h"
+#include "startup/registry_reader.h"
+#include "startup/settings.h"
 #include "test_support.h"
 
 namespace orvak::qt::test {
@@ -74,7 +75,7 @@ TEST_F(FileRegistryTest, RootsHaveShortNamesAndLongValuesComeWhole) {
     FileRegistry registry(Path(), TableEnvironment({}));
     const auto value = registry.Query(RegistryRoot::CurrentUser, "Long", "TooLong");
     ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(value->type, kRegSz);
+    EXPECT_EQ(value->type, RegistryType::Sz);
     EXPECT_EQ(value->data.size(), 2049u);
     EXPECT_EQ(value->data.back(), 0);
 }
@@ -110,7 +111,7 @@ TEST_F(SystemInformationToolTest, AToolOnThePathIsNamedByItsFullPath) {
     Tool("gnome-system-monitor", 0755);
     auto value = Query();
     ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(value->type, kRegSz);
+    EXPECT_EQ(value->type, RegistryType::Sz);
     EXPECT_EQ(Text(*value), bin + "/gnome-system-monitor" + std::string(1, '\0'));
     // The other key the About box asks for has no answer of its own.
     FileRegistry registry(home + "/reg.ini", TableEnvironment({{"PATH", bin}}));

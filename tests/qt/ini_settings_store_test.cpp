@@ -13,7 +13,7 @@
 
 #include "platform/qt/ini_settings_store.h"
 #include "platform/qt/linux_program_facts.h"
-#include "startup/sub_main.h"
+#include "startup/settings.h"
 #include "test_support.h"
 
 namespace orvak::qt::test {

@@ -29,7 +29,7 @@ TEST(Desktop, ThePasswordPromptIsLoadedFromBesideTheProgramAndItsLow16BitsAnswer
         SCOPED_TRACE(Narrow(c.answer));
         SetEnvironmentVariableW(L"ORVAK_TEST_PASSWORD_ANSWER", c.answer);
         SetEnvironmentVariableW(L"ORVAK_TEST_PASSWORD_OWNER", nullptr);
-        EXPECT_EQ(desktop.VerifyScreenSaverPassword(*owner), std::optional<bool>(c.accepted));
+        EXPECT_EQ(desktop.VerifyScreenSaverPassword(owner->Handle()), std::optional<bool>(c.accepted));
         wchar_t given[32] = {};
         GetEnvironmentVariableW(L"ORVAK_TEST_PASSWORD_OWNER", given, 32);
         EXPECT_EQ(given, std::to_wstring(reinterpret_cast<LONG_PTR>(NativeWindow(*owner)))) << "the prompt's owner";

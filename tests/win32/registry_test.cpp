@@ -7,7 +7,8 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/registry_store.h"
 #include "platform/win32/text.h"
-#include "startup/sub_main.h"
+#include "startup/registry_reader.h"
+#include "startup/settings.h"
 
 namespace orvak::win32 {
 namespace {
@@ -60,16 +61,16 @@ TEST(Win32Registry, GivesStringsWithTheirTerminatorExactlyAsStoredAndOtherTypesR
 
     struct Case {
         const char* value;
-        std::uint32_t type;
+        RegistryType type;
         std::vector<std::uint8_t> data;
     };
     const Case cases[] = {
-        {"WithNul", kRegSz, Bytes(std::string_view("1\0", 2))},
-        {"WithoutNul", kRegSz, Bytes("123")},
-        {"Empty", kRegSz, Bytes(std::string_view("\0", 1))},
-        {"Wide", kRegSz, Bytes(std::string_view("Gr\xc3\xbc\xc3\x9f" "e \xce\xa9\0", 11))},
-        {"Number", kRegDword, {0xD2, 0x04, 0, 0}},
-        {"Binary", kRegBinary, {1, 0, 0, 0}},
+        {"WithNul", RegistryType::Sz, Bytes(std::string_view("1\0", 2))},
+        {"WithoutNul", RegistryType::Sz, Bytes("123")},
+        {"Empty", RegistryType::Sz, Bytes(std::string_view("\0", 1))},
+        {"Wide", RegistryType::Sz, Bytes(std::string_view("Gr\xc3\xbc\xc3\x9f" "e \xce\xa9\0", 11))},
+        {"Number", RegistryType::Dword, {0xD2, 0x04, 0, 0}},
+        {"Binary", RegistryType::Binary, {1, 0, 0, 0}},
     };
     Win32Registry registry;
     for (const Case& c : cases) {

@@ -79,7 +79,7 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
     RegistryValue value;
     if (data.starts_with("sz:")) {
         data.remove_prefix(3);
-        value.type = kRegSz;
+        value.type = RegistryType::Sz;
         value.data.assign(data.begin(), data.end());
         value.data.push_back(0);
         return value;
@@ -87,14 +87,14 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
     if (data.starts_with("dword:")) {
         const auto n = ParseHexNumber(data.substr(6), 8);
         if (!n) return std::nullopt;
-        value.type = kRegDword;
+        value.type = RegistryType::Dword;
         for (int i = 0; i < 4; ++i) value.data.push_back(static_cast<std::uint8_t>((*n >> (8 * i)) & 0xFF));
         return value;
     }
     if (data.starts_with("hex:")) {
         auto bytes = ParseHexBytes(data.substr(4));
         if (!bytes) return std::nullopt;
-        value.type = kRegBinary;
+        value.type = RegistryType::Binary;
         value.data = std::move(*bytes);
         return value;
     }
@@ -104,7 +104,7 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
         const auto type = ParseHexNumber(data.substr(4, close - 4), 8);
         auto bytes = ParseHexBytes(data.substr(close + 2));
         if (!type || !bytes) return std::nullopt;
-        value.type = *type;
+        value.type = static_cast<RegistryType>(*type);
         value.data = std::move(*bytes);
         return value;
     }
@@ -171,7 +171,7 @@ std::optional<RegistryValue> FileRegistry::Query(RegistryRoot root, std::string_
         SameIgnoringCase(value_name, kMsinfoValue)) {
         if (auto tool = FindSystemInformationTool()) {
             RegistryValue value;
-            value.type = kRegSz;
+            value.type = RegistryType::Sz;
             value.data.assign(tool->begin(), tool->end());
             value.data.push_back(0);
             return value;

@@ -76,7 +76,7 @@ bool QtDesktop::FileExists(std::string_view path) {
     return info.exists() && !info.isDir();
 }
 
-void QtDesktop::OpenAddress(std::string_view address, Form*) {
+void QtDesktop::OpenAddress(std::string_view address, WindowHandle) {
     QDesktopServices::openUrl(QUrl::fromUserInput(ToQ(address)));
 }
 

@@ -27,12 +27,12 @@ public:
     void SetScreenSaverRunning(bool) override {}
     void ShowPointer(bool show) override;
     // The desktop's locker asks for the password, not the program.
-    std::optional<bool> VerifyScreenSaverPassword(Form&) override { return std::nullopt; }
+    std::optional<bool> VerifyScreenSaverPassword(WindowHandle) override { return std::nullopt; }
     bool ChangeScreenSaverPassword(WindowHandle) override { return false; }
     void MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
     bool StartProgram(std::string_view path) override;
     bool FileExists(std::string_view path) override;
-    void OpenAddress(std::string_view address, Form* owner) override;
+    void OpenAddress(std::string_view address, WindowHandle owner) override;
     [[noreturn]] void EndProcessNow() override;
 
 private:

@@ -150,12 +150,6 @@ private:
     int border_;
 };
 
-struct NullPlayer final : AudioPlayer {
-    bool Open(std::string_view) override { return false; }
-    void Stop() override {}
-    std::optional<int> PlayState() override { return 0; }
-};
-
 }  // namespace
 
 // The top-level widget of a form. It outlives its QtForm by a moment: it is deleted when the
@@ -451,7 +445,7 @@ struct PlayerControl final : QtForm::Control, AudioPlayer {
     void Stop() override { player->Stop(); }
     std::optional<int> PlayState() override { return player->PlayState(); }
     // The player goes with the form, and what it plays stops.
-    void Closing() override { player = std::make_unique<NullPlayer>(); }
+    void Closing() override { player = std::make_unique<SilentPlayer>(); }
     std::unique_ptr<AudioPlayer> player;
 };
 

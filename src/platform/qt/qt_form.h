@@ -31,7 +31,8 @@ public:
     Button& button(std::string_view name) override;
     OptionButton& option(std::string_view name) override;
     ListControl& list(std::string_view name) override;
-    Image& image(std::string_view name, int index = -1) override;
+    using Form::image;
+    Image& image(std::string_view name, int index) override;
     Shape& shape(std::string_view name) override;
     FileList& file_list(std::string_view name) override;
     AudioPlayer& player(std::string_view name) override;

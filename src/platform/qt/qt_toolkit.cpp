@@ -14,12 +14,6 @@ namespace orvak::qt {
 
 namespace {
 
-struct SilentPlayer final : AudioPlayer {
-    bool Open(std::string_view) override { return false; }
-    void Stop() override {}
-    std::optional<int> PlayState() override { return 0; }
-};
-
 double TwipsPerPixel(bool horizontal) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpi = screen ? (horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY()) : 96.0;

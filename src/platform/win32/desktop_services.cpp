@@ -3,7 +3,6 @@
 #include "platform/win32/win.h"
 #include <shellapi.h>
 
-#include "platform/form.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window_handle.h"
@@ -38,13 +37,13 @@ void Win32Desktop::SetScreenSaverRunning(bool running) {
 
 void Win32Desktop::ShowPointer(bool show) { ShowCursor(show ? TRUE : FALSE); }
 
-std::optional<bool> Win32Desktop::VerifyScreenSaverPassword(Form& owner) {
+std::optional<bool> Win32Desktop::VerifyScreenSaverPassword(WindowHandle owner) {
     using Verify = BOOL(WINAPI*)(HWND);
     OwnedModule library(LoadLibraryW(L"password.cpl"));
     if (!library) return std::nullopt;
     const auto verify = ProcAddress<Verify>(library.get(), "VerifyScreenSavePwd");
     if (!verify) return std::nullopt;
-    const BOOL answer = verify(HwndOf(owner.Handle()));
+    const BOOL answer = verify(HwndOf(owner));
     return (static_cast<unsigned>(answer) & 0xFFFFu) != 0;
 }
 
@@ -87,8 +86,8 @@ bool Win32Desktop::FileExists(std::string_view path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void Win32Desktop::OpenAddress(std::string_view address, Form* owner) {
-    ShellExecuteW(owner ? HwndOf(owner->Handle()) : nullptr, L"open", Widen(address).c_str(), nullptr,
+void Win32Desktop::OpenAddress(std::string_view address, WindowHandle owner) {
+    ShellExecuteW(HwndOf(owner), L"open", Widen(address).c_str(), nullptr,
                   nullptr, SW_SHOWNORMAL);
 }
 

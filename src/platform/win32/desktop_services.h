@@ -18,13 +18,13 @@ public:
     void ShowPointer(bool show) override;
     // VerifyScreenSavePwd of password.cpl, looked up at run time (the program's folder is
     // searched first); nullopt where it is missing, as on every NT-based Windows.
-    std::optional<bool> VerifyScreenSaverPassword(Form& owner) override;
+    std::optional<bool> VerifyScreenSaverPassword(WindowHandle owner) override;
     // PwdChangePasswordA of mpr.dll, looked up at run time; false where it is missing.
     bool ChangeScreenSaverPassword(WindowHandle owner) override;
     void MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
     bool StartProgram(std::string_view path) override;
     bool FileExists(std::string_view path) override;
-    void OpenAddress(std::string_view address, Form* owner) override;
+    void OpenAddress(std::string_view address, WindowHandle owner) override;
     [[noreturn]] void EndProcessNow() override;
 };
 

@@ -54,7 +54,7 @@ std::optional<RegistryValue> Win32Registry::Query(RegistryRoot root, std::string
     auto raw = QueryRaw(key.get(), Widen(value_name));
     if (!raw) return std::nullopt;
     RegistryValue value;
-    value.type = raw->first;
+    value.type = static_cast<RegistryType>(raw->first);
     if (IsStringType(raw->first)) {
         // Every UTF-16 unit converts, the NULs included, so a terminating NUL arrives exactly
         // when it was stored.

@@ -61,13 +61,6 @@ std::wstring ChooseDefaultFace() {
     return gui.lfFaceName;
 }
 
-class SilentPlayer final : public AudioPlayer {
-public:
-    bool Open(std::string_view) override { return false; }
-    void Stop() override {}
-    std::optional<int> PlayState() override { return 0; }
-};
-
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK ImageProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 

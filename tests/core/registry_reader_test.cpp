@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_platform.h"
-#include "startup/sub_main.h"
+#include "startup/registry_reader.h"
 
 namespace orvak {
 namespace {
@@ -58,14 +58,14 @@ TEST(RegistryReader, DwordsGiveAtLeastThreeDigitsCutToThree) {
 
 TEST(RegistryReader, OtherTypesGiveTheirBytesLessTheLast) {
     fake::FakeRegistry r;
-    r.Set(kUser, kDesk, kName, RegistryValue{.type = kRegBinary, .data = {1, 0, 0, 0}});
+    r.Set(kUser, kDesk, kName, RegistryValue{.type = RegistryType::Binary, .data = {1, 0, 0, 0}});
     EXPECT_EQ(Read(r), std::string("\x01\x00\x00", 3));
-    r.Set(kUser, kDesk, kName, RegistryValue{.type = kRegBinary, .data = {}});
+    r.Set(kUser, kDesk, kName, RegistryValue{.type = RegistryType::Binary, .data = {}});
     EXPECT_EQ(Read(r), "Not Found") << "a value of no bytes";
-    r.Set(kUser, kDesk, kName, RegistryValue{.type = kRegDword, .data = {}});
+    r.Set(kUser, kDesk, kName, RegistryValue{.type = RegistryType::Dword, .data = {}});
     EXPECT_EQ(Read(r), "Not Found");
     // A short DWORD reads the buffer's blanks after its bytes: 0x20200001 = 538968065.
-    r.Set(kUser, kDesk, kName, RegistryValue{.type = kRegDword, .data = {1, 0}});
+    r.Set(kUser, kDesk, kName, RegistryValue{.type = RegistryType::Dword, .data = {1, 0}});
     EXPECT_EQ(Read(r), "5");
 }
 

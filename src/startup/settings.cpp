@@ -1,0 +1,80 @@
+#include "startup/settings.h"
+
+#include "platform/text.h"
+
+namespace orvak {
+
+namespace {
+constexpr std::string_view kSection = "Settings";
+}  // namespace
+
+std::string ApplicationName(ProgramFacts& facts) { return facts.ProgramFileStem() + ".scr"; }
+
+std::optional<std::int16_t> ConvertSettingText(std::string_view text) {
+    text = text::Trim(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // Whole part, then an optional fraction; at least one digit in all.
+    std::size_t i = 0;
+    long long whole = 0;
+    int whole_digits = 0;
+    while (i < text.size() && text::IsDigit(text[i])) {
+        if (whole < 1000000) whole = whole * 10 + (text[i] - '0');  // beyond any 16-bit value
+        ++i;
+        ++whole_digits;
+    }
+    // The fraction matters only for rounding: below, at or above one half, and whether
+    // anything at all follows the half.
+    int fraction_vs_half = -1;  // -1 below a half (or none), 0 exactly a half, 1 above
+    int fraction_digits = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text::IsDigit(text[i])) ++i;
+        fraction_digits = static_cast<int>(i - start);
+        if (fraction_digits > 0) {
+            const std::string_view f = text.substr(start, i - start);
+            if (f[0] > '5') {
+                fraction_vs_half = 1;
+            } else if (f[0] == '5') {
+                fraction_vs_half = 0;
+                for (std::size_t k = 1; k < f.size(); ++k)
+                    if (f[k] != '0') fraction_vs_half = 1;
+            }
+        }
+    }
+    if (i != text.size() || whole_digits + fraction_digits == 0) return std::nullopt;
+    long long value = whole;
+    if (fraction_vs_half > 0 || (fraction_vs_half == 0 && (whole % 2) == 1)) ++value;
+    if (negative) value = -value;
+    if (value < -32768 || value > 32767) return std::nullopt;
+    return static_cast<std::int16_t>(value);
+}
+
+bool ReadSettings(SubMain& state, SettingsStore& store, ProgramFacts& facts) {
+    const std::string app = ApplicationName(facts);
+    const auto grid = ConvertSettingText(
+        store.Read(app, kSection, "Screen_Divide", std::to_string(state.DefaultScreenDivide)));
+    if (!grid) return false;
+    state.Settings.ScreenDivide = *grid;
+    const auto music = ConvertSettingText(store.Read(app, kSection, "Music", "1"));
+    if (!music) return false;
+    state.Settings.Music = *music;
+    const auto time = ConvertSettingText(store.Read(app, kSection, "Time", "0"));
+    if (!time) return false;
+    state.Settings.Time = *time;
+    if (state.Settings.ScreenDivide == 10) state.Settings.RandomGrid = true;
+    return true;
+}
+
+bool SaveSettings(const SubMain& state, SettingsStore& store, ProgramFacts& facts) {
+    const std::string app = ApplicationName(facts);
+    return store.Write(app, kSection, "Screen_Divide", std::to_string(state.Settings.ScreenDivide)) &&
+           store.Write(app, kSection, "Music", std::to_string(state.Settings.Music)) &&
+           store.Write(app, kSection, "time", std::to_string(state.Settings.Time));
+}
+
+}  // namespace orvak

@@ -1,0 +1,29 @@
+// The three settings in the per-user settings store: read when a window opens, saved on OK.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/program_facts.h"
+#include "platform/settings_store.h"
+#include "startup/sub_main.h"
+
+namespace orvak {
+
+// "<program file name without extension>.scr": the application name in the settings store.
+std::string ApplicationName(ProgramFacts& facts);
+
+// Reads the three settings into state.Settings (grid, music, seconds, in that order) with
+// state.DefaultScreenDivide as the grid default. false on a conversion failure: reading stops
+// at that key, the fields from it on and RandomGrid keep what they held.
+bool ReadSettings(SubMain& state, SettingsStore& store, ProgramFacts& facts);
+// Writes grid, music and seconds in that order; false at the first write the store refuses.
+bool SaveSettings(const SubMain& state, SettingsStore& store, ProgramFacts& facts);
+
+// A stored setting's text as a 16-bit number: a decimal number with blanks around it allowed,
+// rounded half to even. nullopt when it is no number or falls outside -32768..32767.
+std::optional<std::int16_t> ConvertSettingText(std::string_view text);
+
+}  // namespace orvak
