@@ -149,14 +149,17 @@ void MemoryBenchmark(const std::vector<fs::path>& photos) {
     const auto idle = PeakOfShow({});
     const auto full = PeakOfShow(photos);
     if (!idle || !full) return;
-    std::printf("   %-40s %8.1f MiB\n", "idle program (no pictures)", static_cast<double>(*idle) / 1024);
-    std::printf("   %-40s %8.1f MiB\n", "full grid of 24 MP photos", static_cast<double>(*full) / 1024);
+    std::printf("   %-40s %8.1f MiB\n", "idle program (no pictures)",
+                static_cast<double>(*idle) / 1024);
+    std::printf("   %-40s %8.1f MiB\n", "full grid of 24 MP photos",
+                static_cast<double>(*full) / 1024);
     std::printf("   difference: %.1f MiB   goal: at most 64 MiB\n",
                 static_cast<double>(*full - *idle) / 1024);
 }
 
 void SigtermBenchmark(int runs) {
-    std::printf("\n3. SIGTERM to exit inside a host's window (XSCREENSAVER_WINDOW), %d runs\n", runs);
+    std::printf("\n3. SIGTERM to exit inside a host's window (XSCREENSAVER_WINDOW), %d runs\n",
+                runs);
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         Xvfb x(640, 480);
@@ -188,7 +191,8 @@ int main(int argc, char** argv) {
     int runs = 15;
     std::string only;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
     }
     const auto wanted = [&](const char* part) { return only.empty() || only == part; };

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # both builds
-  cmake ninja-build g++ pkg-config
+  # both builds, and the layout check of the C++ files
+  cmake ninja-build g++ pkg-config clang-format
   # Linux build: Qt 6 Widgets, X11 for the host windows, SDL2_mixer with a General MIDI soundfont
   qt6-base-dev libx11-dev libsdl2-mixer-dev timgm6mb-soundfont fonts-liberation
   # tests and benchmarks

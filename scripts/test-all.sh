@@ -10,6 +10,14 @@ bash scripts/install-deps.sh || exit 1
 
 summary=()
 failed_any=0
+
+echo "== Layout of the C++ files"
+if bash scripts/check-format.sh; then
+  summary+=("Layout: every C++ file follows .clang-format")
+else
+  summary+=("Layout: files differ from .clang-format")
+  failed_any=1
+fi
 run_suite() {  # name, preset
   local name=$1 preset=$2 log
   log=$(mktemp)

@@ -55,8 +55,7 @@ void StartSysInfo(Platform& platform) {
                 return;
         }
     } catch (const EmptyRegistryValue&) {
-    } catch (const PlatformError&) {
-    }
+    } catch (const PlatformError&) {}
     platform.desktop.MessageBox(kSysInfoUnavailable, kProgramTitle, MessageIcon::None);
 }
 
@@ -80,10 +79,14 @@ void About::OnEvent(const Event& event) {
             if (c == "Timer1") NextAnimationFrame();
             break;
         case EventKind::Click:
-            if (c == "CmdOK") form_->Close();
-            else if (c == "Command1") windows().ShowReadMe();
-            else if (c == "CmdSysInfo") StartSysInfo(platform());
-            else if (c == "Label1") platform().desktop.OpenAddress(WebAddress(), form_->Handle());
+            if (c == "CmdOK")
+                form_->Close();
+            else if (c == "Command1")
+                windows().ShowReadMe();
+            else if (c == "CmdSysInfo")
+                StartSysInfo(platform());
+            else if (c == "Label1")
+                platform().desktop.OpenAddress(WebAddress(), form_->Handle());
             break;
         case EventKind::Unload:
             // The animation ends with the window.

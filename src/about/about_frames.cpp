@@ -8,15 +8,15 @@ namespace {
 
 // Seven times the sine of a full turn in 28 steps, rounded: integer arithmetic only, so the
 // frames come out the same with every compiler.
-constexpr int kSine[28] = {0,  2,  3,  4,  5,  6,  7,  7,  7,  6,  5,  4,  3,  2,
+constexpr int kSine[28] = {0, 2,  3,  4,  5,  6,  7,  7,  7,  6,  5,  4,  3,  2,
                            0, -2, -3, -4, -5, -6, -7, -7, -7, -6, -5, -4, -3, -2};
-constexpr int kTurnRows = 28;                    // the helix turns once in this many rows
+constexpr int kTurnRows = 28;  // the helix turns once in this many rows
 constexpr int kRowsPerFrame = kTurnRows / kAboutFrameCount;  // seven frames make a whole turn
 constexpr int kCentre = kAboutFrameWidth / 2;
 constexpr int kLevels = 15;  // shades of a strand, from its far side (0) to its near side (14)
 
 constexpr std::uint8_t kBackground = 0;
-constexpr std::uint8_t kStrandA = 1;                  // 15 shades of the dialog's peach
+constexpr std::uint8_t kStrandA = 1;                   // 15 shades of the dialog's peach
 constexpr std::uint8_t kStrandB = kStrandA + kLevels;  // 15 shades of the link's blue
 constexpr std::uint8_t kRung = kStrandB + kLevels;
 
@@ -74,12 +74,17 @@ std::array<std::uint8_t, kAboutFramePixels> AboutFrameIndices(int frame) {
         const int near_a = cosine + 7, near_b = 7 - cosine;  // 0 far .. 14 near
         // Far strand first, then the rung between the two, then the near strand over both.
         const bool a_in_front = near_a >= near_b;
-        if (a_in_front) Strand(pixels, xb, y, kStrandB, near_b);
-        else Strand(pixels, xa, y, kStrandA, near_a);
+        if (a_in_front)
+            Strand(pixels, xb, y, kStrandB, near_b);
+        else
+            Strand(pixels, xa, y, kStrandA, near_a);
         if (step % 4 == 2)
-            for (int x = std::min(xa, xb) + 2; x <= std::max(xa, xb) - 2; ++x) Put(pixels, x, y, kRung);
-        if (a_in_front) Strand(pixels, xa, y, kStrandA, near_a);
-        else Strand(pixels, xb, y, kStrandB, near_b);
+            for (int x = std::min(xa, xb) + 2; x <= std::max(xa, xb) - 2; ++x)
+                Put(pixels, x, y, kRung);
+        if (a_in_front)
+            Strand(pixels, xa, y, kStrandA, near_a);
+        else
+            Strand(pixels, xb, y, kStrandB, near_b);
     }
     return pixels;
 }

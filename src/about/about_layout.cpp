@@ -23,10 +23,16 @@ constexpr std::string_view kDisclaimer =
 
 // The seven animation frames lie on top of one another; all show until the first tick.
 constexpr ControlSpec Frame(int index) {
-    return {.kind = ControlKind::Image, .name = "Image1", .index = index, .left = 360, .top = 720,
-            .width = 315, .height = 1125};
+    return {.kind = ControlKind::Image,
+            .name = "Image1",
+            .index = index,
+            .left = 360,
+            .top = 720,
+            .width = 315,
+            .height = 1125};
 }
 
+// clang-format off
 constexpr ControlSpec kControls[] = {
     {.kind = ControlKind::Label, .name = "lblTitle", .caption = "Orvak Screen Saver", .left = 2040,
      .top = 600, .width = 1845, .height = 480, .fore = kPeach, .back = kBlack},
@@ -45,6 +51,7 @@ constexpr ControlSpec kControls[] = {
      .top = 3240, .width = 1215, .height = 495, .back = kPeach, .tab_index = 2},
     {.kind = ControlKind::Timer, .name = "Timer1", .visible = false, .interval_ms = 50},
 };
+// clang-format on
 
 constexpr FormSpec kLayout{.name = "About",
                            .caption = "About Orvak Screen Saver",

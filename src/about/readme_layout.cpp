@@ -11,8 +11,14 @@ constexpr Color kFace{255, 192, 128};
 
 constexpr ControlSpec Text(std::string_view name, int left, int top, int width, int height,
                            std::string_view text) {
-    return {.kind = ControlKind::Label, .name = name, .caption = text, .left = left, .top = top,
-            .width = width, .height = height, .back = kBack};
+    return {.kind = ControlKind::Label,
+            .name = name,
+            .caption = text,
+            .left = left,
+            .top = top,
+            .width = width,
+            .height = height,
+            .back = kBack};
 }
 
 constexpr ControlSpec Heading(std::string_view name, int left, int top, int width, int height,
@@ -50,10 +56,18 @@ constexpr ControlSpec kControls[] = {
     Text("Label14", 600, 5520, 10095, 375,
          "3. You can place your own music files (mid/midi, mp3, wav - Including mp3!!!) to "
          "\"midi\" folder, these files will be randomly picked"),
-    Text("Label15", 600, 5880, 10095, 375, "4. You can divide the screen into 1x1, 2x2.    .   .10x10"),
+    Text("Label15", 600, 5880, 10095, 375,
+         "4. You can divide the screen into 1x1, 2x2.    .   .10x10"),
     Text("Label16", 600, 6240, 10095, 255, "5. You can set the timer from 1 sec to 5 sec"),
-    {.kind = ControlKind::Button, .name = "Command1", .caption = "OK", .left = 5040, .top = 6720,
-     .width = 1095, .height = 495, .back = kFace, .tab_index = 0},
+    {.kind = ControlKind::Button,
+     .name = "Command1",
+     .caption = "OK",
+     .left = 5040,
+     .top = 6720,
+     .width = 1095,
+     .height = 495,
+     .back = kFace,
+     .tab_index = 0},
 };
 
 constexpr FormSpec kLayout{.name = "ReadMe",

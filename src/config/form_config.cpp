@@ -15,7 +15,7 @@ namespace orvak {
 namespace {
 
 constexpr std::int16_t kRandomGrid = 10;
-constexpr std::int16_t kLastGrid = 10;   // "Random", the last item of the grid box
+constexpr std::int16_t kLastGrid = 10;    // "Random", the last item of the grid box
 constexpr std::int16_t kLastSeconds = 4;  // "5 Sec"
 
 bool InRange(int value, int last) { return value >= 0 && value <= last; }
@@ -52,7 +52,8 @@ std::int16_t ChosenSeconds(ListControl& box, std::int16_t opened) {
     const std::string text = box.Text();
     if (const auto named = SecondsItemNamedBy(text)) return static_cast<std::int16_t>(*named);
     const int index = box.SelectedIndex();
-    if (text::Trim(text).empty() && InRange(index, kLastSeconds)) return static_cast<std::int16_t>(index);
+    if (text::Trim(text).empty() && InRange(index, kLastSeconds))
+        return static_cast<std::int16_t>(index);
     return KeptOrDefault(opened, kLastSeconds, 0);
 }
 
@@ -71,14 +72,22 @@ void FormConfig::OnEvent(const Event& event) {
     const std::string_view c = event.control;
     switch (event.kind) {
         case EventKind::Click:
-            if (c == "Command2") StoreChoicesAndClose();
-            else if (c == "Command5" || c == "CmdCancel") form_->Close();
-            else if (c == "CmdOK") StoreLoadedAndClose();
-            else if (c == "Command6") windows().ShowAbout();
-            else if (c == "Option1" || c == "Option2") ApplyMusicChoice();
-            else if (c == "List1") ShowSelectedPicture();
-            else if (c == "Command3") PlaySelectedMusic();
-            else if (c == "Command4") form_->player("MediaPlayer1").Stop();
+            if (c == "Command2")
+                StoreChoicesAndClose();
+            else if (c == "Command5" || c == "CmdCancel")
+                form_->Close();
+            else if (c == "CmdOK")
+                StoreLoadedAndClose();
+            else if (c == "Command6")
+                windows().ShowAbout();
+            else if (c == "Option1" || c == "Option2")
+                ApplyMusicChoice();
+            else if (c == "List1")
+                ShowSelectedPicture();
+            else if (c == "Command3")
+                PlaySelectedMusic();
+            else if (c == "Command4")
+                form_->player("MediaPlayer1").Stop();
             break;
         case EventKind::DblClick:
             if (c == "List2") PlaySelectedMusic();
@@ -102,12 +111,14 @@ void FormConfig::Load() {
         f.label("Label16").SetFontSize(6);
     });
     Guarded([&] {
-        f.label("Label15").SetText("Note: You can place your own picture files (jpg/jpeg, bmp, gif) at " +
-                                   MediaFolder(facts, "Pictures") + " location.");
+        f.label("Label15").SetText(
+            "Note: You can place your own picture files (jpg/jpeg, bmp, gif) at " +
+            MediaFolder(facts, "Pictures") + " location.");
     });
     Guarded([&] {
-        f.label("Label16").SetText("Note: You can place your own music files (mid/midi, mp3, wav) at " +
-                                   MediaFolder(facts, "Music") + " location.");
+        f.label("Label16").SetText(
+            "Note: You can place your own music files (mid/midi, mp3, wav) at " +
+            MediaFolder(facts, "Music") + " location.");
     });
     Guarded([&] {
         shared.DefaultScreenDivide = kRandomGrid;

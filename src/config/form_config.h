@@ -24,7 +24,7 @@ public:
 
 private:
     void Load();
-    void ApplyMusicChoice();     // the enabling rule of Test Music and Stop
+    void ApplyMusicChoice();      // the enabling rule of Test Music and Stop
     void StoreChoicesAndClose();  // OK
     void StoreLoadedAndClose();   // the hidden default button
     void Unload();

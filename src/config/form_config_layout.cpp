@@ -10,7 +10,7 @@ constexpr Color kBlue{0, 0, 255};
 constexpr Color kBlack{0, 0, 0};
 constexpr Color kYellow{255, 255, 0};
 
-constexpr std::string_view kGridItems[] = {"1x1", "2x2", "3x3", "4x4", "5x5",   "6x6",
+constexpr std::string_view kGridItems[] = {"1x1", "2x2", "3x3", "4x4",   "5x5",   "6x6",
                                            "7x7", "8x8", "9x9", "10x10", "Random"};
 constexpr std::string_view kSecondsItems[] = {"1 Sec", "2 Sec", "3 Sec", "4 Sec", "5 Sec"};
 
@@ -18,10 +18,17 @@ constexpr Font kBold{.bold = true};
 constexpr Font kItalic{.italic = true};
 
 constexpr ControlSpec Frame(std::string_view name, int left, int top, int width, int height) {
-    return {.kind = ControlKind::Shape, .name = name, .left = left, .top = top, .width = width,
-            .height = height, .fore = kConfigAccent, .border_pixels = 6};
+    return {.kind = ControlKind::Shape,
+            .name = name,
+            .left = left,
+            .top = top,
+            .width = width,
+            .height = height,
+            .fore = kConfigAccent,
+            .border_pixels = 6};
 }
 
+// clang-format off
 constexpr ControlSpec kControls[] = {
     {.kind = ControlKind::Label, .name = "Label9", .caption = "Orvak Screen Saver        ",
      .left = 4440, .top = 120, .width = 4095, .height = 495, .fore = kBlue, .back = kConfigBack,
@@ -105,6 +112,7 @@ constexpr ControlSpec kControls[] = {
      .width = 1215, .height = 615, .visible = false},
     {.kind = ControlKind::Timer, .name = "Timer1", .visible = false, .interval_ms = 100},
 };
+// clang-format on
 
 constexpr FormSpec kLayout{.name = "FormConfig",
                            .caption = "Orvak Screen Saver Options",

@@ -87,9 +87,10 @@ constexpr bool CanFocus(const ControlState& c) {
 // table's order). The option buttons are one stop: while one is chosen, Tab reaches the group
 // at the chosen one only.
 inline std::vector<std::size_t> FocusOrder(std::span<const ControlState> controls) {
-    const bool any_chosen = std::any_of(controls.begin(), controls.end(), [](const ControlState& c) {
-        return c.kind == ControlKind::OptionButton && c.chosen && CanFocus(c);
-    });
+    const bool any_chosen =
+        std::any_of(controls.begin(), controls.end(), [](const ControlState& c) {
+            return c.kind == ControlKind::OptionButton && c.chosen && CanFocus(c);
+        });
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const ControlState& c = controls[i];
@@ -123,7 +124,8 @@ inline std::optional<std::size_t> NextFocus(std::span<const ControlState> contro
         for (std::size_t i : order) {
             const int tab = controls[i].tab_index;
             if (forward ? tab <= at : tab >= at) continue;
-            if (!next || (forward ? tab < controls[*next].tab_index : tab > controls[*next].tab_index))
+            if (!next ||
+                (forward ? tab < controls[*next].tab_index : tab > controls[*next].tab_index))
                 next = i;
         }
         if (next) return next;

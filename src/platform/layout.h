@@ -43,12 +43,12 @@ struct ControlSpec {
     std::optional<Color> fore = {};  // text colour; nullopt: the system's default
     std::optional<Color> back = {};  // background or face colour; nullopt: the form's or default
     Font font = {};
-    int tab_index = -1;  // place in the focus order; -1: never takes the focus
+    int tab_index = -1;       // place in the focus order; -1: never takes the focus
     bool is_default = false;  // the form's default button
     bool is_cancel = false;   // the form's cancel button: Esc clicks it
     std::span<const std::string_view> items = {};  // initial items of lists and combo boxes
-    int border_pixels = 1;     // Shape: outline width
-    int interval_ms = 0;       // Timer: initial interval, 0 = stopped
+    int border_pixels = 1;                         // Shape: outline width
+    int interval_ms = 0;                           // Timer: initial interval, 0 = stopped
 };
 
 enum class FormStyle {

@@ -14,7 +14,7 @@ namespace orvak {
 
 namespace {
 
-constexpr int kClearedPause = 500;  // ms of black between two passes
+constexpr int kClearedPause = 500;   // ms of black between two passes
 constexpr int kClearedImages = 102;  // Image1(102) never receives a picture
 constexpr std::int16_t kCountLimit = 32767;
 
@@ -38,8 +38,10 @@ void FormDisplay::Load() {
 void FormDisplay::OnEvent(const Event& event) {
     switch (event.kind) {
         case EventKind::Timer:
-            if (event.control == "Timer1") Tick();
-            else if (event.control == "Timer2") Placement();
+            if (event.control == "Timer1")
+                Tick();
+            else if (event.control == "Timer2")
+                Placement();
             break;
         case EventKind::KeyDown:
         case EventKind::KeyPress:
@@ -51,9 +53,7 @@ void FormDisplay::OnEvent(const Event& event) {
     }
 }
 
-void FormDisplay::Reseed() {
-    random().Reseed(platform().clock.SecondsSinceMidnight());
-}
+void FormDisplay::Reseed() { random().Reseed(platform().clock.SecondsSinceMidnight()); }
 
 int FormDisplay::PictureCount() { return form_->list("List1").Count(); }
 
@@ -93,8 +93,8 @@ void FormDisplay::LoadHandling() {
     });
     Guarded([&] {
         s.MusicFolder = MediaFolder(p.facts, "Music");
-        ScanMediaFolder(form_->file_list("File1"), s.MusicFolder, MediaFilter::Music,
-                        s.MusicNames, form_->list("List2"));
+        ScanMediaFolder(form_->file_list("File1"), s.MusicFolder, MediaFilter::Music, s.MusicNames,
+                        form_->list("List2"));
     });
     Guarded([&] {
         if (form_->list("List2").Count() != 0) return;
@@ -225,7 +225,8 @@ void FormDisplay::MouseMoved(double x, double y) {
     const auto fx = static_cast<float>(x);
     const auto fy = static_cast<float>(y);
     const bool unset = values_.LastMousePos.X == 0.0f && values_.LastMousePos.Y == 0.0f;
-    if (unset || (std::fabs(values_.LastMousePos.X - fx) <= 1.0f && std::fabs(values_.LastMousePos.Y - fy) <= 1.0f)) {
+    if (unset || (std::fabs(values_.LastMousePos.X - fx) <= 1.0f &&
+                  std::fabs(values_.LastMousePos.Y - fy) <= 1.0f)) {
         values_.LastMousePos.X = fx;
         values_.LastMousePos.Y = fy;
         return;

@@ -16,6 +16,7 @@ constexpr std::size_t kControlCount = kDisplayImages + 8;
 constexpr std::array<ControlSpec, kControlCount> MakeControls() {
     std::array<ControlSpec, kControlCount> c{};
     std::size_t n = 0;
+    // clang-format off
     // The tiles: placed and sized in pixels by the show itself, hidden until filled.
     for (int i = 0; i < kDisplayImages; ++i)
         c[n++] = ControlSpec{.kind = ControlKind::Image, .name = "Image1", .index = i,
@@ -32,6 +33,7 @@ constexpr std::array<ControlSpec, kControlCount> MakeControls() {
     c[n++] = ControlSpec{.kind = ControlKind::ListBox, .name = "List2", .visible = false};
     c[n++] = ControlSpec{.kind = ControlKind::FileList, .name = "File1", .visible = false};
     c[n++] = ControlSpec{.kind = ControlKind::AudioPlayer, .name = "MediaPlayer1", .visible = false};
+    // clang-format on
     return c;
 }
 

@@ -15,8 +15,7 @@ void Guarded(Step&& step) {
     try {
         step();
     } catch (const PlatformError&) {
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
 }
 
 }  // namespace orvak

@@ -21,7 +21,8 @@ std::vector<char32_t> CharactersOf(const RegistryValue& value) {
         const std::uint8_t b = d[i];
         const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
         bool whole = extra > 0;
-        for (int k = 1; whole && k <= extra; ++k) whole = i + k < d.size() && (d[i + k] & 0xC0) == 0x80;
+        for (int k = 1; whole && k <= extra; ++k)
+            whole = i + k < d.size() && (d[i + k] & 0xC0) == 0x80;
         if (!whole) {  // a lone byte stands for itself
             out.push_back(b);
             ++i;

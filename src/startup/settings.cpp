@@ -72,7 +72,8 @@ bool ReadSettings(SubMain& state, SettingsStore& store, ProgramFacts& facts) {
 
 bool SaveSettings(const SubMain& state, SettingsStore& store, ProgramFacts& facts) {
     const std::string app = ApplicationName(facts);
-    return store.Write(app, kSection, "Screen_Divide", std::to_string(state.Settings.ScreenDivide)) &&
+    return store.Write(app, kSection, "Screen_Divide",
+                       std::to_string(state.Settings.ScreenDivide)) &&
            store.Write(app, kSection, "Music", std::to_string(state.Settings.Music)) &&
            store.Write(app, kSection, "time", std::to_string(state.Settings.Time));
 }

@@ -42,7 +42,8 @@ struct AboutBox : ::testing::Test {
 TEST_F(AboutBox, AnimationShowsOneFrameAtATimeFromTheFirstTickEvery50Ms) {
     p.toolkit.Advance(10);
     FakeForm& f = OpenAbout();  // opens at 10 ms: ticks at 60, 110, ...
-    EXPECT_EQ(Visible(f), (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << "all seven before the first tick";
+    EXPECT_EQ(Visible(f), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}))
+        << "all seven before the first tick";
     p.toolkit.Advance(49);
     EXPECT_EQ(Visible(f).size(), 7u);
     std::vector<int> shown;
@@ -62,7 +63,8 @@ TEST_F(AboutBox, EachFrameImageHoldsItsOwnPictureOf21By75) {
         EXPECT_EQ(img.pixels_width, kAboutFrameWidth) << i;
         EXPECT_EQ(img.pixels_height, kAboutFrameHeight) << i;
         const auto want = AboutFrameColors(i);
-        EXPECT_TRUE(std::equal(want.begin(), want.end(), img.pixels.begin(), img.pixels.end())) << i;
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), img.pixels.begin(), img.pixels.end()))
+            << i;
         if (i > 0) {
             EXPECT_NE(img.pixels, f.Img("Image1", i - 1).pixels) << "frames " << i - 1 << ", " << i;
         }
@@ -126,6 +128,7 @@ TEST_F(AboutBox, SystemInfoFindsTheToolThroughEitherKeyOrShowsTheMessage) {
         bool tool_file_exists;
         std::optional<std::string> started;
         std::vector<std::string> queries;
+        // clang-format off
     } cases[] = {
         {"PATH names the tool", tool, kMsinfo, true, tool,
          {"SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\\PATH"}},
@@ -142,6 +145,7 @@ TEST_F(AboutBox, SystemInfoFindsTheToolThroughEitherKeyOrShowsTheMessage) {
         {"PATH names a missing file", kMsinfo + "\\gone.exe", kMsinfo, true, {},
          {"SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\\PATH"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         fake::FakePlatform q;
         if (c.path_value) q.registry.SetString(kLM, kSysInfoPathKey, "PATH", *c.path_value);
@@ -175,13 +179,15 @@ TEST_F(AboutBox, SystemInfoJoinsTheFolderWithThePlatformsSeparator) {
 }
 
 TEST_F(AboutBox, AnEmptyPathValueFailsAtOnceWithoutTryingTheFolderKey) {
-    p.registry.Set(kLM, kSysInfoPathKey, "PATH", RegistryValue{.type = RegistryType::Sz, .data = {}});
+    p.registry.Set(kLM, kSysInfoPathKey, "PATH",
+                   RegistryValue{.type = RegistryType::Sz, .data = {}});
     p.registry.SetString(kLM, kSysInfoFolderKey, "MSINFO", kMsinfo);
     p.desktop.existing_files = {kMsinfo + "\\MSINFO32.EXE"};
     p.desktop.startable_programs = {kMsinfo + "\\MSINFO32.EXE"};
     FakeForm& f = OpenAbout();
     f.Click("CmdSysInfo");
-    EXPECT_EQ(p.registry.queries, (std::vector<std::string>{"SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\\PATH"}));
+    EXPECT_EQ(p.registry.queries,
+              (std::vector<std::string>{"SOFTWARE\\Microsoft\\Shared Tools\\MSINFO\\PATH"}));
     EXPECT_TRUE(p.desktop.started_programs.empty());
     ASSERT_EQ(p.desktop.messages.size(), 1u);
     EXPECT_EQ(p.desktop.messages[0].text, "System Information Is Unavailable At This Time");
@@ -201,6 +207,7 @@ TEST(GetKeyValue, DropsOneTerminatingNulAndRefusesValuesOverTheBuffer) {
         Bytes data;
         bool read;
         std::string value;
+        // clang-format off
     } cases[] = {
         {"text with its NUL", RegistryType::Sz, text("C:\\Tools", 1), true, "C:\\Tools"},
         {"text without a NUL", RegistryType::Sz, text("C:\\Tools", 0), true, "C:\\Tools"},
@@ -216,6 +223,7 @@ TEST(GetKeyValue, DropsOneTerminatingNulAndRefusesValuesOverTheBuffer) {
         {"another type keeps what was passed", RegistryType::Binary, Bytes{1, 2, 3}, true, "passed in"},
         {"an expandable text too", RegistryType::ExpandSz, text("%x%", 1), true, "passed in"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         fake::FakeRegistry registry;
         registry.Set(kLM, "SOFTWARE\\K", "V", RegistryValue{.type = c.type, .data = c.data});

@@ -18,7 +18,8 @@ TEST(AboutLayout, SevenFramesShareOneBoxAndTheWindowUsesTheMenuTextColour) {
         if (c.kind != ControlKind::Image) continue;
         EXPECT_EQ(c.name, "Image1");
         EXPECT_TRUE(c.visible);
-        EXPECT_EQ((std::array{c.left, c.top, c.width, c.height}), (std::array{360, 720, 315, 1125}));
+        EXPECT_EQ((std::array{c.left, c.top, c.width, c.height}),
+                  (std::array{360, 720, 315, 1125}));
         frames.insert(c.index);
     }
     EXPECT_EQ(frames, (std::set<int>{0, 1, 2, 3, 4, 5, 6}));

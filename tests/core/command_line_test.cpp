@@ -15,6 +15,7 @@ TEST(CommandLine, ModeLetterIsTheSecondCharacterOfTheTrimmedUpperCasedLine) {
     struct Case {
         const char* line;
         RunMode mode;
+        // clang-format off
     } cases[] = {
         {"", RunMode::Settings},          {"s", RunMode::Settings},
         {"/c", RunMode::Settings},        {"/c:1234", RunMode::Settings},
@@ -26,14 +27,17 @@ TEST(CommandLine, ModeLetterIsTheSecondCharacterOfTheTrimmedUpperCasedLine) {
         {"/x", RunMode::Unrecognised},    {"/ s", RunMode::Unrecognised},
         {"/1", RunMode::Unrecognised},
     };
+    // clang-format on
     for (const Case& c : cases)
-        EXPECT_EQ(ModeOf(NormaliseCommandLine(c.line)), c.mode) << "command line [" << c.line << "]";
+        EXPECT_EQ(ModeOf(NormaliseCommandLine(c.line)), c.mode)
+            << "command line [" << c.line << "]";
 }
 
 TEST(CommandLine, ParseWindowHandleReadsTheLastRunOfDigits) {
     struct Case {
         const char* text;
         std::optional<WindowHandle> handle;
+        // clang-format off
     } cases[] = {
         {"/P 1234", 1234},       {"/P:1234", 1234},      {"/P1234", 1234},
         {"/P 001234", 1234},     {"/P 12 34", 34},       {"  /P 77  ", 77},
@@ -43,6 +47,7 @@ TEST(CommandLine, ParseWindowHandleReadsTheLastRunOfDigits) {
         {"/P", std::nullopt},    {"/P 12X", std::nullopt}, {"", std::nullopt},
         {"/P 0", 0},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(ParseWindowHandle(c.text), c.handle) << c.text;
 }
 
@@ -114,6 +119,7 @@ TEST(CommandLine, SecondFullScreenStartEndsAtOnceOnlyWhenAShowRuns) {
         bool another_instance;
         const char* other_window;
         bool ends;
+        // clang-format off
     } cases[] = {
         {true, "Running Screen Saver", true},
         {true, "Preview Screen Saver", false},        // the other instance is a preview
@@ -121,6 +127,7 @@ TEST(CommandLine, SecondFullScreenStartEndsAtOnceOnlyWhenAShowRuns) {
         {false, "Running Screen Saver", false},       // a window of some other program
         {false, nullptr, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Start r("/s");
         r.p.facts.another_instance = c.another_instance;

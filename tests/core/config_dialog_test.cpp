@@ -21,7 +21,8 @@ struct ConfigRun {
     FakeForm& Open() {
         if (!program) {
             p.facts.command_line = "/c";
-            program = std::make_unique<Program>(p.platform, std::make_unique<fake::ScriptedRandom>());
+            program =
+                std::make_unique<Program>(p.platform, std::make_unique<fake::ScriptedRandom>());
             program->Main();
         } else {
             program->ShowConfig();
@@ -37,7 +38,8 @@ struct ConfigRun {
     }
     std::vector<std::optional<std::string>> Stored() const {
         return {p.settings.Get(kApp, "Settings", "Screen_Divide"),
-                p.settings.Get(kApp, "Settings", "Music"), p.settings.Get(kApp, "Settings", "Time")};
+                p.settings.Get(kApp, "Settings", "Music"),
+                p.settings.Get(kApp, "Settings", "Time")};
     }
     static void ChooseMusic(FakeForm& f, bool on) {
         const char* option = on ? "Option1" : "Option2";
@@ -51,7 +53,8 @@ struct ConfigRun {
         int seconds;
         friend bool operator==(const Shown&, const Shown&) = default;
         friend std::ostream& operator<<(std::ostream& o, const Shown& s) {
-            return o << "{grid " << s.grid << ", " << (s.on ? "On" : "Off") << ", seconds " << s.seconds << "}";
+            return o << "{grid " << s.grid << ", " << (s.on ? "On" : "Off") << ", seconds "
+                     << s.seconds << "}";
         }
     };
     static Shown ShownBy(FakeForm& f) {
@@ -144,6 +147,7 @@ TEST_F(Dialog, StoredValuesThatDoNotConvertOpenAsFarAsTheyWereReadWithoutAMessag
     struct Case {
         const char *grid, *music, *time;
         Shown shown;
+        // clang-format off
     } cases[] = {
         // Reading stops at the bad value: an unread grid shows 1x1, unread music Off, and the
         // seconds the 2 Sec the dialog starts from.
@@ -152,6 +156,7 @@ TEST_F(Dialog, StoredValuesThatDoNotConvertOpenAsFarAsTheyWereReadWithoutAMessag
         {"5", "1", "", {5, true, 1}},
         {"99999", nullptr, nullptr, {0, false, 1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ConfigRun d;
         d.Store(c.grid, c.music, c.time);
@@ -183,6 +188,7 @@ TEST_F(Dialog, TextTypedIntoTheSecondsBoxIsReadAsTheItemItNames) {
         const char* stored_time;
         const char* typed;
         const char* stored;
+        // clang-format off
     } cases[] = {
         {"0", "3 Sec", "2"}, {"0", "3", "2"},   {"0", " 5 sec ", "4"}, {"4", "1SEC", "0"},
         // Text that names no item keeps the value the dialog opened with...
@@ -191,6 +197,7 @@ TEST_F(Dialog, TextTypedIntoTheSecondsBoxIsReadAsTheItemItNames) {
         // ...or, when that was no item either, the store's default.
         {"9", "fast", "0"},  {"-1", "", "0"},   {"9", "2", "1"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ConfigRun d;
         d.Store("3", "1", c.stored_time);
@@ -301,14 +308,16 @@ TEST_F(Dialog, PathsFollowThePlatformsSeparator) {
     FakeForm& f = Open();
     EXPECT_EQ(f.Lbl("Label10").text, "Directory : /opt/orvak/orvak/Pictures.");
     EXPECT_EQ(f.Img("Image1").picture, "/opt/orvak/orvak/Pictures/a.jpg");
-    EXPECT_EQ(f.Lbl("Label3").text, "No sound files present in the directory /opt/orvak/orvak/Music !!!");
+    EXPECT_EQ(f.Lbl("Label3").text,
+              "No sound files present in the directory /opt/orvak/orvak/Music !!!");
 }
 
 TEST_F(Dialog, EmptyMusicFolderUnderOnShowsTheMessageAndLeavesTestMusicEnabled) {
     FakeForm& f = Open();
     EXPECT_EQ(f.Lbl("Label8").text, "0");
     EXPECT_TRUE(f.List("List2").items.empty());
-    EXPECT_EQ(f.Lbl("Label3").text, "No sound files present in the directory C:\\Saver\\orvak\\Music !!!");
+    EXPECT_EQ(f.Lbl("Label3").text,
+              "No sound files present in the directory C:\\Saver\\orvak\\Music !!!");
     EXPECT_TRUE(f.Lbl("Label3").visible);
     EXPECT_TRUE(f.Btn("Command3").enabled);
     EXPECT_TRUE(f.Btn("Command4").enabled);
@@ -320,7 +329,8 @@ TEST_F(Dialog, EmptyMusicFolderUnderOnShowsTheMessageAndLeavesTestMusicEnabled) 
 
     // Test Music then hands the player the folder alone, which plays nothing.
     f.Click("Command3");
-    EXPECT_EQ(p.toolkit.players[0]->opened, (std::vector<std::string>{"C:\\Saver\\orvak\\Music\\"}));
+    EXPECT_EQ(p.toolkit.players[0]->opened,
+              (std::vector<std::string>{"C:\\Saver\\orvak\\Music\\"}));
     p.toolkit.Advance(100);
     EXPECT_FALSE(f.Btn("Command4").enabled);
     EXPECT_TRUE(f.open);

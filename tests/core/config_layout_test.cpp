@@ -35,11 +35,13 @@ struct Window {
 };
 
 TEST(Layouts, ControlsAreUniqueInsideTheClientAreaAndTheFocusOrderIsClear) {
+    // clang-format off
     const Window windows[] = {
         {FormConfigLayout(), "List1", "CmdOK", "CmdCancel"},
         {AboutLayout(), "CmdOK", nullptr, nullptr},
         {ReadMeLayout(), "Command1", nullptr, nullptr},
     };
+    // clang-format on
     for (const Window& w : windows) {
         const FormSpec& f = w.form;
         SCOPED_TRACE(std::string(f.name));

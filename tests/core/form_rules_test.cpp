@@ -14,7 +14,8 @@ using K = ControlKind;
 
 // A button of a small dialog; the table below changes what each case needs.
 ControlState Btn(int tab, bool visible = true, bool enabled = true) {
-    return ControlState{.kind = K::Button, .tab_index = tab, .visible = visible, .enabled = enabled};
+    return ControlState{
+        .kind = K::Button, .tab_index = tab, .visible = visible, .enabled = enabled};
 }
 ControlState Cancel(bool visible, bool enabled) {
     ControlState c = Btn(-1, visible, enabled);
@@ -56,6 +57,7 @@ std::optional<std::size_t> Answer(const Case& c) {
 
 TEST(FormRules, FocusTabEscEnterAndArrows) {
     const auto none = std::nullopt;
+    // clang-format off
     const Case cases[] = {
         // The first focus: the lowest tab index that can take the focus now.
         {"lowest tab index first", {Btn(3), Of(K::ListBox, 1), Btn(2)}, Ask::First, none, 1},
@@ -96,6 +98,7 @@ TEST(FormRules, FocusTabEscEnterAndArrows) {
          Ask::ArrowBackward, 0, 2},
         {"a lone option has nowhere to go", {Opt(4, true), Btn(5)}, Ask::ArrowForward, 0, none},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Answer(c), c.want);

@@ -16,6 +16,7 @@ TEST(MediaScan, FiltersAcceptOnlyTheirEndingsWhateverTheCase) {
     struct Case {
         const char* name;
         bool picture, music;
+        // clang-format off
     } cases[] = {
         {"Sunset.JPG", true, false},  {"map.Jpeg", true, false},   {"logo.gif", true, false},
         {"scan.bmp", true, false},    {"xjpg", true, false},       {"jpg", true, false},
@@ -25,6 +26,7 @@ TEST(MediaScan, FiltersAcceptOnlyTheirEndingsWhateverTheCase) {
         {"clip.wma", false, false},   {"", false, false},          {"jpeg", true, false},
         {"a.jpg ", false, false},     // the ending is the last characters, blanks included
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(AcceptsName(MediaFilter::Pictures, c.name), c.picture) << c.name;
         EXPECT_EQ(AcceptsName(MediaFilter::Music, c.name), c.music) << c.name;

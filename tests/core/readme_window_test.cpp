@@ -18,8 +18,10 @@ const ControlSpec& Label(std::string_view name) {
 TEST(ReadMe, TextsKeepTheirInnerAndTrailingBlanks) {
     EXPECT_EQ(Label("Label4").caption.back(), ' ');
     EXPECT_NE(Label("Label4").caption.find("\"Orvak-ss.zip\""), std::string_view::npos);
-    EXPECT_NE(Label("Label8").caption.find("X:\\Windows  (eg C:\\Windows)"), std::string_view::npos);
-    EXPECT_EQ(Label("Label15").caption, "4. You can divide the screen into 1x1, 2x2.    .   .10x10");
+    EXPECT_NE(Label("Label8").caption.find("X:\\Windows  (eg C:\\Windows)"),
+              std::string_view::npos);
+    EXPECT_EQ(Label("Label15").caption,
+              "4. You can divide the screen into 1x1, 2x2.    .   .10x10");
     EXPECT_EQ(Label("Label7").caption, "3. Folder \"orvak\"");
 }
 

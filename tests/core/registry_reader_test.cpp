@@ -25,6 +25,7 @@ TEST(RegistryReader, StringValuesAreCutToTheirByteCountLessOne) {
         std::string text;
         bool with_nul;
         std::string want;
+        // clang-format off
     } cases[] = {
         {"1", true, "1"},
         {"0", true, "0"},
@@ -35,6 +36,7 @@ TEST(RegistryReader, StringValuesAreCutToTheirByteCountLessOne) {
         {std::string(2048, 'x'), false, std::string(2047, 'x')},
         {"Grüße", true, "Grüße"},  // the cut counts characters, not UTF-8 bytes
     };
+    // clang-format on
     for (const Case& c : cases) {
         fake::FakeRegistry r;
         r.SetString(kUser, kDesk, kName, c.text, c.with_nul);
@@ -46,8 +48,8 @@ TEST(RegistryReader, DwordsGiveAtLeastThreeDigitsCutToThree) {
     struct Case {
         std::uint32_t value;
         const char* want;
-    } cases[] = {{0, "000"}, {1, "001"}, {999, "999"}, {1000, "100"}, {1234, "123"},
-                 {4294967295u, "429"}};
+    } cases[] = {{0, "000"},    {1, "001"},    {999, "999"},
+                 {1000, "100"}, {1234, "123"}, {4294967295u, "429"}};
     for (const Case& c : cases) {
         fake::FakeRegistry r;
         r.SetDword(kUser, kDesk, kName, c.value);
@@ -73,8 +75,8 @@ TEST(RegistryReader, LeadingNumberReadsTheStartOfTheText) {
     struct Case {
         const char* text;
         long long n;
-    } cases[] = {{"1", 1}, {"0", 0}, {"Not Found", 0}, {"  12abc", 12}, {"", 0}, {"001", 1},
-                 {"-3", -3}, {"x1", 0}};
+    } cases[] = {{"1", 1}, {"0", 0},   {"Not Found", 0}, {"  12abc", 12},
+                 {"", 0},  {"001", 1}, {"-3", -3},       {"x1", 0}};
     for (const Case& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.n) << c.text;
 }
 

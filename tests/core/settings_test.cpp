@@ -11,6 +11,7 @@ TEST(SettingText, ConvertsDecimalTextRoundingHalvesToEven) {
     struct Case {
         const char* text;
         std::optional<std::int16_t> value;
+        // clang-format off
     } cases[] = {
         {"10", 10},      {"0", 0},        {"-1", -1},       {" 7 ", 7},      {"\t3", 3},
         {"+4", 4},       {"007", 7},      {"2.5", 2},       {"3.5", 4},      {"-2.5", -2},
@@ -21,7 +22,9 @@ TEST(SettingText, ConvertsDecimalTextRoundingHalvesToEven) {
         {"abc", std::nullopt},      {"1x", std::nullopt},    {"1 2", std::nullopt},
         {"-", std::nullopt},        {".", std::nullopt},     {"--1", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(ConvertSettingText(c.text), c.value) << "[" << c.text << "]";
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(ConvertSettingText(c.text), c.value) << "[" << c.text << "]";
 }
 
 struct Store : ::testing::Test {
@@ -75,6 +78,7 @@ TEST_F(Store, AConversionFailureStopsAtThatKey) {
         const char* time;
         bool ok;
         std::int16_t want_grid, want_music, want_time;
+        // clang-format off
     } cases[] = {
         // Earlier fields take their new values, that one and the later ones keep theirs.
         {"4", "on", "2", false, 4, -7, -7},
@@ -83,6 +87,7 @@ TEST_F(Store, AConversionFailureStopsAtThatKey) {
         {"40000", "1", "2", false, -7, -7, -7},
         {" 3 ", "0", "4.5", true, 3, 0, 4},
     };
+    // clang-format on
     for (const Case& c : cases) {
         fake::FakeSettingsStore s;
         s.Put(app, "Settings", "Screen_Divide", c.grid);

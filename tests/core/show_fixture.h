@@ -27,7 +27,9 @@ struct ShowRun {
         if (music) p.settings.Put(kApp, "Settings", "Music", music);
         if (time) p.settings.Put(kApp, "Settings", "Time", time);
     }
-    void Pictures(const std::vector<std::string>& names) { p.files.AddFiles(kPicturesFolder, names); }
+    void Pictures(const std::vector<std::string>& names) {
+        p.files.AddFiles(kPicturesFolder, names);
+    }
     void Music(const std::vector<std::string>& names) { p.files.AddFiles(kMusicFolder, names); }
 
     // Starts the program with its command line. Without a script the program's own

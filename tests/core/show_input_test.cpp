@@ -20,7 +20,8 @@ struct InputRun : ShowRun {
     explicit InputRun(bool password = false) {
         Store("1");
         Pictures({"a.jpg"});
-        if (password) p.registry.SetString(RegistryRoot::CurrentUser, kDesktopKey, kPasswordValue, "1");
+        if (password)
+            p.registry.SetString(RegistryRoot::CurrentUser, kDesktopKey, kPasswordValue, "1");
     }
     fake::FakeDesktop& desktop() { return p.desktop; }
     int Prompts() {
@@ -65,6 +66,7 @@ TEST(ShowInput, EachInputEventEndsTheShowOnItsOwn) {
     struct Case {
         const char* label;
         Event event;
+        // clang-format off
     } cases[] = {
         {"key down", {.kind = EventKind::KeyDown}},
         {"key press", {.kind = EventKind::KeyPress}},
@@ -74,6 +76,7 @@ TEST(ShowInput, EachInputEventEndsTheShowOnItsOwn) {
         {"click on a message", {.kind = EventKind::Click, .control = "Label2"}},
         {"mouse down on a tile", {.kind = EventKind::MouseDown, .control = "Image1", .index = 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         InputRun run;
         run.Start();
@@ -88,6 +91,7 @@ TEST(ShowInput, InputInTheFirstHalfSecondIsIgnored) {
         double start_seconds;
         std::int64_t at_ms;
         bool ends;
+        // clang-format off
     } cases[] = {
         {43200, 0, false},    {43200, 300, false},  {43200, 490, false},
         {43200, 500, true},   {43200, 2000, true},
@@ -96,6 +100,7 @@ TEST(ShowInput, InputInTheFirstHalfSecondIsIgnored) {
         // Started just before midnight: the clock starts again from 0, below the stamp.
         {86399.8, 100, false}, {86399.8, 300, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         InputRun run;
         run.p.clock.start_seconds = c.start_seconds;
@@ -114,6 +119,7 @@ TEST(ShowInput, OnlyARealMovementOfTheMouseEndsTheShow) {
         const char* label;
         std::vector<Move> moves;
         bool ends;
+        // clang-format off
     } cases[] = {
         {"first move only records", {{900, 700}}, false},
         {"steps of one pixel", {{500, 300}, {501, 301}, {502, 302}, {503, 301}, {503, 300},
@@ -125,6 +131,7 @@ TEST(ShowInput, OnlyARealMovementOfTheMouseEndsTheShow) {
         {"from the corner", {{1, 1}, {0, 0}, {600, 400}}, false},
         {"from the corner on", {{1, 1}, {0, 0}, {600, 400}, {603, 400}}, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         InputRun run;
         run.Start();
@@ -159,9 +166,9 @@ TEST(ShowInput, RefusedPasswordKeepsTheShowAndTheNextInputPromptsAtOnce) {
     EXPECT_EQ(run.desktop().pointer_count, 0);
     EXPECT_EQ(run.desktop().running_flag, false);
     EXPECT_EQ(run.desktop().calls,
-              (Calls{"running 1", "pointer -",                     //
-                     "pointer +", "password", "pointer -",         // refused
-                     "pointer +", "password", "pointer -",         // refused
+              (Calls{"running 1", "pointer -",              //
+                     "pointer +", "password", "pointer -",  // refused
+                     "pointer +", "password", "pointer -",  // refused
                      "pointer +", "password", "pointer +", "running 0", "pointer -"}));
 }
 
@@ -185,6 +192,7 @@ TEST(ShowInput, PasswordFlagIsTheLeadingNumberOfTheDesktopValue) {
         const char* label;
         std::optional<RegistryValue> value;
         bool prompts;
+        // clang-format off
     } cases[] = {
         {"missing", std::nullopt, false},
         {"text 0", RegistryValue{RegistryType::Sz, {'0', 0}}, false},
@@ -195,9 +203,11 @@ TEST(ShowInput, PasswordFlagIsTheLeadingNumberOfTheDesktopValue) {
         {"dword 1", RegistryValue{RegistryType::Dword, {1, 0, 0, 0}}, true},
         {"dword 0", RegistryValue{RegistryType::Dword, {0, 0, 0, 0}}, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         InputRun run;
-        if (c.value) run.p.registry.Set(RegistryRoot::CurrentUser, kDesktopKey, kPasswordValue, *c.value);
+        if (c.value)
+            run.p.registry.Set(RegistryRoot::CurrentUser, kDesktopKey, kPasswordValue, *c.value);
         run.Start();
         run.At(1000);
         run.show().Send({.kind = EventKind::KeyDown});

@@ -86,6 +86,7 @@ TEST(ShowMusic, NothingPlaysWithMusicOffInThePreviewOrWithoutFiles) {
         const char* music;
         const char* command_line;
         bool files;
+        // clang-format off
     } cases[] = {
         {"music 0", "0", "/s", true},
         {"music 2", "2", "/s", true},
@@ -93,6 +94,7 @@ TEST(ShowMusic, NothingPlaysWithMusicOffInThePreviewOrWithoutFiles) {
         {"preview", "1", "/p 55", true},
         {"no files", "1", "/s", false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ShowRun run;
         run.p.facts.command_line = c.command_line;
@@ -113,12 +115,14 @@ TEST(ShowMusic, MusicGoesOnWithoutPicturesAndAcrossTheBlackPause) {
         const char* label;
         bool pictures;
         std::int64_t idle_at, check_at;  // the file ends at idle_at; the next tick is check_at
+        // clang-format off
     } cases[] = {
         {"no pictures", false, 1500, 2000},
         // 1 x 1: the tick at 2000 clears the grid, the next comes 500 ms later.
         {"black pause", true, 1500, 2000},
         {"after the pause", true, 2100, 2500},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ShowRun run;
         run.Store("0", "1", "0");

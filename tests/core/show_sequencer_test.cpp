@@ -32,9 +32,11 @@ TEST(ShowSequencer, TwoByTwoAtOneSecondFillsClearsAndStartsAgain) {
     run.Store("1", "0", "0");
     run.Pictures({"a.jpg", "b.jpg"});
     run.Start();
+    // clang-format off
     ExpectTimeline(run, {{999, 0},   {1000, 1},  {1999, 1},  {2000, 2},  {3000, 3},  {4000, 4},
                          {4999, 4},  {5000, 0},  {5499, 0},  {5500, 1},  {6500, 2},  {7500, 3},
                          {8500, 4},  {9499, 4},  {9500, 0},  {9999, 0},  {10000, 1}});
+    // clang-format on
     // The grid's tiles stay shown while black; the rest of the images are never shown.
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(run.Tile(i).Visible()) << i;
     EXPECT_FALSE(run.Tile(4).Visible());
@@ -46,8 +48,10 @@ TEST(ShowSequencer, OneByOneAtFiveSecondsShowsAnotherPictureAfterTheBlackPause) 
     run.Pictures({"a.jpg", "b.jpg", "c.jpg"});
     // Draws: shuffle, first pick (b), first tick's own pick (unused), shuffle, second pick (c).
     run.Start(std::vector<double>{0.0, 0.5, 0.0, 0.0, 0.9});
+    // clang-format off
     ExpectTimeline(run, {{4999, 0}, {5000, 1}, {9999, 1}, {10000, 0}, {10499, 0}, {10500, 1},
                          {15499, 1}, {15500, 0}, {16000, 1}});
+    // clang-format on
     run.At(10500);
     fake::FakeImage& tile = run.Tile(0);
     EXPECT_EQ(tile.left, 0);
@@ -79,7 +83,8 @@ TEST(ShowSequencer, GeneratorOfZerosOrdersATwoByTwoGrid3012) {
     run.Pictures({"a.jpg"});
     run.Start();
     const TileOrder& t = run.state().Tiles;
-    EXPECT_EQ(std::vector<int>(t.Order.begin(), t.Order.begin() + 4), (std::vector<int>{3, 0, 1, 2}));
+    EXPECT_EQ(std::vector<int>(t.Order.begin(), t.Order.begin() + 4),
+              (std::vector<int>{3, 0, 1, 2}));
     // Cells run down the columns: cell 3 is column 1, row 1.
     run.At(4000);
     const std::pair<double, double> places[] = {{512, 384}, {0, 0}, {0, 384}, {512, 0}};
@@ -124,6 +129,7 @@ TEST(ShowSequencer, SettingsTheShowCannotUseFallBackToTheStoreDefaults) {
         int divide;  // -1: Random, picked by the draw 0.5 (4)
         int music_value;
         int interval;
+        // clang-format off
     } cases[] = {
         {"12", "0", "2", -1, 0, 3000},    // no such grid
         {"-1", "0", "2", -1, 0, 3000},
@@ -133,6 +139,7 @@ TEST(ShowSequencer, SettingsTheShowCannotUseFallBackToTheStoreDefaults) {
         {"grid", "0", "4", -1, 1, 1000},  // fails at once: everything from the defaults
         {"3", "0", "", 3, 0, 1000},       // an empty text is no number either
     };
+    // clang-format on
     for (const Case& c : cases) {
         ShowRun run;
         run.Store(c.grid, c.music, c.time);
@@ -198,10 +205,12 @@ TEST(ShowSequencer, AFailingLoadStepIsSkippedAndTheRestOfTheLoadRuns) {
         const char* label;
         const char* failing_folder;
         bool pictures_found, music_plays;
+        // clang-format off
     } cases[] = {
         {"pictures", showtest::kPicturesFolder, false, true},
         {"music", showtest::kMusicFolder, true, false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ShowRun run;
         run.Store("1", "1");
@@ -213,8 +222,9 @@ TEST(ShowSequencer, AFailingLoadStepIsSkippedAndTheRestOfTheLoadRuns) {
         EXPECT_EQ(run.show().Lbl("Label2").visible, !c.pictures_found) << c.label;
         EXPECT_EQ(run.show().Lbl("Label3").visible, !c.music_plays) << c.label;
         EXPECT_EQ(run.Player().opened.size(), c.music_plays ? 1u : 0u) << c.label;
-        EXPECT_EQ(std::vector<int>(run.state().Tiles.Order.begin(), run.state().Tiles.Order.begin() + 4),
-                  (std::vector<int>{3, 0, 1, 2}))
+        EXPECT_EQ(
+            std::vector<int>(run.state().Tiles.Order.begin(), run.state().Tiles.Order.begin() + 4),
+            (std::vector<int>{3, 0, 1, 2}))
             << c.label << ": the order is built all the same";
         run.At(1000);
         EXPECT_EQ(run.Filled(), c.pictures_found ? 1 : 0) << c.label;
@@ -299,7 +309,7 @@ TEST(ShowSequencer, TileGeometryComesFromThePlacementAndTheFirstTick) {
     }
     run.show().SetOuterBounds({0, 0, 800, 600});
     run.At(4000);
-    EXPECT_EQ(run.Tile(2).top, 500);   // cell 1: column 0, row 1
+    EXPECT_EQ(run.Tile(2).top, 500);    // cell 1: column 0, row 1
     EXPECT_EQ(run.Tile(3).left, 1000);  // cell 2: column 1, row 0
     EXPECT_EQ(run.Tile(2).width, 1000);
     EXPECT_EQ(run.state().TileWidth, 1000) << "never measured again after the first tick";

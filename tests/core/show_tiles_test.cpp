@@ -44,6 +44,7 @@ TEST(ShuffleTiles, PartnerComesFromTheWholeRangeWithOneDrawPerCell) {
         std::int16_t divide;
         std::vector<double> draws;
         std::vector<int> order;
+        // clang-format off
     } cases[] = {
         // Every partner 0: each step exchanges entry i with entry 0 (a shuffle drawing from i
         // on would leave the order as it was).
@@ -52,6 +53,7 @@ TEST(ShuffleTiles, PartnerComesFromTheWholeRangeWithOneDrawPerCell) {
         {1, {0.5, 0.0, 0.75, 0.25}, {1, 0, 3, 2}},
         {0, {0.7}, {0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         fake::ScriptedRandom random(c.draws);
         SubMain s;

@@ -14,10 +14,12 @@ struct NoHandlers final : FormEvents {
     void OnEvent(const Event&) override {}
 };
 
+// clang-format off
 constexpr std::array kControls{
     ControlSpec{.kind = ControlKind::Label, .name = "Label1"},
     ControlSpec{.kind = ControlKind::ComboBox, .name = "Combo1"},
 };
+// clang-format on
 constexpr FormSpec kForm{.name = "Test", .caption = "Test", .controls = kControls};
 
 TEST(FakeFormDeathTest, AnUnknownControlTheWrongKindOrAClosedFormAborts) {

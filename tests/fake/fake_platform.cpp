@@ -258,7 +258,8 @@ void* FakeForm::Find(std::string_view name, int index, ControlKind kind) {
     const auto key = std::make_pair(std::string(name), index);
     auto it = kinds.find(key);
     if (it == kinds.end()) ProgrammingError(spec.name, name, index, "does not exist");
-    if (!form_rules::Answers(kind, it->second)) ProgrammingError(spec.name, name, index, "is of another kind");
+    if (!form_rules::Answers(kind, it->second))
+        ProgrammingError(spec.name, name, index, "is of another kind");
     if (!open) ProgrammingError(spec.name, name, index, "used after its form closed");
     return controls.at(key).get();
 }
@@ -320,7 +321,8 @@ std::vector<form_rules::ControlState> FakeForm::States() {
             now.enabled = static_cast<FakeButton*>(control)->enabled;
             now.visible = static_cast<FakeButton*>(control)->visible;
         }
-        if (c.kind == ControlKind::OptionButton) now.chosen = static_cast<FakeOption*>(control)->chosen;
+        if (c.kind == ControlKind::OptionButton)
+            now.chosen = static_cast<FakeOption*>(control)->chosen;
         states.push_back(now);
     }
     return states;
@@ -373,7 +375,8 @@ void FakeForm::Close() {
             p->destroyed = true;
             p->state = 0;
         }
-        if (kind == ControlKind::Timer) static_cast<FakeTimer*>(controls.at(key).get())->interval = 0;
+        if (kind == ControlKind::Timer)
+            static_cast<FakeTimer*>(controls.at(key).get())->interval = 0;
     }
 }
 
@@ -483,8 +486,8 @@ void FakeSettingsStore::Put(std::string_view a, std::string_view s, std::string_
 
 namespace {
 std::string RegKey(RegistryRoot root, std::string_view key, std::string_view name) {
-    return std::to_string(static_cast<std::uint32_t>(root)) + '\x1f' + text::LowerAscii(key) + '\x1f' +
-           text::LowerAscii(name);
+    return std::to_string(static_cast<std::uint32_t>(root)) + '\x1f' + text::LowerAscii(key) +
+           '\x1f' + text::LowerAscii(name);
 }
 }  // namespace
 
@@ -510,9 +513,10 @@ void FakeRegistry::SetString(RegistryRoot root, std::string_view key, std::strin
 
 void FakeRegistry::SetDword(RegistryRoot root, std::string_view key, std::string_view name,
                             std::uint32_t n) {
-    RegistryValue v{.type = RegistryType::Dword,
-                    .data = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-                             static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)}};
+    RegistryValue v{
+        .type = RegistryType::Dword,
+        .data = {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                 static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)}};
     Set(root, key, name, std::move(v));
 }
 

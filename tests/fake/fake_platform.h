@@ -95,7 +95,7 @@ struct FakeList final : ListControl {
     bool editable = false;
     std::vector<std::string> items;
     int selected = -1;
-    std::string edit_text;  // ComboBox: text typed into the edit field
+    std::string edit_text;    // ComboBox: text typed into the edit field
     bool fail_reads = false;  // fault switch: reading the selection throws PlatformError
 };
 
@@ -119,9 +119,9 @@ struct FakeImage final : Image {
     FakeToolkit* toolkit = nullptr;
     double left = 0, top = 0, width = 0, height = 0;
     bool visible = true;
-    std::string picture;  // path of the picture shown, empty when none
+    std::string picture;                         // path of the picture shown, empty when none
     double loaded_width = 0, loaded_height = 0;  // the size it was decoded at
-    int pixels_width = 0, pixels_height = 0;      // a picture the program made (SetPixels)
+    int pixels_width = 0, pixels_height = 0;     // a picture the program made (SetPixels)
     std::vector<Color> pixels;
 };
 
@@ -351,7 +351,9 @@ public:
     bool ChangeScreenSaverPassword(WindowHandle owner) override;
     void MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
     bool StartProgram(std::string_view path) override;
-    bool FileExists(std::string_view path) override { return existing_files.count(std::string(path)) > 0; }
+    bool FileExists(std::string_view path) override {
+        return existing_files.count(std::string(path)) > 0;
+    }
     void OpenAddress(std::string_view address, WindowHandle owner) override;
     void EndProcessNow() override { ++ended_process; }
 

@@ -28,7 +28,9 @@ protected:
         Picture(pictures + "/b.bmp", Qt::green);
         platform_ = std::make_unique<QtPlatform>(
             std::vector<std::string>{"/c"},
-            QtPlatform::Options{.env = SystemEnvironment(), .audio = false, .executable = home + "/saver/orvak-screensaver"});
+            QtPlatform::Options{.env = SystemEnvironment(),
+                                .audio = false,
+                                .executable = home + "/saver/orvak-screensaver"});
         program_ = std::make_unique<Program>(platform_->platform());
         program_->Main();
         ASSERT_NE(program_->config(), nullptr);
@@ -56,7 +58,9 @@ protected:
         QWidget* image = W("Image1");
         return image->grab().toImage().pixelColor(image->width() / 2, image->height() / 2);
     }
-    void Click(const char* name) { QTest::mouseClick(W(name), Qt::LeftButton, {}, QPoint(6, W(name)->height() / 2)); }
+    void Click(const char* name) {
+        QTest::mouseClick(W(name), Qt::LeftButton, {}, QPoint(6, W(name)->height() / 2));
+    }
     // Moves a box's choice with the arrow keys, as a user would.
     void Choose(const char* box, int index) {
         auto* combo = W<QComboBox>(box);
@@ -82,7 +86,8 @@ TEST_F(QtDialogTest, OpensWithTheStoresDefaultsAndTheFirstPictureShown) {
     EXPECT_EQ(Preview(), QColor(Qt::red));
 
     auto* list = W<QListWidget>("List1");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(Preview(), QColor(Qt::green));
 }
 

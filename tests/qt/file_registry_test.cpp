@@ -41,6 +41,7 @@ TEST_F(FileRegistryTest, TypedValuesReadAsTheProgramReadsThem) {
         std::string_view name;
         std::string expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"ScreenSaveUsePassword", "1"},
         {"screensaveusepassword", "1"},  // names without regard to case
@@ -57,13 +58,15 @@ TEST_F(FileRegistryTest, TypedValuesReadAsTheProgramReadsThem) {
         {"Broken", "Not Found"},
         {"Missing", "Not Found"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name));
         EXPECT_EQ(Read("Control Panel\\Desktop", c.name), c.expected);
     }
     EXPECT_EQ(Read("CONTROL PANEL\\desktop", "ScreenSaveUsePassword"), "1");
     EXPECT_EQ(Read("Control Panel\\Mouse", "ScreenSaveUsePassword"), "Not Found");
-    EXPECT_EQ(Read("Control Panel\\Desktop", "ScreenSaveUsePassword", RegistryRoot::LocalMachine), "Not Found");
+    EXPECT_EQ(Read("Control Panel\\Desktop", "ScreenSaveUsePassword", RegistryRoot::LocalMachine),
+              "Not Found");
 }
 
 TEST_F(FileRegistryTest, RootsHaveShortNamesAndLongValuesComeWhole) {
@@ -98,9 +101,12 @@ protected:
     std::optional<RegistryValue> Query(const std::string& registry_text = "") {
         if (!registry_text.empty()) WriteFile(home + "/reg.ini", registry_text);
         FileRegistry registry(home + "/reg.ini", TableEnvironment({{"PATH", "/nowhere:" + bin}}));
-        return registry.Query(RegistryRoot::LocalMachine, "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
+        return registry.Query(RegistryRoot::LocalMachine,
+                              "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH");
     }
-    static std::string Text(const RegistryValue& v) { return std::string(v.data.begin(), v.data.end()); }
+    static std::string Text(const RegistryValue& v) {
+        return std::string(v.data.begin(), v.data.end());
+    }
     std::string bin;
 };
 
@@ -115,22 +121,26 @@ TEST_F(SystemInformationToolTest, AToolOnThePathIsNamedByItsFullPath) {
     EXPECT_EQ(Text(*value), bin + "/gnome-system-monitor" + std::string(1, '\0'));
     // The other key the About box asks for has no answer of its own.
     FileRegistry registry(home + "/reg.ini", TableEnvironment({{"PATH", bin}}));
-    EXPECT_FALSE(registry.Query(RegistryRoot::LocalMachine, "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO"));
+    EXPECT_FALSE(registry.Query(RegistryRoot::LocalMachine,
+                                "SOFTWARE\\Microsoft\\Shared Tools Location", "MSINFO"));
 }
 
 TEST_F(SystemInformationToolTest, TheFileComesFirst) {
     Tool("hardinfo", 0755);
-    const auto value = Query("[HKLM\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\nPATH=sz:/opt/info\n");
+    const auto value =
+        Query("[HKLM\\SOFTWARE\\Microsoft\\Shared Tools\\MSINFO]\nPATH=sz:/opt/info\n");
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(Text(*value), std::string("/opt/info") + '\0');
 }
 
 TEST(RegistryFilePath, FromTheEnvironment) {
-    EXPECT_EQ(RegistryFilePath(TableEnvironment({{"ORVAK_REGISTRY_FILE", "/r.ini"}, {"XDG_CONFIG_HOME", "/c"}})),
+    EXPECT_EQ(RegistryFilePath(
+                  TableEnvironment({{"ORVAK_REGISTRY_FILE", "/r.ini"}, {"XDG_CONFIG_HOME", "/c"}})),
               "/r.ini");
     EXPECT_EQ(RegistryFilePath(TableEnvironment({{"XDG_CONFIG_HOME", "/c"}, {"HOME", "/h"}})),
               "/c/orvak-registry.ini");
-    EXPECT_EQ(RegistryFilePath(TableEnvironment({{"HOME", "/h"}})), "/h/.config/orvak-registry.ini");
+    EXPECT_EQ(RegistryFilePath(TableEnvironment({{"HOME", "/h"}})),
+              "/h/.config/orvak-registry.ini");
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ protected:
 };
 
 TEST_F(FolderListingTest, OnlyTheFoldersOwnVisibleFilesInNameOrder) {
-    for (const char* name : {"b.jpg", "A.jpg", "a.jpg", "c.JPG", ".hidden.jpg", "_first.bmp", "Z9.gif"}) Touch(name);
+    for (const char* name :
+         {"b.jpg", "A.jpg", "a.jpg", "c.JPG", ".hidden.jpg", "_first.bmp", "Z9.gif"})
+        Touch(name);
     std::filesystem::create_directories(home + "/sub.jpg");
     WriteFile(home + "/sub.jpg/inside.jpg", "x");
     ASSERT_EQ(::symlink((home + "/b.jpg").c_str(), (home + "/link.gif").c_str()), 0);
@@ -26,7 +28,8 @@ TEST_F(FolderListingTest, OnlyTheFoldersOwnVisibleFilesInNameOrder) {
     listing.SetPath(home);
     std::vector<std::string> names;
     for (int i = 0; i < listing.Count(); ++i) names.push_back(listing.Name(i).value_or("?"));
-    EXPECT_EQ(names, (std::vector<std::string>{"_first.bmp", "A.jpg", "a.jpg", "b.jpg", "c.JPG", "link.gif", "Z9.gif"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"_first.bmp", "A.jpg", "a.jpg", "b.jpg", "c.JPG",
+                                               "link.gif", "Z9.gif"}));
 }
 
 TEST_F(FolderListingTest, ANameThatIsNotUtf8IsListedButCannotBeRead) {

@@ -24,6 +24,7 @@ namespace {
 constexpr std::string_view kItems[] = {"one", "two", "three"};
 constexpr Color kYellow{255, 255, 0}, kBlack{0, 0, 0}, kBlue{0, 0, 255};
 
+// clang-format off
 constexpr ControlSpec kDialogControls[] = {
     {.kind = ControlKind::Label, .name = "Title", .caption = "Hello there", .left = 600, .top = 240,
      .width = 2295, .height = 255, .fore = kBlue, .font = {.points = 18, .bold = true}},
@@ -52,34 +53,53 @@ constexpr ControlSpec kDialogControls[] = {
     {.kind = ControlKind::FileList, .name = "File1", .visible = false},
     {.kind = ControlKind::AudioPlayer, .name = "MediaPlayer1", .visible = false},
 };
-constexpr FormSpec kDialog{.name = "FormTest", .caption = "A test", .client_width = 12465, .client_height = 7965,
-                           .back = {255, 224, 192}, .style = FormStyle::FixedDialog, .controls = kDialogControls};
+// clang-format on
+constexpr FormSpec kDialog{.name = "FormTest",
+                           .caption = "A test",
+                           .client_width = 12465,
+                           .client_height = 7965,
+                           .back = {255, 224, 192},
+                           .style = FormStyle::FixedDialog,
+                           .controls = kDialogControls};
 
+// clang-format off
 constexpr ControlSpec kDefaultControls[] = {
     {.kind = ControlKind::ListBox, .name = "List1", .width = 2000, .height = 2000, .tab_index = 0, .items = kItems},
     {.kind = ControlKind::Button, .name = "Go", .caption = "Go", .top = 2500, .width = 1000, .height = 400,
      .tab_index = 1, .is_default = true},
 };
-constexpr FormSpec kVisibleDefault{.name = "FormDefault", .caption = "", .client_width = 4000, .client_height = 4000,
+// clang-format on
+constexpr FormSpec kVisibleDefault{.name = "FormDefault",
+                                   .caption = "",
+                                   .client_width = 4000,
+                                   .client_height = 4000,
                                    .controls = kDefaultControls};
 
+// clang-format off
 constexpr ControlSpec kShowControls[] = {
     {.kind = ControlKind::Image, .name = "Image1", .index = 0, .left = 1500, .top = 750, .width = 1500, .height = 1500},
     {.kind = ControlKind::Label, .name = "Label2", .caption = "message", .left = 1200, .top = 6120, .width = 13095,
      .height = 855, .fore = kYellow, .back = kBlack},
     {.kind = ControlKind::Timer, .name = "Timer1"},
 };
-constexpr FormSpec kShow{.name = "FormShow", .caption = "", .client_width = 15360, .client_height = 11520, .back = kBlack,
-                         .style = FormStyle::ShowWindow, .controls = kShowControls};
+// clang-format on
+constexpr FormSpec kShow{.name = "FormShow",
+                         .caption = "",
+                         .client_width = 15360,
+                         .client_height = 11520,
+                         .back = kBlack,
+                         .style = FormStyle::ShowWindow,
+                         .controls = kShowControls};
 
 std::string Describe(const Event& e) {
-    static const char* const kNames[] = {"Click", "DblClick", "KeyDown", "KeyPress", "MouseDown",
-                                         "MouseMove", "Timer", "Unload"};
+    static const char* const kNames[] = {"Click",     "DblClick",  "KeyDown", "KeyPress",
+                                         "MouseDown", "MouseMove", "Timer",   "Unload"};
     std::string s = kNames[static_cast<int>(e.kind)];
     if (!e.control.empty()) s += " " + std::string(e.control);
     if (e.index >= 0) s += "(" + std::to_string(e.index) + ")";
     if (e.kind == EventKind::MouseMove)
-        s += " " + std::to_string(static_cast<int>(e.x)) + "," + std::to_string(static_cast<int>(e.y));
+        s += " " + std::to_string(static_cast<int>(e.x)) + "," +
+             std::to_string(static_cast<int>(e.y));
     return s;
 }
 
@@ -141,10 +161,12 @@ TEST_F(FormTest, ControlsArePlacedAndDrawnAsTheTableSays) {
         const char* name;
         QRect rect;
     };
+    // clang-format off
     const Place places[] = {
         {"Title", {40, 16, 153, 17}}, {"Command1", {40, 152, 177, 21}}, {"List1", {272, 64, 233, 147}},
         {"Option2", {40, 368, 73, 33}}, {"Image1(0)", {592, 88, 113, 89}}, {"Shape1", {8, 40, 809, 449}},
     };
+    // clang-format on
     for (const Place& p : places) EXPECT_EQ(W(form, p.name)->geometry(), p.rect) << p.name;
 
     auto* title = W<QLabel>(form, "Title");
@@ -236,9 +258,11 @@ TEST_F(FormTest, AListReportsOnlyTheUsersChangesOfItsSelection) {
     EXPECT_EQ(list.Item(4), "");
     EXPECT_EQ(events.log, Log{});
 
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(2)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualItemRect(view->item(2)).center());
     EXPECT_EQ(list.SelectedIndex(), 2);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(2)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualItemRect(view->item(2)).center());
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Up);
     EXPECT_EQ(list.SelectedIndex(), 1);
@@ -247,8 +271,8 @@ TEST_F(FormTest, AListReportsOnlyTheUsersChangesOfItsSelection) {
     events.log.clear();
     const QPoint first = view->visualItemRect(view->item(0)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, first);
-    QMouseEvent twice(QEvent::MouseButtonDblClick, first, view->viewport()->mapToGlobal(first), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, first, view->viewport()->mapToGlobal(first),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &twice);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, first);
     EXPECT_EQ(events.log, (Log{"Click List1", "DblClick List1"}));
@@ -360,8 +384,10 @@ TEST_F(FormTest, TheLoopEndsWhenTheLastFormCloses) {
     a.timer("Timer1").SetInterval(10);
     first.then = [&](const Event& e) {
         if (e.kind != EventKind::Timer) return;
-        if (b.IsOpen()) b.Close();
-        else a.Close();
+        if (b.IsOpen())
+            b.Close();
+        else
+            a.Close();
     };
     EXPECT_EQ(toolkit.Run(), 0);
     EXPECT_FALSE(a.IsOpen());
@@ -398,14 +424,14 @@ TEST_F(FormTest, TheShowWindowHearsEveryKeyAndMouseActionOverItAndItsControls) {
     QWidget* tile = W(form, "Image1(0)");
     ASSERT_EQ(tile->geometry(), QRect(100, 50, 100, 100));
     form.image("Image1", 0).SetVisible(true);
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 7), tile->mapToGlobal(QPointF(5, 7)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 7), tile->mapToGlobal(QPointF(5, 7)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(tile, &move);
     QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(W(form, "Label2"), Qt::RightButton, {}, QPoint(5, 5));
     QTest::mouseClick(form.widget(), Qt::LeftButton, {}, QPoint(400, 20));
-    EXPECT_EQ(events.log, (Log{"MouseMove 105,57", "MouseDown Image1(0)", "Click Image1(0)", "MouseDown Label2",
-                               "Click Label2", "MouseDown", "Click"}));
+    EXPECT_EQ(events.log, (Log{"MouseMove 105,57", "MouseDown Image1(0)", "Click Image1(0)",
+                               "MouseDown Label2", "Click Label2", "MouseDown", "Click"}));
 }
 
 TEST_F(FormTest, ThePointerIsBlankWhileItsCountIsBelowZero) {
@@ -435,7 +461,9 @@ TEST_F(FormTest, AnImageShowsItsPictureStretchedUntilCleared) {
     form.Show();
     Image& image = form.image("Image1", 0);
     QWidget* view = W(form, "Image1(0)");
-    const auto middle = [&] { return view->grab().toImage().pixelColor(view->width() / 2, view->height() / 2); };
+    const auto middle = [&] {
+        return view->grab().toImage().pixelColor(view->width() / 2, view->height() / 2);
+    };
     EXPECT_FALSE(image.HasPicture());
     ASSERT_TRUE(image.LoadPicture(red));
     EXPECT_TRUE(image.HasPicture());

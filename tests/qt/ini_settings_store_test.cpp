@@ -106,8 +106,8 @@ TEST_F(IniStoreTest, AFileMarkedAsUtf8ReadsAndKeepsItsMark) {
 TEST_F(IniStoreTest, AFileThatIsNoIniFileReadsAsEmptyAndIsReplacedWhole) {
     const std::string damaged[] = {
         std::string("[Settings]\nTime=2\n\0\0\0garbage", 27),  // NUL bytes
-        "[Settings]\nTime=\xff\xfe\n",                          // not UTF-8
-        "[Settings]\nTime=2\nthis line means nothing\n",        // neither entry nor section
+        "[Settings]\nTime=\xff\xfe\n",                         // not UTF-8
+        "[Settings]\nTime=2\nthis line means nothing\n",       // neither entry nor section
     };
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
@@ -143,7 +143,8 @@ TEST_F(IniStoreTest, AReadOnlyFolderRefusesTheWriteAndKeepsTheFile) {
     });
     EXPECT_EQ(status, 0) << "1: the write was accepted, 2: the file could not be read";
     EXPECT_EQ(ReadFile(File()), "[Settings]\nTime=2\n");
-    EXPECT_EQ(QDir(QString::fromStdString(Folder())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(QDir(QString::fromStdString(Folder())).entryList(QDir::Files | QDir::Hidden).size(),
+              1);
 }
 
 TEST_F(IniStoreTest, AFullDiskRefusesTheWriteAndKeepsTheFile) {
@@ -159,7 +160,8 @@ TEST_F(IniStoreTest, AFullDiskRefusesTheWriteAndKeepsTheFile) {
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadFile(File()), before);
-    EXPECT_EQ(QDir(QString::fromStdString(Folder())).entryList(QDir::Files | QDir::Hidden).size(), 1)
+    EXPECT_EQ(QDir(QString::fromStdString(Folder())).entryList(QDir::Files | QDir::Hidden).size(),
+              1)
         << "a half-written file was left behind";
 }
 
@@ -171,8 +173,8 @@ TEST_F(IniStoreTest, AFolderThatCannotBeMadeRefusesTheWrite) {
 
 // The settings as the program keeps them, through the store.
 TEST_F(IniStoreTest, SettingsWrittenByTheProgramReadBack) {
-    LinuxProgramFacts facts({}, SystemEnvironment(), [] { return std::nullopt; },
-                            "/opt/orvak/orvak-screensaver");
+    LinuxProgramFacts facts(
+        {}, SystemEnvironment(), [] { return std::nullopt; }, "/opt/orvak/orvak-screensaver");
     SubMain state;
     state.DefaultScreenDivide = 10;
     ASSERT_TRUE(ReadSettings(state, store(), facts));
@@ -193,7 +195,8 @@ TEST_F(IniStoreTest, SettingsWrittenByTheProgramReadBack) {
     EXPECT_FALSE(again.Settings.RandomGrid);
 
     // A copy of the program under another name keeps settings of its own.
-    LinuxProgramFacts copy({}, SystemEnvironment(), [] { return std::nullopt; }, "/opt/orvak/my-saver");
+    LinuxProgramFacts copy(
+        {}, SystemEnvironment(), [] { return std::nullopt; }, "/opt/orvak/my-saver");
     SubMain other;
     other.DefaultScreenDivide = 10;
     ASSERT_TRUE(ReadSettings(other, store(), copy));

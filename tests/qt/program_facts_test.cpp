@@ -21,6 +21,7 @@ struct HostCase {
 
 TEST(ProgramFacts, CommandLineAndHostFromArgumentsAndEnvironment) {
     const std::map<std::string, std::string> daemon{{"XSCREENSAVER_WINDOW", "0x2a00007"}};
+    // clang-format off
     const HostCase cases[] = {
         {{}, {}, 0x2ef, "", std::nullopt},  // the settings dialog
         {{"/s"}, {}, 0x2ef, "/s", std::nullopt},
@@ -44,13 +45,15 @@ TEST(ProgramFacts, CommandLineAndHostFromArgumentsAndEnvironment) {
         {{"--root"}, {}, 0x2ef, "--root", 0x2ef},
         {{"-root"}, {}, std::nullopt, "-root", std::nullopt},
     };
+    // clang-format on
     for (const HostCase& c : cases) {
         std::string trace;
         for (const auto& a : c.args) trace += "[" + a + "]";
         for (const auto& [k, v] : c.env) trace += " " + k + "=" + v;
         SCOPED_TRACE(trace);
         const auto root = c.root;
-        LinuxProgramFacts facts(c.args, TableEnvironment(c.env), [root] { return root; }, "/opt/o/orvak-screensaver");
+        LinuxProgramFacts facts(
+            c.args, TableEnvironment(c.env), [root] { return root; }, "/opt/o/orvak-screensaver");
         EXPECT_EQ(facts.CommandLine(), c.command_line);
         const auto hosted = facts.Hosted();
         EXPECT_EQ(hosted.has_value(), c.hosted.has_value());
@@ -64,13 +67,16 @@ TEST(ProgramFacts, FolderAndStemOfTheProgramFile) {
     struct Case {
         std::string executable, folder, stem;
     };
+    // clang-format off
     const Case cases[] = {
         {"/opt/orvak/orvak-screensaver", "/opt/orvak", "orvak-screensaver"},
         {"/usr/libexec/xscreensaver/my.saver", "/usr/libexec/xscreensaver", "my"},
         {"/orvak-screensaver", "", "orvak-screensaver"},
     };
+    // clang-format on
     for (const Case& c : cases) {
-        LinuxProgramFacts facts({}, TableEnvironment({}), [] { return std::nullopt; }, c.executable);
+        LinuxProgramFacts facts(
+            {}, TableEnvironment({}), [] { return std::nullopt; }, c.executable);
         EXPECT_EQ(facts.ProgramFolder(), c.folder);
         EXPECT_EQ(facts.ProgramFileStem(), c.stem);
         EXPECT_EQ(facts.PathSeparator(), '/');
@@ -81,7 +87,8 @@ TEST(ProgramFacts, AnotherInstanceIsAnotherProcessOfTheSameProgramFile) {
     QTemporaryDir dir;
     const std::string program = dir.path().toStdString() + "/orvak-screensaver";
     std::filesystem::copy_file("/bin/sleep", program);
-    LinuxProgramFacts facts({}, TableEnvironment({}), [] { return std::nullopt; }, program);
+    LinuxProgramFacts facts(
+        {}, TableEnvironment({}), [] { return std::nullopt; }, program);
     EXPECT_FALSE(facts.AnotherInstanceRunning());
 
     const pid_t child = ::fork();

@@ -13,7 +13,8 @@ namespace {
 using ProgramTest = TempHomeTest;
 
 TEST_F(ProgramTest, AnUnknownSwitchIsReportedInAMessageBoxAndTheProgramEnds) {
-    QtPlatform platform({"/x"}, QtPlatform::Options{.env = SystemEnvironment(), .audio = false, .executable = {}});
+    QtPlatform platform(
+        {"/x"}, QtPlatform::Options{.env = SystemEnvironment(), .audio = false, .executable = {}});
     Program program(platform.platform());
 
     struct Seen {
@@ -25,7 +26,8 @@ TEST_F(ProgramTest, AnUnknownSwitchIsReportedInAMessageBoxAndTheProgramEnds) {
     QObject::connect(&look, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
-                seen = {box->text(), box->windowTitle(), box->icon(), static_cast<int>(box->buttons().size())};
+                seen = {box->text(), box->windowTitle(), box->icon(),
+                        static_cast<int>(box->buttons().size())};
                 box->accept();
             }
     });
@@ -38,7 +40,8 @@ TEST_F(ProgramTest, AnUnknownSwitchIsReportedInAMessageBoxAndTheProgramEnds) {
 }
 
 TEST_F(ProgramTest, TerminatingWhileAMessageIsUpEndsTheProgram) {
-    QtPlatform platform({"/x"}, QtPlatform::Options{.env = SystemEnvironment(), .audio = false, .executable = {}});
+    QtPlatform platform(
+        {"/x"}, QtPlatform::Options{.env = SystemEnvironment(), .audio = false, .executable = {}});
     Program program(platform.platform());
     QTimer::singleShot(20, [&] { platform.Terminate(); });
     EXPECT_EQ(program.Run(), 0);

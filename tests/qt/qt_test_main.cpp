@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

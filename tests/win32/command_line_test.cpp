@@ -12,6 +12,7 @@ TEST(ArgumentsOf, TheTextAfterTheProgramsPathQuotedOrNot) {
         const wchar_t* line;
         const wchar_t* arguments;
     };
+    // clang-format off
     const Case cases[] = {
         {L"\"C:\\Windows\\Orvak Screen Saver.scr\" /s", L"/s"},
         {L"\"C:\\Windows\\Orvak Screen Saver.scr\" /p 1234", L"/p 1234"},
@@ -23,6 +24,7 @@ TEST(ArgumentsOf, TheTextAfterTheProgramsPathQuotedOrNot) {
         {L"saver.scr  / s ", L"/ s "},
         {L"saver.scr\t/x\t", L"/x\t"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.line));
         EXPECT_EQ(ArgumentsOf(c.line), c.arguments);

@@ -12,8 +12,11 @@
 namespace orvak::win32 {
 namespace {
 
-constexpr FormSpec kOwner{.name = "TestOwner", .caption = "Running Screen Saver", .client_width = 3000,
-                          .client_height = 2000, .style = FormStyle::ShowWindow};
+constexpr FormSpec kOwner{.name = "TestOwner",
+                          .caption = "Running Screen Saver",
+                          .client_width = 3000,
+                          .client_height = 2000,
+                          .style = FormStyle::ShowWindow};
 
 TEST(Desktop, ThePasswordPromptIsLoadedFromBesideTheProgramAndItsLow16BitsAnswer) {
     Win32Toolkit toolkit(GetModuleHandleW(nullptr));
@@ -29,10 +32,12 @@ TEST(Desktop, ThePasswordPromptIsLoadedFromBesideTheProgramAndItsLow16BitsAnswer
         SCOPED_TRACE(Narrow(c.answer));
         SetEnvironmentVariableW(L"ORVAK_TEST_PASSWORD_ANSWER", c.answer);
         SetEnvironmentVariableW(L"ORVAK_TEST_PASSWORD_OWNER", nullptr);
-        EXPECT_EQ(desktop.VerifyScreenSaverPassword(owner->Handle()), std::optional<bool>(c.accepted));
+        EXPECT_EQ(desktop.VerifyScreenSaverPassword(owner->Handle()),
+                  std::optional<bool>(c.accepted));
         wchar_t given[32] = {};
         GetEnvironmentVariableW(L"ORVAK_TEST_PASSWORD_OWNER", given, 32);
-        EXPECT_EQ(given, std::to_wstring(reinterpret_cast<LONG_PTR>(NativeWindow(*owner)))) << "the prompt's owner";
+        EXPECT_EQ(given, std::to_wstring(reinterpret_cast<LONG_PTR>(NativeWindow(*owner))))
+            << "the prompt's owner";
     }
 }
 

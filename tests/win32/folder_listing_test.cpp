@@ -16,18 +16,21 @@ public:
     ScratchFolder() {
         wchar_t temp[MAX_PATH + 1] = {};
         GetTempPathW(MAX_PATH, temp);
-        path_ = std::wstring(temp) + L"orvak-listing-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(GetTickCount64());
+        path_ = std::wstring(temp) + L"orvak-listing-" + std::to_wstring(GetCurrentProcessId()) +
+                L"-" + std::to_wstring(GetTickCount64());
         CreateDirectoryW(path_.c_str(), nullptr);
     }
     ~ScratchFolder() { Remove(path_); }
     void AddFile(const std::wstring& name, DWORD attributes = FILE_ATTRIBUTE_NORMAL) {
         const std::wstring full = path_ + L"\\" + name;
-        HANDLE file = CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+        HANDLE file =
+            CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         CloseHandle(file);
     }
-    void AddFolder(const std::wstring& name) { CreateDirectoryW((path_ + L"\\" + name).c_str(), nullptr); }
+    void AddFolder(const std::wstring& name) {
+        CreateDirectoryW((path_ + L"\\" + name).c_str(), nullptr);
+    }
     const std::wstring& path() const { return path_; }
 
 private:
@@ -68,7 +71,8 @@ TEST(FolderListing, OwnVisibleFilesInNameOrderWithoutRegardToCase) {
     list.SetPath(Narrow(folder.path()));
     std::vector<std::string> names;
     for (int i = 0; i < list.Count(); ++i) names.push_back(list.Name(i).value_or("<unreadable>"));
-    EXPECT_EQ(names, (std::vector<std::string>{"a.gif", "b.jpg", "C.BMP", "Sunset.JPG", "\xce\xa9mega.jpg"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.gif", "b.jpg", "C.BMP", "Sunset.JPG",
+                                               "\xce\xa9mega.jpg"}));
     EXPECT_EQ(list.Name(list.Count()), std::nullopt);
 }
 

@@ -24,6 +24,7 @@ constexpr Color kPeach{255, 224, 192};
 
 constexpr std::string_view kItems[] = {"one", "two", "three"};
 
+// clang-format off
 constexpr ControlSpec kDialogControls[] = {
     {.kind = ControlKind::Label, .name = "Label2", .caption = "Text", .left = 1200, .top = 6120, .width = 13095,
      .height = 855},
@@ -50,6 +51,7 @@ constexpr ControlSpec kDialogControls[] = {
      .width = 1095, .height = 375, .visible = false, .is_cancel = true},
     {.kind = ControlKind::Timer, .name = "Timer1", .interval_ms = 0},
 };
+// clang-format on
 
 constexpr FormSpec kDialog{.name = "TestDialog",
                            .caption = "Test Dialog",
@@ -96,6 +98,7 @@ TEST_F(DialogTest, ControlsSitAtTheirTwipsInScreenPixels) {
         const char* control;
         RECT expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"Label2", {80, 408, 80 + 873, 408 + 57}},
         {"Command2", {328, 496, 328 + 73, 496 + 25}},
@@ -103,6 +106,7 @@ TEST_F(DialogTest, ControlsSitAtTheirTwipsInScreenPixels) {
         {"Image1", {592, 88, 592 + 113, 88 + 89}},
         {"Option2", {40, 368, 40 + 73, 368 + 33}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         const RECT r = RectIn(Native(c.control), NativeWindow(*form_));
@@ -122,7 +126,8 @@ TEST_F(DialogTest, TextsUseTheDefaultFaceAtTheirPointSizes) {
     EXPECT_TRUE(face == L"MS Sans Serif" || face == L"Liberation Sans") << Narrow(face);
     const auto font_of = [&](std::string_view control) {
         LOGFONTW font{};
-        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Native(control), WM_GETFONT, 0, 0)), sizeof font, &font);
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Native(control), WM_GETFONT, 0, 0)),
+                   sizeof font, &font);
         return font;
     };
     const LOGFONTW label = font_of("Label2");
@@ -135,7 +140,8 @@ TEST_F(DialogTest, TextsUseTheDefaultFaceAtTheirPointSizes) {
 
 TEST_F(DialogTest, ColoursOfTheFormTheFaceAndTheList) {
     HWND window = NativeWindow(*form_);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Settle(toolkit_);
     struct Case {
         const char* where;
@@ -144,12 +150,14 @@ TEST_F(DialogTest, ColoursOfTheFormTheFaceAndTheList) {
         COLORREF expected;
     };
     const RECT list = RectIn(Native("List1"), Native("List1"));
+    // clang-format off
     const Case cases[] = {
         {"form", window, {5, 5}, RGB(255, 224, 192)},
         {"owner-drawn face", Native("Command2"), {6, 4}, RGB(255, 192, 128)},
         {"list below its items", Native("List1"), {10, list.bottom - 10}, RGB(0, 0, 0)},
         {"shape outline", window, {8 + 20, 40 + 2}, RGB(255, 192, 128)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         HDC dc = GetDC(c.hwnd);
@@ -276,7 +284,8 @@ TEST_F(DialogTest, AFixedDialogClosesOnlyThroughItsButtons) {
 TEST_F(DialogTest, TimersFireAndAnIntervalOfZeroStopsThem) {
     Timer& timer = form_->timer("Timer1");
     timer.SetInterval(20);
-    EXPECT_TRUE(PumpUntil(toolkit_, [&] { return events_.Count(EventKind::Timer, "Timer1") >= 2; }));
+    EXPECT_TRUE(
+        PumpUntil(toolkit_, [&] { return events_.Count(EventKind::Timer, "Timer1") >= 2; }));
     timer.SetInterval(0);
     EXPECT_EQ(timer.Interval(), 0);
     toolkit_.ProcessPendingMessages();
@@ -288,12 +297,14 @@ TEST_F(DialogTest, TimersFireAndAnIntervalOfZeroStopsThem) {
 
 // --- the show window ----------------------------------------------------------------------
 
+// clang-format off
 constexpr ControlSpec kShowControls[] = {
     {.kind = ControlKind::Image, .name = "Image1", .index = 0},
     {.kind = ControlKind::Image, .name = "Image1", .index = 1},
     {.kind = ControlKind::Label, .name = "Label2", .caption = "No pictures", .left = 1200, .top = 6120,
      .width = 13095, .height = 855, .fore = kYellow, .font = {.points = 13.5}},
 };
+// clang-format on
 
 constexpr FormSpec kShow{.name = "TestShow",
                          .caption = "",
@@ -395,8 +406,8 @@ TEST_F(ShowTest, KeysAndTheMouseOverTilesAndTextsAreTheForms) {
 }
 
 TEST_F(ShowTest, EmbeddedInAHostWindowAndUnloadedWhenTheHostGoes) {
-    HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 250, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                                300, 250, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(host);
     auto form = toolkit_.CreateForm(kShow, events_);
     form->SetCaption("Preview Screen Saver");
@@ -420,8 +431,12 @@ TEST_F(ShowTest, EmbeddedInAHostWindowAndUnloadedWhenTheHostGoes) {
 TEST_F(ShowTest, RunReturnsAtOnceWithoutFormsAndWhenTheLastFormCloses) {
     EXPECT_EQ(toolkit_.Run(), 0);
 
-    constexpr FormSpec kSizable{.name = "TestSizable", .caption = "Read Me", .client_width = 3000,
-                                .client_height = 2000, .back = kPeach, .style = FormStyle::Sizable,
+    constexpr FormSpec kSizable{.name = "TestSizable",
+                                .caption = "Read Me",
+                                .client_width = 3000,
+                                .client_height = 2000,
+                                .back = kPeach,
+                                .style = FormStyle::Sizable,
                                 .placement = FormPlacement::PlatformDefault};
     auto first = toolkit_.CreateForm(kSizable, events_);
     auto second = toolkit_.CreateForm(kSizable, events_);

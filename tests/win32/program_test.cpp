@@ -23,15 +23,16 @@ public:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
-        if (CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                           &startup, &process)) {
+        if (CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
+                           nullptr, nullptr, &startup, &process)) {
             process_.reset(process.hProcess);
             CloseHandle(process.hThread);
             id_ = process.dwProcessId;
         }
     }
     ~Started() {
-        if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) TerminateProcess(process_.get(), 1);
+        if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT)
+            TerminateProcess(process_.get(), 1);
     }
     Started(const Started&) = delete;
     Started& operator=(const Started&) = delete;
@@ -40,7 +41,8 @@ public:
     // A shown top-level window of this process with that class and title, waiting for it.
     HWND WaitForWindow(const wchar_t* window_class, const wchar_t* title) const {
         for (int i = 0; i < 500; ++i) {
-            for (HWND w = FindWindowW(window_class, title); w; w = FindWindowExW(nullptr, w, window_class, title)) {
+            for (HWND w = FindWindowW(window_class, title); w;
+                 w = FindWindowExW(nullptr, w, window_class, title)) {
                 DWORD owner = 0;
                 GetWindowThreadProcessId(w, &owner);
                 if (owner == id_ && IsWindowVisible(w)) return w;
@@ -85,10 +87,12 @@ TEST(Program, AnUnknownCommandLineIsReportedAsDeliveredAndTheProgramEnds) {
         const wchar_t* arguments;
         const wchar_t* message;
     };
+    // clang-format off
     const Case cases[] = {
         {L"/x", L"Unknown command-line arguments: [/x]"},
         {L"/ s  ", L"Unknown command-line arguments: [/ s  ]"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.arguments));
         Started program(c.arguments);
@@ -139,14 +143,15 @@ HWND ComboWithItems(HWND dialog, int count) {
 // The stored settings of the program file, removed before and after each test.
 class StoredSettings : public ::testing::Test {
 protected:
-    static constexpr const wchar_t* kKey = L"Software\\VB and VBA Program Settings\\Orvak Screen Saver.scr";
+    static constexpr const wchar_t* kKey =
+        L"Software\\VB and VBA Program Settings\\Orvak Screen Saver.scr";
     void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kKey); }
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kKey); }
     static std::optional<std::wstring> Value(const wchar_t* name) {
         wchar_t data[64] = {};
         DWORD size = sizeof data - sizeof(wchar_t);
-        if (RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kKey) + L"\\Settings").c_str(), name, RRF_RT_REG_SZ,
-                         nullptr, data, &size) != ERROR_SUCCESS)
+        if (RegGetValueW(HKEY_CURRENT_USER, (std::wstring(kKey) + L"\\Settings").c_str(), name,
+                         RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
             return std::nullopt;
         return std::wstring(data);
     }
@@ -159,7 +164,8 @@ TEST_F(StoredSettings, TheSettingsDialogStoresTheChoicesOnOkAndNothingOnEsc) {
         ASSERT_TRUE(dialog);
         const auto lists = Children(dialog, L"ListBox");
         ASSERT_FALSE(lists.empty());
-        PostMessageW(lists.front(), WM_KEYDOWN, VK_ESCAPE, 1);  // the focus opens on the picture list
+        PostMessageW(lists.front(), WM_KEYDOWN, VK_ESCAPE,
+                     1);  // the focus opens on the picture list
         EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
         EXPECT_EQ(Value(L"Screen_Divide"), std::nullopt);
     }
@@ -195,8 +201,9 @@ bool DispatchUntil(const std::function<bool()>& done, int limit_ms = 10000) {
 }
 
 TEST(Program, ThePreviewFillsTheHostWindowAndEndsWithIt) {
-    HWND host = CreateWindowExW(0, L"STATIC", L"Display Properties", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 220,
-                                180, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND host =
+        CreateWindowExW(0, L"STATIC", L"Display Properties", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
+                        40, 220, 180, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(host);
     RECT client{};
     GetClientRect(host, &client);
@@ -233,7 +240,8 @@ TEST(Program, APreviewWithoutAHostWindowEndsAtOnce) {
 
 TEST(ProgramFile, CarriesItsNameVersionAndIconAndImportsOnlySystemLibraries) {
     const std::wstring path = testing::WinePath(ORVAK_PROGRAM_FILE);
-    OwnedModule file(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    OwnedModule file(LoadLibraryExW(path.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
     ASSERT_TRUE(file);
     wchar_t name[64] = {};
     LoadStringW(file.get(), 1, name, 64);
@@ -250,7 +258,8 @@ TEST(ProgramFile, CarriesItsNameVersionAndIconAndImportsOnlySystemLibraries) {
     EXPECT_EQ(fixed->dwFileVersionLS, 0x00000003u);  // .0.3
 
     for (int size : {16, 32}) {
-        HICON icon = static_cast<HICON>(LoadImageW(file.get(), MAKEINTRESOURCEW(100), IMAGE_ICON, size, size, 0));
+        HICON icon = static_cast<HICON>(
+            LoadImageW(file.get(), MAKEINTRESOURCEW(100), IMAGE_ICON, size, size, 0));
         ASSERT_TRUE(icon) << size;
         ICONINFO parts{};
         ASSERT_TRUE(GetIconInfo(icon, &parts));
@@ -263,20 +272,24 @@ TEST(ProgramFile, CarriesItsNameVersionAndIconAndImportsOnlySystemLibraries) {
     }
 
     // Its imports, from the import directory of the mapped image.
-    const auto* base = reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(file.get()) & ~ULONG_PTR{3});
+    const auto* base =
+        reinterpret_cast<const BYTE*>(reinterpret_cast<ULONG_PTR>(file.get()) & ~ULONG_PTR{3});
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const auto& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     ASSERT_NE(directory.VirtualAddress, 0u);
-    const wchar_t* system[] = {L"kernel32.dll", L"user32.dll",   L"gdi32.dll",  L"advapi32.dll",
-                               L"shell32.dll",  L"ole32.dll",    L"oleaut32.dll", L"msvcrt.dll",
-                               L"comctl32.dll", L"shlwapi.dll",  L"windowscodecs.dll"};
+    const wchar_t* system[] = {L"kernel32.dll", L"user32.dll",       L"gdi32.dll",
+                               L"advapi32.dll", L"shell32.dll",      L"ole32.dll",
+                               L"oleaut32.dll", L"msvcrt.dll",       L"comctl32.dll",
+                               L"shlwapi.dll",  L"windowscodecs.dll"};
     int imports = 0;
-    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); entry->Name;
-         ++entry, ++imports) {
+    for (auto* entry =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+         entry->Name; ++entry, ++imports) {
         const std::wstring dll = Widen(reinterpret_cast<const char*>(base + entry->Name));
-        EXPECT_TRUE(std::any_of(std::begin(system), std::end(system),
-                                [&](const wchar_t* known) { return lstrcmpiW(known, dll.c_str()) == 0; }))
+        EXPECT_TRUE(
+            std::any_of(std::begin(system), std::end(system),
+                        [&](const wchar_t* known) { return lstrcmpiW(known, dll.c_str()) == 0; }))
             << Narrow(dll) << " is not a system library";
     }
     EXPECT_GT(imports, 0);

@@ -14,29 +14,32 @@ namespace orvak::win32 {
 namespace {
 
 std::wstring UniqueName(const wchar_t* prefix) {
-    return prefix + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
+    return prefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(GetTickCount64());
 }
 
 // A key of its own under HKEY_CURRENT_USER, removed with everything below it afterwards.
 class ScratchKey {
 public:
     explicit ScratchKey(std::wstring path) : path_(std::move(path)) {
-        RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key_.put(),
-                        nullptr);
+        RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        key_.put(), nullptr);
     }
     ~ScratchKey() {
         key_.reset();
         RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
     }
     void Set(const std::wstring& name, DWORD type, const void* data, DWORD bytes) {
-        ASSERT_EQ(RegSetValueExW(key_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data), bytes),
+        ASSERT_EQ(RegSetValueExW(key_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data),
+                                 bytes),
                   ERROR_SUCCESS);
     }
     void SetText(const std::wstring& name, const std::wstring& text, bool with_nul) {
         // The registry adds the NUL to a string that is followed by one in memory: follow it
         // by something else when the value is to be stored without.
         const std::wstring data = with_nul ? text : text + L"#";
-        Set(name, REG_SZ, data.c_str(), static_cast<DWORD>((text.size() + (with_nul ? 1 : 0)) * sizeof(wchar_t)));
+        Set(name, REG_SZ, data.c_str(),
+            static_cast<DWORD>((text.size() + (with_nul ? 1 : 0)) * sizeof(wchar_t)));
     }
     const std::wstring& path() const { return path_; }
     std::string path_utf8() const { return Narrow(path_); }
@@ -64,6 +67,7 @@ TEST(Win32Registry, GivesStringsWithTheirTerminatorExactlyAsStoredAndOtherTypesR
         RegistryType type;
         std::vector<std::uint8_t> data;
     };
+    // clang-format off
     const Case cases[] = {
         {"WithNul", RegistryType::Sz, Bytes(std::string_view("1\0", 2))},
         {"WithoutNul", RegistryType::Sz, Bytes("123")},
@@ -72,6 +76,7 @@ TEST(Win32Registry, GivesStringsWithTheirTerminatorExactlyAsStoredAndOtherTypesR
         {"Number", RegistryType::Dword, {0xD2, 0x04, 0, 0}},
         {"Binary", RegistryType::Binary, {1, 0, 0, 0}},
     };
+    // clang-format on
     Win32Registry registry;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -81,16 +86,22 @@ TEST(Win32Registry, GivesStringsWithTheirTerminatorExactlyAsStoredAndOtherTypesR
         EXPECT_EQ(value->data, c.data);
     }
     // Names are the registry's: matched without regard to case.
-    EXPECT_TRUE(registry.Query(RegistryRoot::CurrentUser, scratch.path_utf8(), "withnul").has_value());
+    EXPECT_TRUE(
+        registry.Query(RegistryRoot::CurrentUser, scratch.path_utf8(), "withnul").has_value());
 }
 
 TEST(Win32Registry, MissingKeysAndValuesAreNotFound) {
     ScratchKey scratch(UniqueName(L"Software\\Orvak Tests\\registry-"));
     scratch.SetText(L"There", L"1", true);
     Win32Registry registry;
-    EXPECT_FALSE(registry.Query(RegistryRoot::CurrentUser, scratch.path_utf8(), "Missing").has_value());
-    EXPECT_FALSE(registry.Query(RegistryRoot::CurrentUser, scratch.path_utf8() + "\\Nowhere", "There").has_value());
-    EXPECT_EQ(ReadRegistryValue(registry, RegistryRoot::CurrentUser, scratch.path_utf8(), "Missing"), "Not Found");
+    EXPECT_FALSE(
+        registry.Query(RegistryRoot::CurrentUser, scratch.path_utf8(), "Missing").has_value());
+    EXPECT_FALSE(
+        registry.Query(RegistryRoot::CurrentUser, scratch.path_utf8() + "\\Nowhere", "There")
+            .has_value());
+    EXPECT_EQ(
+        ReadRegistryValue(registry, RegistryRoot::CurrentUser, scratch.path_utf8(), "Missing"),
+        "Not Found");
 }
 
 TEST(Win32Registry, TheProgramsReaderOverAdvapi32) {
@@ -133,13 +144,14 @@ protected:
     // The REG_SZ as it lies in the registry, read without the store.
     std::optional<std::wstring> Stored(const wchar_t* name) {
         OwnedKey key;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, (app_key_ + L"\\Settings").c_str(), 0, KEY_QUERY_VALUE, key.put()) !=
-            ERROR_SUCCESS)
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, (app_key_ + L"\\Settings").c_str(), 0, KEY_QUERY_VALUE,
+                          key.put()) != ERROR_SUCCESS)
             return std::nullopt;
         wchar_t data[64] = {};
         DWORD size = sizeof data - sizeof(wchar_t);
         DWORD type = 0;
-        if (RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS ||
+        if (RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(data),
+                             &size) != ERROR_SUCCESS ||
             type != REG_SZ)
             return std::nullopt;
         return std::wstring(data);
@@ -147,13 +159,13 @@ protected:
 
     // reg.exe, as a user or an installer would put values there.
     void RegAdd(const wchar_t* name, const wchar_t* data) {
-        std::wstring command = L"reg.exe add \"HKCU\\" + app_key_ + L"\\Settings\" /v " + name + L" /t REG_SZ /d " +
-                               data + L" /f";
+        std::wstring command = L"reg.exe add \"HKCU\\" + app_key_ + L"\\Settings\" /v " + name +
+                               L" /t REG_SZ /d " + data + L" /f";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
-        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                                   nullptr, &startup, &process));
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
+                                   CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process));
         WaitForSingleObject(process.hProcess, INFINITE);
         DWORD code = 1;
         GetExitCodeProcess(process.hProcess, &code);

@@ -18,8 +18,8 @@ constexpr std::string_view kMsinfoValue = "PATH";
 
 // Programs that show what the machine is made of, best first.
 constexpr std::array<std::string_view, 7> kSystemInformationTools = {
-    "hardinfo", "kinfocenter", "gnome-system-monitor", "mate-system-monitor",
-    "xfce4-taskmanager", "lxtask", "lshw-gtk"};
+    "hardinfo", "kinfocenter", "gnome-system-monitor", "mate-system-monitor", "xfce4-taskmanager",
+    "lxtask",   "lshw-gtk"};
 
 std::string_view StripBackslashes(std::string_view s) {
     while (!s.empty() && s.front() == '\\') s.remove_prefix(1);
@@ -32,11 +32,13 @@ std::optional<RegistryRoot> RootNamed(std::string_view name) {
         std::string_view text;
         RegistryRoot root;
     };
+    // clang-format off
     static constexpr Name kNames[] = {
         {"HKEY_CLASSES_ROOT", RegistryRoot::ClassesRoot}, {"HKCR", RegistryRoot::ClassesRoot},
         {"HKEY_CURRENT_USER", RegistryRoot::CurrentUser}, {"HKCU", RegistryRoot::CurrentUser},
         {"HKEY_LOCAL_MACHINE", RegistryRoot::LocalMachine}, {"HKLM", RegistryRoot::LocalMachine},
     };
+    // clang-format on
     for (const Name& n : kNames)
         if (SameIgnoringCase(n.text, name)) return n.root;
     return std::nullopt;
@@ -88,7 +90,8 @@ std::optional<RegistryValue> ParseData(std::string_view data) {
         const auto n = ParseHexNumber(data.substr(6), 8);
         if (!n) return std::nullopt;
         value.type = RegistryType::Dword;
-        for (int i = 0; i < 4; ++i) value.data.push_back(static_cast<std::uint8_t>((*n >> (8 * i)) & 0xFF));
+        for (int i = 0; i < 4; ++i)
+            value.data.push_back(static_cast<std::uint8_t>((*n >> (8 * i)) & 0xFF));
         return value;
     }
     if (data.starts_with("hex:")) {
@@ -118,7 +121,8 @@ std::string_view Unquote(std::string_view s) {
 
 bool IsExecutableFile(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
@@ -148,8 +152,9 @@ std::optional<RegistryValue> FileRegistry::FromFile(RegistryRoot root, std::stri
             const std::string_view section = body.substr(1, body.size() - 2);
             const std::size_t slash = section.find('\\');
             const auto section_root = RootNamed(section.substr(0, slash));
-            const std::string_view path =
-                slash == std::string_view::npos ? std::string_view{} : StripBackslashes(section.substr(slash + 1));
+            const std::string_view path = slash == std::string_view::npos
+                                              ? std::string_view{}
+                                              : StripBackslashes(section.substr(slash + 1));
             in_key = section_root == root && SameIgnoringCase(path, wanted_key);
             continue;
         }
@@ -158,7 +163,8 @@ std::optional<RegistryValue> FileRegistry::FromFile(RegistryRoot root, std::stri
         if (eq == std::string_view::npos) continue;
         if (!SameIgnoringCase(Unquote(Trim(l.substr(0, eq))), wanted_name)) continue;
         std::string_view data = l.substr(eq + 1);
-        while (!data.empty() && (data.front() == ' ' || data.front() == '\t')) data.remove_prefix(1);
+        while (!data.empty() && (data.front() == ' ' || data.front() == '\t'))
+            data.remove_prefix(1);
         if (auto value = ParseData(data)) return value;
     }
     return std::nullopt;
@@ -167,7 +173,8 @@ std::optional<RegistryValue> FileRegistry::FromFile(RegistryRoot root, std::stri
 std::optional<RegistryValue> FileRegistry::Query(RegistryRoot root, std::string_view key_path,
                                                  std::string_view value_name) {
     if (auto value = FromFile(root, key_path, value_name)) return value;
-    if (root == RegistryRoot::LocalMachine && SameIgnoringCase(StripBackslashes(key_path), kMsinfoKey) &&
+    if (root == RegistryRoot::LocalMachine &&
+        SameIgnoringCase(StripBackslashes(key_path), kMsinfoKey) &&
         SameIgnoringCase(value_name, kMsinfoValue)) {
         if (auto tool = FindSystemInformationTool()) {
             RegistryValue value;

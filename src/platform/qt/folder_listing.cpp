@@ -51,7 +51,9 @@ std::vector<std::string> ListFolderFiles(const std::string& folder) {
     return names;
 }
 
-void FolderListing::SetPath(std::string_view folder) { names_ = ListFolderFiles(std::string(folder)); }
+void FolderListing::SetPath(std::string_view folder) {
+    names_ = ListFolderFiles(std::string(folder));
+}
 
 int FolderListing::Count() { return static_cast<int>(names_.size()); }
 

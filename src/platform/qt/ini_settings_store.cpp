@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kFileName = "settings.ini";
 
-QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString ToQ(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 std::optional<std::string> ReadWholeFile(const QString& path) {
     QFile file(path);
@@ -71,7 +73,8 @@ std::string IniSettingsStore::FileOf(std::string_view app) const {
     const QString home = QString::fromStdString(home_);
     QString folder = ToQ(app);
     if (!QFileInfo(QDir(home), folder).isDir()) {
-        const QStringList names = QDir(home).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QStringList names =
+            QDir(home).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
         for (const QString& name : names)
             if (name.compare(folder, Qt::CaseInsensitive) == 0) {
                 folder = name;
@@ -91,7 +94,8 @@ std::string IniSettingsStore::Read(std::string_view app, std::string_view sectio
             // The first section of the name holds the values; a repeated one is ignored.
             if (in_section) break;
             in_section = SameIgnoringCase(line.name, section);
-        } else if (in_section && line.kind == IniLine::Kind::Entry && SameIgnoringCase(line.name, key)) {
+        } else if (in_section && line.kind == IniLine::Kind::Entry &&
+                   SameIgnoringCase(line.name, key)) {
             return line.value;
         }
     }
@@ -134,7 +138,8 @@ bool IniSettingsStore::Write(std::string_view app, std::string_view section, std
         std::size_t found = end;
         std::size_t last_filled = section_at;
         for (std::size_t i = section_at + 1; i < end; ++i) {
-            if (lines[i].kind == IniLine::Kind::Entry && found == end && SameIgnoringCase(lines[i].name, key))
+            if (lines[i].kind == IniLine::Kind::Entry && found == end &&
+                SameIgnoringCase(lines[i].name, key))
                 found = i;
             if (lines[i].kind != IniLine::Kind::Blank) last_filled = i;
         }
@@ -156,7 +161,8 @@ bool IniSettingsStore::Write(std::string_view app, std::string_view section, std
     if (!QDir().mkpath(QFileInfo(qpath).path())) return false;
     QSaveFile file(qpath);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
+        static_cast<qint64>(text.size())) {
         file.cancelWriting();
         return false;
     }

@@ -37,9 +37,12 @@ std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
     std::uint64_t value = 0;
     for (char c : text) {
         int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
         if (digit < 0) return std::nullopt;
         value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
         if (value > 0xFFFFFFFFull) return std::nullopt;
@@ -51,7 +54,9 @@ std::string OwnExecutablePath() { return ReadLink("/proc/self/exe").value_or("")
 
 LinuxProgramFacts::LinuxProgramFacts(std::vector<std::string> args, Environment env,
                                      RootWindow root_window, std::string executable)
-    : args_(std::move(args)), env_(std::move(env)), root_window_(std::move(root_window)),
+    : args_(std::move(args)),
+      env_(std::move(env)),
+      root_window_(std::move(root_window)),
       executable_(std::move(executable)) {}
 
 std::string LinuxProgramFacts::CommandLine() {
@@ -83,7 +88,8 @@ bool LinuxProgramFacts::AnotherInstanceRunning() {
     const std::string own_pid = std::to_string(::getpid());
     while (const dirent* entry = ::readdir(proc.get())) {
         const std::string pid = entry->d_name;
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == own_pid)
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos ||
+            pid == own_pid)
             continue;
         if (ReadLink("/proc/" + pid + "/exe") == executable_) return true;
     }
@@ -107,7 +113,8 @@ std::optional<HostedShow> LinuxProgramFacts::Hosted() {
     for (const std::string& arg : args_)
         if (IsRootSwitch(arg)) {
             if (const auto window = from_env()) return HostedShow{*window};
-            if (const auto root = root_window_ ? root_window_() : std::nullopt) return HostedShow{*root};
+            if (const auto root = root_window_ ? root_window_() : std::nullopt)
+                return HostedShow{*root};
             return std::nullopt;
         }
     return std::nullopt;

@@ -46,8 +46,7 @@ public:
         notifier_ = std::make_unique<QSocketNotifier>(fds_[0], QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this, &platform] {
             char buffer[16];
-            while (::read(fds_[0], buffer, sizeof buffer) > 0) {
-            }
+            while (::read(fds_[0], buffer, sizeof buffer) > 0) {}
             platform.Terminate();
         });
     }
@@ -75,7 +74,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
 
     orvak::qt::QtPlatform platform(args);
     TerminationWatch termination(platform);

@@ -30,10 +30,14 @@ namespace orvak::qt {
 
 namespace {
 
-QString ToQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString ToQ(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
 QColor ToColor(Color c) { return QColor(c.r, c.g, c.b); }
-int Px(int twips, double twips_per_pixel) { return static_cast<int>(std::lround(twips / twips_per_pixel)); }
+int Px(int twips, double twips_per_pixel) {
+    return static_cast<int>(std::lround(twips / twips_per_pixel));
+}
 
 // The face asked for where the system has it, else a sans-serif of about the same widths, else
 // whatever sans-serif the system has.
@@ -68,11 +72,12 @@ void ApplyColors(QWidget* w, const ControlSpec& spec, bool fill_back) {
 // with a thin edge; pressed, the face darkens, and the focused one has a highlighted edge.
 void PaintFace(QPushButton* button, const QColor& face) {
     const QString highlight = button->palette().color(QPalette::Highlight).name();
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2; "
-                                         "border-radius: 2px; padding: 1px; }"
-                                         "QPushButton:focus { border: 2px solid %3; padding: 0px; }"
-                                         "QPushButton:pressed { background-color: %4; }")
-                              .arg(face.name(), face.darker(160).name(), highlight, face.darker(115).name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2; "
+                       "border-radius: 2px; padding: 1px; }"
+                       "QPushButton:focus { border: 2px solid %3; padding: 0px; }"
+                       "QPushButton:pressed { background-color: %4; }")
+            .arg(face.name(), face.darker(160).name(), highlight, face.darker(115).name()));
 }
 
 [[noreturn]] void NoSuchControl(std::string_view name, int index) {
@@ -100,7 +105,8 @@ protected:
         if (e->button() == Qt::LeftButton) pressed_ = true;
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+        const bool click =
+            pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
         pressed_ = false;
         if (click && on_click) on_click();
     }
@@ -127,7 +133,8 @@ protected:
 // The outline of a rounded rectangle inside its box.
 class ShapeView final : public QWidget {
 public:
-    ShapeView(QWidget* parent, QColor color, int border) : QWidget(parent), color_(color), border_(border) {
+    ShapeView(QWidget* parent, QColor color, int border)
+        : QWidget(parent), color_(color), border_(border) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
@@ -200,13 +207,16 @@ protected:
             case QEvent::KeyPress: {
                 const bool has_text = !static_cast<QKeyEvent*>(e)->text().isEmpty();
                 if (form) form->Deliver(Event{.kind = EventKind::KeyDown});
-                if (form && form->IsOpen() && has_text) form->Deliver(Event{.kind = EventKind::KeyPress});
+                if (form && form->IsOpen() && has_text)
+                    form->Deliver(Event{.kind = EventKind::KeyPress});
                 return true;
             }
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
                 pressed_ = true;
-                if (form) form->Deliver(Event{.kind = EventKind::MouseDown, .control = name, .index = index});
+                if (form)
+                    form->Deliver(
+                        Event{.kind = EventKind::MouseDown, .control = name, .index = index});
                 return true;
             case QEvent::MouseButtonRelease:
                 if (pressed_ && form) {
@@ -216,11 +226,11 @@ protected:
                 return true;
             case QEvent::MouseMove: {
                 const QPointF at = w->mapTo(this, static_cast<QMouseEvent*>(e)->position());
-                if (form) form->Deliver(Event{.kind = EventKind::MouseMove, .x = at.x(), .y = at.y()});
+                if (form)
+                    form->Deliver(Event{.kind = EventKind::MouseMove, .x = at.x(), .y = at.y()});
                 return true;
             }
-            default:
-                return false;
+            default: return false;
         }
     }
 
@@ -362,7 +372,8 @@ struct ImageControl final : QtForm::Control, Image {
         if (!widget) return;
         const long x0 = std::lround(left), x1 = std::lround(left + width);
         const long y0 = std::lround(top), y1 = std::lround(top + height);
-        widget->setGeometry(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::max(0L, x1 - x0)),
+        widget->setGeometry(static_cast<int>(x0), static_cast<int>(y0),
+                            static_cast<int>(std::max(0L, x1 - x0)),
                             static_cast<int>(std::max(0L, y1 - y0)));
     }
     QSize Box() const {
@@ -422,7 +433,9 @@ struct ImageControl final : QtForm::Control, Image {
         view()->picture = QImage();
         widget->update();
     }
-    bool HasPicture() override { return widget && (!view()->picture.isNull() || !pending.isEmpty()); }
+    bool HasPicture() override {
+        return widget && (!view()->picture.isNull() || !pending.isEmpty());
+    }
     double left = 0, top = 0, width = 0, height = 0;
     QString pending;
 };
@@ -453,8 +466,10 @@ struct TimerControl final : QtForm::Control, Timer {
     void SetInterval(int milliseconds) override {
         interval = std::max(0, milliseconds);
         if (!timer) return;
-        if (interval == 0) timer->stop();
-        else timer->start(interval);
+        if (interval == 0)
+            timer->stop();
+        else
+            timer->start(interval);
     }
     int Interval() override { return interval; }
     void Closing() override {
@@ -470,10 +485,8 @@ bool TakesFocus(ControlKind kind) {
         case ControlKind::OptionButton:
         case ControlKind::DropDownList:
         case ControlKind::ComboBox:
-        case ControlKind::ListBox:
-            return true;
-        default:
-            return false;
+        case ControlKind::ListBox: return true;
+        default: return false;
     }
 }
 
@@ -494,9 +507,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
         case FormStyle::FixedDialog:
             widget_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
             break;
-        case FormStyle::Sizable:
-            widget_->setWindowFlags(Qt::Window);
-            break;
+        case FormStyle::Sizable: widget_->setWindowFlags(Qt::Window); break;
         case FormStyle::ShowWindow:
             widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool |
                                     Qt::X11BypassWindowManagerHint);
@@ -519,8 +530,10 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
     } else {
         const QSize size(Px(spec.client_width, toolkit_.TwipsPerPixelX()),
                          Px(spec.client_height, toolkit_.TwipsPerPixelY()));
-        if (style_ == FormStyle::FixedDialog) widget_->setFixedSize(size);
-        else widget_->resize(size);
+        if (style_ == FormStyle::FixedDialog)
+            widget_->setFixedSize(size);
+        else
+            widget_->resize(size);
         state_ = WindowState::Normal;
     }
 
@@ -570,7 +583,8 @@ void QtForm::BuildControls(const FormSpec& spec) {
                     view->setText(ToQ(c.caption));
                     view->on_click = [form_widget, name, index] {
                         if (form_widget->form)
-                            form_widget->form->Deliver(Event{.kind = EventKind::Click, .control = name, .index = index});
+                            form_widget->form->Deliver(
+                                Event{.kind = EventKind::Click, .control = name, .index = index});
                     };
                     ApplyColors(view, c, true);
                     control = std::make_unique<LabelControl>();
@@ -580,10 +594,12 @@ void QtForm::BuildControls(const FormSpec& spec) {
                 case ControlKind::Button: {
                     auto* view = new QPushButton(ToQ(c.caption), form_widget);
                     view->setAutoDefault(true);  // Enter presses the focused button
-                    QObject::connect(view, &QPushButton::clicked, form_widget, [form_widget, name, index] {
-                        if (form_widget->form)
-                            form_widget->form->Deliver(Event{.kind = EventKind::Click, .control = name, .index = index});
-                    });
+                    QObject::connect(
+                        view, &QPushButton::clicked, form_widget, [form_widget, name, index] {
+                            if (form_widget->form)
+                                form_widget->form->Deliver(Event{
+                                    .kind = EventKind::Click, .control = name, .index = index});
+                        });
                     ApplyColors(view, c, false);
                     if (c.back) PaintFace(view, ToColor(*c.back));
                     control = std::make_unique<ButtonControl>();
@@ -595,12 +611,13 @@ void QtForm::BuildControls(const FormSpec& spec) {
                     view->setAutoExclusive(true);  // the option buttons of a form are one group
                     auto option = std::make_unique<OptionControl>();
                     OptionControl* raw = option.get();
-                    QObject::connect(view, &QRadioButton::toggled, form_widget,
-                                     [form_widget, name, index, raw](bool on) {
-                                         if (on && !raw->programmatic && form_widget->form)
-                                             form_widget->form->Deliver(
-                                                 Event{.kind = EventKind::Click, .control = name, .index = index});
-                                     });
+                    QObject::connect(
+                        view, &QRadioButton::toggled, form_widget,
+                        [form_widget, name, index, raw](bool on) {
+                            if (on && !raw->programmatic && form_widget->form)
+                                form_widget->form->Deliver(Event{
+                                    .kind = EventKind::Click, .control = name, .index = index});
+                        });
                     ApplyColors(view, c, true);
                     control = std::move(option);
                     w = view;
@@ -621,11 +638,14 @@ void QtForm::BuildControls(const FormSpec& spec) {
                     }
                     for (std::string_view item : c.items) view->addItem(ToQ(item));
                     view->setCurrentIndex(-1);
-                    QObject::connect(view, &QComboBox::activated, form_widget, [form_widget, name, index, raw](int i) {
-                        raw->selected = i;
-                        if (form_widget->form)
-                            form_widget->form->Deliver(Event{.kind = EventKind::Click, .control = name, .index = index});
-                    });
+                    QObject::connect(
+                        view, &QComboBox::activated, form_widget,
+                        [form_widget, name, index, raw](int i) {
+                            raw->selected = i;
+                            if (form_widget->form)
+                                form_widget->form->Deliver(Event{
+                                    .kind = EventKind::Click, .control = name, .index = index});
+                        });
                     ApplyColors(view, c, false);
                     control = std::move(combo);
                     w = view;
@@ -637,14 +657,20 @@ void QtForm::BuildControls(const FormSpec& spec) {
                     for (std::string_view item : c.items) view->addItem(ToQ(item));
                     auto list = std::make_unique<ListBoxControl>();
                     ListBoxControl* raw = list.get();
-                    QObject::connect(view, &QListWidget::itemSelectionChanged, form_widget, [form_widget, name, index, raw] {
-                        if (!raw->programmatic && form_widget->form)
-                            form_widget->form->Deliver(Event{.kind = EventKind::Click, .control = name, .index = index});
-                    });
-                    QObject::connect(view, &QListWidget::itemDoubleClicked, form_widget, [form_widget, name, index] {
-                        if (form_widget->form)
-                            form_widget->form->Deliver(Event{.kind = EventKind::DblClick, .control = name, .index = index});
-                    });
+                    QObject::connect(
+                        view, &QListWidget::itemSelectionChanged, form_widget,
+                        [form_widget, name, index, raw] {
+                            if (!raw->programmatic && form_widget->form)
+                                form_widget->form->Deliver(Event{
+                                    .kind = EventKind::Click, .control = name, .index = index});
+                        });
+                    QObject::connect(
+                        view, &QListWidget::itemDoubleClicked, form_widget,
+                        [form_widget, name, index] {
+                            if (form_widget->form)
+                                form_widget->form->Deliver(Event{
+                                    .kind = EventKind::DblClick, .control = name, .index = index});
+                        });
                     ApplyColors(view, c, false);
                     control = std::move(list);
                     w = view;
@@ -660,14 +686,14 @@ void QtForm::BuildControls(const FormSpec& spec) {
                     break;
                 }
                 case ControlKind::Shape: {
-                    auto* view = new ShapeView(form_widget, c.fore ? ToColor(*c.fore) : QColor(Qt::black), c.border_pixels);
+                    auto* view =
+                        new ShapeView(form_widget, c.fore ? ToColor(*c.fore) : QColor(Qt::black),
+                                      c.border_pixels);
                     control = std::make_unique<ShapeControl>();
                     w = view;
                     break;
                 }
-                case ControlKind::FileList:
-                    control = std::make_unique<FileListControl>();
-                    break;
+                case ControlKind::FileList: control = std::make_unique<FileListControl>(); break;
                 case ControlKind::AudioPlayer: {
                     auto player = std::make_unique<PlayerControl>();
                     player->player = toolkit_.CreatePlayer();
@@ -679,10 +705,12 @@ void QtForm::BuildControls(const FormSpec& spec) {
                     auto* qtimer = new QTimer(form_widget);
                     qtimer->setTimerType(Qt::PreciseTimer);
                     QtToolkit* toolkit = &toolkit_;
-                    QObject::connect(qtimer, &QTimer::timeout, form_widget, [form_widget, name, index, toolkit] {
-                        if (form_widget->form && !toolkit->InModal())
-                            form_widget->form->Deliver(Event{.kind = EventKind::Timer, .control = name, .index = index});
-                    });
+                    QObject::connect(
+                        qtimer, &QTimer::timeout, form_widget, [form_widget, name, index, toolkit] {
+                            if (form_widget->form && !toolkit->InModal())
+                                form_widget->form->Deliver(Event{
+                                    .kind = EventKind::Timer, .control = name, .index = index});
+                        });
                     timer->timer = qtimer;
                     timer->SetInterval(c.interval_ms);
                     control = std::move(timer);
@@ -692,14 +720,16 @@ void QtForm::BuildControls(const FormSpec& spec) {
 
             control->kind = c.kind;
             if (w) {
-                w->setObjectName(index < 0 ? ToQ(name) : ToQ(name) + '(' + QString::number(index) + ')');
+                w->setObjectName(index < 0 ? ToQ(name)
+                                           : ToQ(name) + '(' + QString::number(index) + ')');
                 w->setProperty("orvak_name", ToQ(name));
                 w->setProperty("orvak_index", index);
                 w->setFont(FontOf(c.font));
                 if (c.kind != ControlKind::Image) w->setGeometry(box);
                 w->setEnabled(c.enabled);
                 w->setVisible(c.visible);
-                w->setFocusPolicy(TakesFocus(c.kind) && c.tab_index >= 0 ? Qt::StrongFocus : Qt::NoFocus);
+                w->setFocusPolicy(TakesFocus(c.kind) && c.tab_index >= 0 ? Qt::StrongFocus
+                                                                         : Qt::NoFocus);
                 if (watch) form_widget->Watch(w);
                 if (TakesFocus(c.kind) && c.tab_index >= 0) tabs.emplace_back(c.tab_index, w);
                 control->widget = w;
@@ -707,12 +737,14 @@ void QtForm::BuildControls(const FormSpec& spec) {
             if (c.is_cancel) cancel_control_ = name;
             if (c.is_default) default_control_ = name;
             controls_[{name, index}] = std::move(control);
-            if (c.kind == ControlKind::Image) static_cast<ImageControl*>(controls_[{name, index}].get())->Apply();
+            if (c.kind == ControlKind::Image)
+                static_cast<ImageControl*>(controls_[{name, index}].get())->Apply();
         }
     }
 
     // The focus order of the table.
-    std::stable_sort(tabs.begin(), tabs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(tabs.begin(), tabs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < tabs.size(); ++i) {
         focus_order_.emplace_back(tabs[i].second);
         if (i > 0) QWidget::setTabOrder(tabs[i - 1].second, tabs[i].second);
@@ -807,8 +839,8 @@ void QtForm::SetWindowState(WindowState state) {
 
 void QtForm::SetOuterBounds(const PixelRect& bounds) {
     if (!widget_) return;
-    const QRect outer(Logical(widget_, bounds.left), Logical(widget_, bounds.top), Logical(widget_, bounds.width),
-                      Logical(widget_, bounds.height));
+    const QRect outer(Logical(widget_, bounds.left), Logical(widget_, bounds.top),
+                      Logical(widget_, bounds.width), Logical(widget_, bounds.height));
     if (style_ == FormStyle::ShowWindow) {
         widget_->setGeometry(outer);
         return;
@@ -897,14 +929,19 @@ QtForm::Control& QtForm::Find(std::string_view name, int index, ControlKind kind
     const auto it = controls_.find({std::string(name), index});
     if (it == controls_.end()) NoSuchControl(name, index);
     Control& c = *it->second;
-    const bool same = c.kind == kind || (kind == ControlKind::DropDownList &&
-                                         (c.kind == ControlKind::ComboBox || c.kind == ControlKind::ListBox));
+    const bool same =
+        c.kind == kind || (kind == ControlKind::DropDownList &&
+                           (c.kind == ControlKind::ComboBox || c.kind == ControlKind::ListBox));
     if (!same) NoSuchControl(name, index);
     return c;
 }
 
-Label& QtForm::label(std::string_view name) { return static_cast<LabelControl&>(Find(name, -1, ControlKind::Label)); }
-Button& QtForm::button(std::string_view name) { return static_cast<ButtonControl&>(Find(name, -1, ControlKind::Button)); }
+Label& QtForm::label(std::string_view name) {
+    return static_cast<LabelControl&>(Find(name, -1, ControlKind::Label));
+}
+Button& QtForm::button(std::string_view name) {
+    return static_cast<ButtonControl&>(Find(name, -1, ControlKind::Button));
+}
 OptionButton& QtForm::option(std::string_view name) {
     return static_cast<OptionControl&>(Find(name, -1, ControlKind::OptionButton));
 }
@@ -916,14 +953,18 @@ ListControl& QtForm::list(std::string_view name) {
 Image& QtForm::image(std::string_view name, int index) {
     return static_cast<ImageControl&>(Find(name, index, ControlKind::Image));
 }
-Shape& QtForm::shape(std::string_view name) { return static_cast<ShapeControl&>(Find(name, -1, ControlKind::Shape)); }
+Shape& QtForm::shape(std::string_view name) {
+    return static_cast<ShapeControl&>(Find(name, -1, ControlKind::Shape));
+}
 FileList& QtForm::file_list(std::string_view name) {
     return static_cast<FileListControl&>(Find(name, -1, ControlKind::FileList));
 }
 AudioPlayer& QtForm::player(std::string_view name) {
     return static_cast<PlayerControl&>(Find(name, -1, ControlKind::AudioPlayer));
 }
-Timer& QtForm::timer(std::string_view name) { return static_cast<TimerControl&>(Find(name, -1, ControlKind::Timer)); }
+Timer& QtForm::timer(std::string_view name) {
+    return static_cast<TimerControl&>(Find(name, -1, ControlKind::Timer));
+}
 
 QWidget* QtForm::widget() const { return open_ ? widget_.data() : nullptr; }
 

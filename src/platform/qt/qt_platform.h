@@ -22,8 +22,8 @@ class QtPlatform {
 public:
     struct Options {
         Environment env = SystemEnvironment();
-        bool audio = true;          // open the sound device (tests may do without)
-        std::string executable;     // empty: this process's program file
+        bool audio = true;       // open the sound device (tests may do without)
+        std::string executable;  // empty: this process's program file
     };
     explicit QtPlatform(std::vector<std::string> args);
     QtPlatform(std::vector<std::string> args, Options options);

@@ -16,7 +16,9 @@ namespace {
 
 double TwipsPerPixel(bool horizontal) {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? (horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY()) : 96.0;
+    const double dpi =
+        screen ? (horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY())
+               : 96.0;
     return dpi > 0 ? 1440.0 / dpi : 15.0;
 }
 
@@ -58,8 +60,10 @@ void QtToolkit::ShowPointer(bool show) {
     const bool blank = pointer_count_ < 0;
     if (blank == pointer_blank_) return;
     pointer_blank_ = blank;
-    if (blank) QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-    else QGuiApplication::restoreOverrideCursor();
+    if (blank)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void QtToolkit::FormOpened(QtForm* form) { open_.push_back(form); }

@@ -31,15 +31,17 @@ xcb_atom_t Atom(xcb_connection_t* c, std::string_view name) {
 }
 
 std::vector<xcb_window_t> Children(xcb_connection_t* c, xcb_window_t window) {
-    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
     if (!tree) return {};
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    return std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
+    return std::vector<xcb_window_t>(children,
+                                     children + xcb_query_tree_children_length(tree.get()));
 }
 
 // Asks for both title properties of every window at once, then reads the answers.
-bool AnyTitled(xcb_connection_t* c, const std::vector<xcb_window_t>& windows, std::string_view title,
-               xcb_atom_t net_wm_name, xcb_atom_t utf8) {
+bool AnyTitled(xcb_connection_t* c, const std::vector<xcb_window_t>& windows,
+               std::string_view title, xcb_atom_t net_wm_name, xcb_atom_t utf8) {
     struct Pending {
         xcb_get_property_cookie_t net, plain;
     };
@@ -54,7 +56,8 @@ bool AnyTitled(xcb_connection_t* c, const std::vector<xcb_window_t>& windows, st
             const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
             if (!reply || found) continue;
             const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
-            const auto length = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
+            const auto length =
+                static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
             if (std::string_view(data, length) == title) found = true;
         }
     return found;

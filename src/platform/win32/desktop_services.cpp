@@ -73,8 +73,8 @@ bool Win32Desktop::StartProgram(std::string_view path) {
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
+    if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process))
         return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -87,8 +87,7 @@ bool Win32Desktop::FileExists(std::string_view path) {
 }
 
 void Win32Desktop::OpenAddress(std::string_view address, WindowHandle owner) {
-    ShellExecuteW(HwndOf(owner), L"open", Widen(address).c_str(), nullptr,
-                  nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(HwndOf(owner), L"open", Widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void Win32Desktop::EndProcessNow() { ExitProcess(0); }

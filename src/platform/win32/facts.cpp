@@ -66,7 +66,8 @@ std::string Win32ProgramFacts::ProgramFolder() {
 
 std::string Win32ProgramFacts::ProgramFileStem() {
     std::wstring_view name = FileNameOf(ModulePath());
-    if (const auto dot = name.find_last_of(L'.'); dot != std::wstring_view::npos) name = name.substr(0, dot);
+    if (const auto dot = name.find_last_of(L'.'); dot != std::wstring_view::npos)
+        name = name.substr(0, dot);
     return Narrow(name);
 }
 

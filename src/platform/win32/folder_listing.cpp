@@ -43,7 +43,8 @@ std::vector<std::wstring> ListFolderFiles(const std::wstring& folder) {
     WIN32_FIND_DATAW found{};
     FindHandle find(FindFirstFileW(pattern.c_str(), &found));
     if (!find.valid()) return names;
-    constexpr DWORD kSkipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    constexpr DWORD kSkipped =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     do {
         if (found.dwFileAttributes & kSkipped) continue;
         names.emplace_back(found.cFileName);

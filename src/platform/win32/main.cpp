@@ -13,7 +13,8 @@ namespace {
 void DeclareDpiAware() {
     using SetContext = BOOL(WINAPI*)(HANDLE);
     if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
-        if (auto set = orvak::win32::ProcAddress<SetContext>(user32, "SetProcessDpiAwarenessContext")) {
+        if (auto set =
+                orvak::win32::ProcAddress<SetContext>(user32, "SetProcessDpiAwarenessContext")) {
             // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
             if (set(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-4)))) return;
         }

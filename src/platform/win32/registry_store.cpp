@@ -16,10 +16,13 @@ HKEY RootKey(RegistryRoot root) {
 
 namespace {
 
-bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+bool IsStringType(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 // The whole value: size first, then the data (again if it grew in between).
-std::optional<std::pair<DWORD, std::vector<std::uint8_t>>> QueryRaw(HKEY key, const std::wstring& name) {
+std::optional<std::pair<DWORD, std::vector<std::uint8_t>>> QueryRaw(HKEY key,
+                                                                    const std::wstring& name) {
     for (int attempt = 0; attempt < 4; ++attempt) {
         DWORD type = 0;
         DWORD size = 0;
@@ -83,11 +86,11 @@ std::string RegistrySettingsStore::Read(std::string_view app, std::string_view s
     return Narrow(text);
 }
 
-bool RegistrySettingsStore::Write(std::string_view app, std::string_view section, std::string_view key,
-                                  std::string_view value) {
+bool RegistrySettingsStore::Write(std::string_view app, std::string_view section,
+                                  std::string_view key, std::string_view value) {
     OwnedKey opened;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionKey(app, section).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                        nullptr, opened.put(), nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, SectionKey(app, section).c_str(), 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, opened.put(), nullptr) != ERROR_SUCCESS)
         return false;
     const std::wstring text = Widen(value);
     const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));

@@ -16,9 +16,11 @@ std::wstring Widen(std::string_view utf8) {
 namespace {
 std::string Convert(std::wstring_view utf16, DWORD flags) {
     const int size = static_cast<int>(utf16.size());
-    const int n = WideCharToMultiByte(CP_UTF8, flags, utf16.data(), size, nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_UTF8, flags, utf16.data(), size, nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, flags, utf16.data(), size, out.data(), n, nullptr, nullptr);
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, flags, utf16.data(), size, out.data(), n, nullptr, nullptr);
     return out;
 }
 }  // namespace

@@ -30,8 +30,8 @@ int Round(double value) { return static_cast<int>(std::lround(value)); }
 
 [[noreturn]] void NoSuchControl(std::string_view form, std::string_view name, int index,
                                 const char* kind) {
-    std::fprintf(stderr, "form %.*s has no %s %.*s(%d)\n", static_cast<int>(form.size()), form.data(),
-                 kind, static_cast<int>(name.size()), name.data(), index);
+    std::fprintf(stderr, "form %.*s has no %s %.*s(%d)\n", static_cast<int>(form.size()),
+                 form.data(), kind, static_cast<int>(name.size()), name.data(), index);
     std::abort();
 }
 
@@ -53,8 +53,8 @@ bool FaceExists(const wchar_t* face) {
 
 std::wstring ChooseDefaultFace() {
     // Its successors on Windows, then sans-serifs of the same proportions found elsewhere.
-    for (const wchar_t* face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma", L"Arial", L"Liberation Sans",
-                                L"DejaVu Sans"})
+    for (const wchar_t* face : {L"MS Sans Serif", L"Microsoft Sans Serif", L"Tahoma", L"Arial",
+                                L"Liberation Sans", L"DejaVu Sans"})
         if (FaceExists(face)) return face;
     LOGFONTW gui{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
@@ -138,7 +138,9 @@ public:
     AudioPlayer& player(std::string_view name) override;
     Timer& timer(std::string_view name) override;
 
-    void SetCaption(std::string_view caption) override { SetWindowTextW(hwnd_, Widen(caption).c_str()); }
+    void SetCaption(std::string_view caption) override {
+        SetWindowTextW(hwnd_, Widen(caption).c_str());
+    }
     void Show() override;
     void Activate() override;
     void SetWindowState(WindowState state) override;
@@ -232,23 +234,25 @@ RECT BoxOf(const ControlSpec& spec, double twips_x, double twips_y) {
     return {left, top, left + Round(spec.width / twips_x), top + Round(spec.height / twips_y)};
 }
 
-HWND CreateChild(Win32Form& form, DWORD ex_style, const wchar_t* window_class, const std::wstring& text,
-                 DWORD style, const RECT& box, const ControlSpec& spec, void* param = nullptr) {
+HWND CreateChild(Win32Form& form, DWORD ex_style, const wchar_t* window_class,
+                 const std::wstring& text, DWORD style, const RECT& box, const ControlSpec& spec,
+                 void* param = nullptr) {
     if (spec.visible) style |= WS_VISIBLE;
     if (!spec.enabled) style |= WS_DISABLED;
     return CreateWindowExW(ex_style, window_class, text.c_str(), style | WS_CHILD | WS_CLIPSIBLINGS,
-                           box.left, box.top, box.right - box.left, box.bottom - box.top, form.hwnd(),
-                           nullptr, form.toolkit().instance(), param);
+                           box.left, box.top, box.right - box.left, box.bottom - box.top,
+                           form.hwnd(), nullptr, form.toolkit().instance(), param);
 }
 
 void SetControlFont(Win32Form& form, ControlBase& control) {
-    SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(form.FontFor(control.font, control.face)),
-                 TRUE);
+    SendMessageW(control.hwnd, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(form.FontFor(control.font, control.face)), TRUE);
 }
 
 std::wstring WindowText(HWND hwnd) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -271,7 +275,8 @@ public:
 
 class Win32Button final : public Button, public ControlBase {
 public:
-    Win32Button(Win32Form& form, const ControlSpec& spec) : ControlBase(form, spec), caption(Widen(spec.caption)) {}
+    Win32Button(Win32Form& form, const ControlSpec& spec)
+        : ControlBase(form, spec), caption(Widen(spec.caption)) {}
     void SetEnabled(bool enabled) override {
         if (hwnd) EnableWindow(hwnd, enabled ? TRUE : FALSE);
     }
@@ -296,7 +301,9 @@ class Win32List final : public ListControl, public ControlBase {
 public:
     using ControlBase::ControlBase;
     bool is_list_box() const { return kind == ControlKind::ListBox; }
-    UINT Msg(UINT list_message, UINT combo_message) const { return is_list_box() ? list_message : combo_message; }
+    UINT Msg(UINT list_message, UINT combo_message) const {
+        return is_list_box() ? list_message : combo_message;
+    }
 
     void AddItem(std::string_view text) override {
         if (hwnd)
@@ -309,9 +316,12 @@ public:
     std::string Item(int i) override { return Narrow(ItemText(i)); }
     int SelectedIndex() override {
         if (!hwnd) return -1;
-        const int selected = static_cast<int>(SendMessageW(hwnd, Msg(LB_GETCURSEL, CB_GETCURSEL), 0, 0));
+        const int selected =
+            static_cast<int>(SendMessageW(hwnd, Msg(LB_GETCURSEL, CB_GETCURSEL), 0, 0));
         // Text typed into the edit field that is not the chosen item's selects nothing.
-        if (kind == ControlKind::ComboBox && selected >= 0 && WindowText(hwnd) != ItemText(selected)) return -1;
+        if (kind == ControlKind::ComboBox && selected >= 0 &&
+            WindowText(hwnd) != ItemText(selected))
+            return -1;
         return selected < 0 ? -1 : selected;
     }
     void SetSelectedIndex(int i) override {
@@ -327,7 +337,8 @@ public:
 private:
     std::wstring ItemText(int i) {
         if (!hwnd || i < 0 || i >= Count()) return {};
-        const auto length = SendMessageW(hwnd, Msg(LB_GETTEXTLEN, CB_GETLBTEXTLEN), static_cast<WPARAM>(i), 0);
+        const auto length =
+            SendMessageW(hwnd, Msg(LB_GETTEXTLEN, CB_GETLBTEXTLEN), static_cast<WPARAM>(i), 0);
         if (length < 0) return {};
         std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
         const auto got = SendMessageW(hwnd, Msg(LB_GETTEXT, CB_GETLBTEXT), static_cast<WPARAM>(i),
@@ -339,7 +350,8 @@ private:
 
 class Win32Image final : public Image, public ControlBase {
 public:
-    Win32Image(Win32Form& form, const ControlSpec& spec) : ControlBase(form, spec), visible_(spec.visible) {
+    Win32Image(Win32Form& form, const ControlSpec& spec)
+        : ControlBase(form, spec), visible_(spec.visible) {
         left_ = spec.left / form.twips_x();
         top_ = spec.top / form.twips_y();
         width_ = spec.width / form.twips_x();
@@ -377,7 +389,8 @@ public:
         picture.height = height;
         picture.pixels.reserve(pixels.size());
         for (const Color c : pixels)
-            picture.pixels.push_back(std::uint32_t{c.b} | std::uint32_t{c.g} << 8 | std::uint32_t{c.r} << 16);
+            picture.pixels.push_back(std::uint32_t{c.b} | std::uint32_t{c.g} << 8 |
+                                     std::uint32_t{c.r} << 16);
         ShowPixels(picture);
     }
     // Shows 32-bit blue-green-red pixels, stretched over the box.
@@ -425,8 +438,8 @@ public:
             OwnedMemoryDc memory(CreateCompatibleDC(dc));
             Selected picture(memory.get(), bitmap_.get());
             SetStretchBltMode(dc, COLORONCOLOR);
-            StretchBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, bitmap_width_, bitmap_height_,
-                       SRCCOPY);
+            StretchBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, bitmap_width_,
+                       bitmap_height_, SRCCOPY);
         } else {
             FillRect(dc, &client, form_.back_brush());
         }
@@ -519,7 +532,8 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormSpec& spec, FormEvents& ev
       name_(spec.name),
       style_(spec.style),
       placement_(spec.placement),
-      pending_state_(spec.style == FormStyle::ShowWindow ? WindowState::Maximized : WindowState::Normal),
+      pending_state_(spec.style == FormStyle::ShowWindow ? WindowState::Maximized
+                                                         : WindowState::Normal),
       twips_x_(TwipsPerPixel(LOGPIXELSX)),
       twips_y_(TwipsPerPixel(LOGPIXELSY)) {
     if (spec.back_system == SystemColor::MenuText) {
@@ -580,8 +594,8 @@ void Win32Form::Build(const FormSpec& spec) {
         x = work.left + (work.right - work.left - width) / 2;
         y = work.top + (work.bottom - work.top - height) / 2;
     }
-    CreateWindowExW(ex_style, window_class.c_str(), Widen(spec.caption).c_str(), style, x, y, width, height,
-                    nullptr, nullptr, toolkit_.instance(), this);
+    CreateWindowExW(ex_style, window_class.c_str(), Widen(spec.caption).c_str(), style, x, y, width,
+                    height, nullptr, nullptr, toolkit_.instance(), this);
     if (!hwnd_) {
         std::fprintf(stderr, "cannot create the window of form %s\n", name_.c_str());
         std::abort();
@@ -594,11 +608,14 @@ void Win32Form::Build(const FormSpec& spec) {
 void Win32Form::Stack() {
     // Labels and images lie beneath the controls that take input; within each layer a
     // control later in the table lies above the ones before it.
-    const auto lightweight = [](ControlKind kind) { return kind == ControlKind::Label || kind == ControlKind::Image; };
+    const auto lightweight = [](ControlKind kind) {
+        return kind == ControlKind::Label || kind == ControlKind::Image;
+    };
     for (bool upper : {false, true})
         for (auto& control : controls_)
             if (control->hwnd && lightweight(control->kind) != upper)
-                SetWindowPos(control->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                SetWindowPos(control->hwnd, HWND_TOP, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 template <typename T>
@@ -616,20 +633,25 @@ void Win32Form::CreateControl(const ControlSpec& spec) {
             auto& label = Add(std::make_unique<Win32Label>(*this, spec));
             // On the show window the labels let the mouse through to the form.
             const DWORD notify = style_ == FormStyle::ShowWindow ? 0 : SS_NOTIFY;
-            label.hwnd = CreateChild(*this, 0, L"STATIC", caption, SS_LEFT | SS_NOPREFIX | notify, box, spec);
+            label.hwnd = CreateChild(*this, 0, L"STATIC", caption, SS_LEFT | SS_NOPREFIX | notify,
+                                     box, spec);
             SetControlFont(*this, label);
             break;
         }
         case ControlKind::Button: {
             auto& button = Add(std::make_unique<Win32Button>(*this, spec));
-            DWORD kind_style = spec.back ? BS_OWNERDRAW : spec.is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-            button.hwnd = CreateChild(*this, 0, L"BUTTON", caption, kind_style | WS_TABSTOP, box, spec);
+            DWORD kind_style = spec.back         ? BS_OWNERDRAW
+                               : spec.is_default ? BS_DEFPUSHBUTTON
+                                                 : BS_PUSHBUTTON;
+            button.hwnd =
+                CreateChild(*this, 0, L"BUTTON", caption, kind_style | WS_TABSTOP, box, spec);
             SetControlFont(*this, button);
             break;
         }
         case ControlKind::OptionButton: {
             auto& option = Add(std::make_unique<Win32Option>(*this, spec));
-            option.hwnd = CreateChild(*this, 0, L"BUTTON", caption, BS_RADIOBUTTON | WS_TABSTOP, box, spec);
+            option.hwnd =
+                CreateChild(*this, 0, L"BUTTON", caption, BS_RADIOBUTTON | WS_TABSTOP, box, spec);
             SetControlFont(*this, option);
             options_.push_back(&option);
             break;
@@ -637,19 +659,22 @@ void Win32Form::CreateControl(const ControlSpec& spec) {
         case ControlKind::DropDownList:
         case ControlKind::ComboBox: {
             auto& list = Add(std::make_unique<Win32List>(*this, spec));
-            const DWORD kind_style =
-                spec.kind == ControlKind::DropDownList ? CBS_DROPDOWNLIST : CBS_DROPDOWN | CBS_AUTOHSCROLL;
+            const DWORD kind_style = spec.kind == ControlKind::DropDownList
+                                         ? CBS_DROPDOWNLIST
+                                         : CBS_DROPDOWN | CBS_AUTOHSCROLL;
             RECT dropped = box;
             dropped.bottom += Round(2400 / twips_y_);  // the height of the list when it drops
-            list.hwnd = CreateChild(*this, 0, L"COMBOBOX", L"", kind_style | WS_VSCROLL | WS_TABSTOP, dropped, spec);
+            list.hwnd = CreateChild(*this, 0, L"COMBOBOX", L"",
+                                    kind_style | WS_VSCROLL | WS_TABSTOP, dropped, spec);
             SetControlFont(*this, list);
             for (auto item : spec.items) list.AddItem(item);
             break;
         }
         case ControlKind::ListBox: {
             auto& list = Add(std::make_unique<Win32List>(*this, spec));
-            list.hwnd = CreateChild(*this, WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                                    LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, box, spec);
+            list.hwnd =
+                CreateChild(*this, WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                            LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, box, spec);
             SetControlFont(*this, list);
             for (auto item : spec.items) list.AddItem(item);
             break;
@@ -662,9 +687,13 @@ void Win32Form::CreateControl(const ControlSpec& spec) {
             images_.push_back(&image);
             break;
         }
-        case ControlKind::Shape: shapes_.push_back(&Add(std::make_unique<Win32Shape>(*this, spec))); break;
+        case ControlKind::Shape:
+            shapes_.push_back(&Add(std::make_unique<Win32Shape>(*this, spec)));
+            break;
         case ControlKind::FileList: Add(std::make_unique<Win32FileListControl>(*this, spec)); break;
-        case ControlKind::AudioPlayer: players_.push_back(&Add(std::make_unique<Win32PlayerControl>(*this, spec))); break;
+        case ControlKind::AudioPlayer:
+            players_.push_back(&Add(std::make_unique<Win32PlayerControl>(*this, spec)));
+            break;
         case ControlKind::Timer: {
             auto& timer = Add(std::make_unique<Win32Timer>(*this, spec, timers_.size() + 1));
             timers_.push_back(&timer);
@@ -680,9 +709,10 @@ HFONT Win32Form::FontFor(const Font& font, const std::wstring& face) {
     auto key = std::make_tuple(height, font.bold, font.italic, chosen);
     auto found = fonts_.find(key);
     if (found == fonts_.end()) {
-        HFONT created = CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic ? TRUE : FALSE,
-                                    FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                    DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, chosen.c_str());
+        HFONT created = CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+                                    font.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                    VARIABLE_PITCH | FF_SWISS, chosen.c_str());
         found = fonts_.emplace(key, OwnedFont(created)).first;
     }
     return found->second.get();
@@ -720,10 +750,13 @@ Shape& Win32Form::shape(std::string_view name) {
     return *static_cast<Win32Shape*>(Find(name, -1, ControlKind::Shape, "shape"));
 }
 FileList& Win32Form::file_list(std::string_view name) {
-    return static_cast<Win32FileListControl*>(Find(name, -1, ControlKind::FileList, "file list"))->list;
+    return static_cast<Win32FileListControl*>(Find(name, -1, ControlKind::FileList, "file list"))
+        ->list;
 }
 AudioPlayer& Win32Form::player(std::string_view name) {
-    return static_cast<Win32PlayerControl*>(Find(name, -1, ControlKind::AudioPlayer, "audio player"))->get();
+    return static_cast<Win32PlayerControl*>(
+               Find(name, -1, ControlKind::AudioPlayer, "audio player"))
+        ->get();
 }
 Timer& Win32Form::timer(std::string_view name) {
     return *static_cast<Win32Timer*>(Find(name, -1, ControlKind::Timer, "timer"));
@@ -754,14 +787,16 @@ void Win32Form::Deliver(EventKind kind, const ControlBase* control, double x, do
 void Win32Form::ChooseOption(ControlBase& chosen) {
     for (auto* option : options_)
         if (option->hwnd)
-            SendMessageW(option->hwnd, BM_SETCHECK, option == &chosen ? BST_CHECKED : BST_UNCHECKED, 0);
+            SendMessageW(option->hwnd, BM_SETCHECK, option == &chosen ? BST_CHECKED : BST_UNCHECKED,
+                         0);
 }
 
 void Win32Form::Show() {
     if (state_ != State::Open) return;
     if (!shown_once_) {
         shown_once_ = true;
-        ShowWindow(hwnd_, pending_state_ == WindowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+        ShowWindow(hwnd_,
+                   pending_state_ == WindowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     } else {
         ShowWindow(hwnd_, SW_SHOW);
     }
@@ -794,7 +829,8 @@ void Win32Form::SetOuterBounds(const PixelRect& bounds) {
 }
 
 void Win32Form::MakeTopmost() {
-    if (state_ == State::Open) SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (state_ == State::Open)
+        SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void Win32Form::EmbedInto(WindowHandle parent, int width, int height) {
@@ -804,7 +840,8 @@ void Win32Form::EmbedInto(WindowHandle parent, int width, int height) {
     SetWindowLongW(hwnd_, GWL_STYLE, style | WS_CHILD);
     SetParent(hwnd_, host);
     SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(host));
-    SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
+    SetWindowPos(hwnd_, nullptr, 0, 0, width, height,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
 void Win32Form::Close() {
@@ -840,7 +877,8 @@ LRESULT Win32Form::CtlColor(HDC dc, HWND child, LRESULT fallback) {
         case ControlKind::OptionButton:
             SetTextColor(dc, control->fore ? Ref(*control->fore) : GetSysColor(COLOR_BTNTEXT));
             SetBkColor(dc, control->back ? Ref(*control->back) : back_color_);
-            return reinterpret_cast<LRESULT>(control->back ? control->back_brush.get() : back_brush_used_);
+            return reinterpret_cast<LRESULT>(control->back ? control->back_brush.get()
+                                                           : back_brush_used_);
         case ControlKind::ListBox:
         case ControlKind::DropDownList:
         case ControlKind::ComboBox:
@@ -861,7 +899,8 @@ void Win32Form::DrawButton(const DRAWITEMSTRUCT& item) {
     const bool pushed = item.itemState & ODS_SELECTED;
     const bool focused = item.itemState & ODS_FOCUS;
     const bool disabled = item.itemState & ODS_DISABLED;
-    FillRect(dc, &r, button->back_brush ? button->back_brush.get() : GetSysColorBrush(COLOR_BTNFACE));
+    FillRect(dc, &r,
+             button->back_brush ? button->back_brush.get() : GetSysColorBrush(COLOR_BTNFACE));
     if (focused) {
         FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         InflateRect(&r, -1, -1);
@@ -870,8 +909,9 @@ void Win32Form::DrawButton(const DRAWITEMSTRUCT& item) {
     RECT text = r;
     if (pushed) OffsetRect(&text, 1, 1);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT)
-                              : button->fore ? Ref(*button->fore) : GetSysColor(COLOR_BTNTEXT));
+    SetTextColor(dc, disabled       ? GetSysColor(COLOR_GRAYTEXT)
+                     : button->fore ? Ref(*button->fore)
+                                    : GetSysColor(COLOR_BTNTEXT));
     DrawTextW(dc, button->caption.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     if (focused) {
         RECT focus = r;
@@ -882,7 +922,8 @@ void Win32Form::DrawButton(const DRAWITEMSTRUCT& item) {
 
 std::vector<ControlBase*> Win32Form::FocusOrder() {
     std::vector<ControlBase*> order;
-    const bool any_chosen = std::any_of(options_.begin(), options_.end(), [](Win32Option* o) { return o->Chosen(); });
+    const bool any_chosen =
+        std::any_of(options_.begin(), options_.end(), [](Win32Option* o) { return o->Chosen(); });
     for (auto& control : controls_) {
         if (!control->TakesFocus()) continue;
         // Tab reaches the group of option buttons at its chosen one.
@@ -891,8 +932,9 @@ std::vector<ControlBase*> Win32Form::FocusOrder() {
             continue;
         order.push_back(control.get());
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const ControlBase* a, const ControlBase* b) { return a->tab_index < b->tab_index; });
+    std::stable_sort(order.begin(), order.end(), [](const ControlBase* a, const ControlBase* b) {
+        return a->tab_index < b->tab_index;
+    });
     return order;
 }
 
@@ -908,9 +950,11 @@ void Win32Form::MoveFocus(ControlBase* from, bool forward) {
     if (from) {
         // The next place in the order after (or before) the focused control's own.
         for (auto* candidate : order) {
-            const bool after = forward ? candidate->tab_index > from->tab_index : candidate->tab_index < from->tab_index;
+            const bool after = forward ? candidate->tab_index > from->tab_index
+                                       : candidate->tab_index < from->tab_index;
             if (!after) continue;
-            if (!next || (forward ? candidate->tab_index < next->tab_index : candidate->tab_index > next->tab_index))
+            if (!next || (forward ? candidate->tab_index < next->tab_index
+                                  : candidate->tab_index > next->tab_index))
                 next = candidate;
         }
     }
@@ -921,9 +965,11 @@ void Win32Form::MoveFocus(ControlBase* from, bool forward) {
 void Win32Form::MoveAmongOptions(ControlBase& from, bool forward) {
     std::vector<Win32Option*> group;
     for (auto* option : options_)
-        if (option->hwnd && IsWindowVisible(option->hwnd) && IsWindowEnabled(option->hwnd)) group.push_back(option);
-    std::stable_sort(group.begin(), group.end(),
-                     [](const Win32Option* a, const Win32Option* b) { return a->tab_index < b->tab_index; });
+        if (option->hwnd && IsWindowVisible(option->hwnd) && IsWindowEnabled(option->hwnd))
+            group.push_back(option);
+    std::stable_sort(group.begin(), group.end(), [](const Win32Option* a, const Win32Option* b) {
+        return a->tab_index < b->tab_index;
+    });
     const auto at = std::find(group.begin(), group.end(), &from);
     if (at == group.end() || group.size() < 2) return;
     const std::size_t i = static_cast<std::size_t>(at - group.begin());
@@ -934,11 +980,13 @@ void Win32Form::MoveAmongOptions(ControlBase& from, bool forward) {
 }
 
 bool Win32Form::TranslateKey(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || style_ == FormStyle::ShowWindow || state_ != State::Open) return false;
+    if (msg.message != WM_KEYDOWN || style_ == FormStyle::ShowWindow || state_ != State::Open)
+        return false;
     ControlBase* focused = ControlOfWindow(GetFocus());
-    const bool dropped = focused &&
-                         (focused->kind == ControlKind::DropDownList || focused->kind == ControlKind::ComboBox) &&
-                         SendMessageW(focused->hwnd, CB_GETDROPPEDSTATE, 0, 0);
+    const bool dropped =
+        focused &&
+        (focused->kind == ControlKind::DropDownList || focused->kind == ControlKind::ComboBox) &&
+        SendMessageW(focused->hwnd, CB_GETDROPPEDSTATE, 0, 0);
     switch (msg.wParam) {
         case VK_TAB:
             if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
@@ -996,9 +1044,7 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_CTLCOLOREDIT:
             return CtlColor(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam),
                             DefWindowProcW(hwnd, message, wparam, lparam));
-        case WM_DRAWITEM:
-            DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
-            return TRUE;
+        case WM_DRAWITEM: DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)); return TRUE;
         case WM_COMMAND: {
             ControlBase* control = ControlOfWindow(reinterpret_cast<HWND>(lparam));
             if (!control) break;
@@ -1053,9 +1099,7 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             Deliver(EventKind::MouseDown, nullptr);
             return 0;
         case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-            Deliver(EventKind::MouseDown, nullptr);
-            return 0;
+        case WM_MBUTTONDOWN: Deliver(EventKind::MouseDown, nullptr); return 0;
         case WM_XBUTTONDOWN: Deliver(EventKind::MouseDown, nullptr); return TRUE;
         case WM_LBUTTONUP:
             if (left_down_) {
@@ -1107,7 +1151,8 @@ namespace {
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
-        auto* form = static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        auto* form =
+            static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
     }
     auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
@@ -1118,8 +1163,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
 
 LRESULT CALLBACK ImageProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE)
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
+        SetWindowLongPtrW(
+            hwnd, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
     auto* image = reinterpret_cast<Win32Image*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (message) {
         case WM_NCHITTEST: return HTTRANSPARENT;  // the mouse over a picture is the form's
@@ -1143,10 +1189,12 @@ LRESULT CALLBACK ImageProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
 Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource)
     : instance_(instance), default_face_(ChooseDefaultFace()) {
     if (icon_resource) {
-        large_icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon_resource), IMAGE_ICON,
-                                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-        small_icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon_resource), IMAGE_ICON,
-                                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+        large_icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon_resource),
+                                                    IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                    GetSystemMetrics(SM_CYICON), 0));
+        small_icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon_resource),
+                                                    IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                    GetSystemMetrics(SM_CYSMICON), 0));
     }
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;

@@ -51,7 +51,8 @@ TempDir::~TempDir() {
 
 // --- Process ---------------------------------------------------------------------------------
 
-Process::Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+Process::Process(const std::vector<std::string>& argv,
+                 const std::map<std::string, std::string>& env,
                  const std::optional<fs::path>& log) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -70,7 +71,8 @@ Process::Process(const std::vector<std::string>& argv, const std::map<std::strin
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     const int error = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
+    if (error != 0)
+        throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
 }
 
 Process::~Process() {
@@ -160,7 +162,8 @@ QImage GrabArea(Display* display, XWindow root, int x, int y, int width, int hei
     QImage image(width, height, QImage::Format_RGB32);
     for (int row = 0; row < height; ++row) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-        for (int col = 0; col < width; ++col) line[col] = 0xFF000000u | static_cast<QRgb>(XGetPixel(shot, col, row));
+        for (int col = 0; col < width; ++col)
+            line[col] = 0xFF000000u | static_cast<QRgb>(XGetPixel(shot, col, row));
     }
     XDestroyImage(shot);
     return image;
@@ -168,7 +171,9 @@ QImage GrabArea(Display* display, XWindow root, int x, int y, int width, int hei
 
 }  // namespace
 
-Screenshot Xvfb::Grab() const { return Screenshot(GrabArea(display_, root(), 0, 0, width_, height_)); }
+Screenshot Xvfb::Grab() const {
+    return Screenshot(GrabArea(display_, root(), 0, 0, width_, height_));
+}
 
 Screenshot Xvfb::Grab(XWindow window) const {
     const auto size = SizeOf(window);
@@ -198,9 +203,9 @@ void Xvfb::MovePointer(int x, int y) {
 }
 
 XWindow Xvfb::CreateHostWindow(int x, int y, int width, int height) {
-    const XWindow window = XCreateSimpleWindow(
-        display_, root(), x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-        BlackPixel(display_, 0), WhitePixel(display_, 0));
+    const XWindow window = XCreateSimpleWindow(display_, root(), x, y, static_cast<unsigned>(width),
+                                               static_cast<unsigned>(height), 0,
+                                               BlackPixel(display_, 0), WhitePixel(display_, 0));
     XStoreName(display_, window, "host window");
     XMapWindow(display_, window);
     XSync(display_, False);
@@ -341,9 +346,8 @@ int LoudestSample(const fs::path& raw) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int loudest = 0;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto sample = static_cast<std::int16_t>(
-            static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i]) |
-                                       static_cast<unsigned char>(bytes[i + 1]) << 8));
+        const auto sample = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+            static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8));
         loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
     }
     return loudest;

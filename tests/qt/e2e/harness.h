@@ -96,8 +96,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    Screenshot Grab() const;                 // the whole screen
-    Screenshot Grab(XWindow window) const;   // one window's area, as shown on screen
+    Screenshot Grab() const;                // the whole screen
+    Screenshot Grab(XWindow window) const;  // one window's area, as shown on screen
 
     // Input through XTest, as a user's devices give it.
     void Key(const char* keysym_name);

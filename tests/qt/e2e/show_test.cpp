@@ -16,8 +16,8 @@ namespace orvak::e2e {
 namespace {
 
 const std::string kSamples = ORVAK_SAMPLES "/Music/";
-const std::array<QColor, 4> kColours{QColor(230, 20, 20), QColor(20, 200, 20),
-                                     QColor(20, 20, 230), QColor(230, 230, 20)};
+const std::array<QColor, 4> kColours{QColor(230, 20, 20), QColor(20, 200, 20), QColor(20, 20, 230),
+                                     QColor(230, 230, 20)};
 
 // Which of the known colours a pixel shows; -1 for black, -2 for anything else.
 int ColourIndex(QColor pixel) {
@@ -67,8 +67,8 @@ protected:
 
     // Waits for the full-screen show's window; false when it does not come.
     bool WaitForShowWindow() {
-        return WaitUntil([&] { return x_->FindTopLevel("Running Screen Saver").has_value(); },
-                         30s, 10ms);
+        return WaitUntil([&] { return x_->FindTopLevel("Running Screen Saver").has_value(); }, 30s,
+                         10ms);
     }
 
     // The show ignores input for half a second from its start; its window comes after that
@@ -90,9 +90,9 @@ std::array<int, 4> Tiles(const Screenshot& shot) {
         const int left = (tile % 2) * w, top = (tile / 2) * h;
         int seen = ColourIndex(shot.At(left + w / 2, top + h / 2));
         // Corners just inside the tile: the picture covers the whole tile.
-        for (const auto& [x, y] : {std::pair{left + 1, top + 1}, std::pair{left + w - 2, top + 1},
-                                  std::pair{left + 1, top + h - 2},
-                                  std::pair{left + w - 2, top + h - 2}}) {
+        for (const auto& [x, y] :
+             {std::pair{left + 1, top + 1}, std::pair{left + w - 2, top + 1},
+              std::pair{left + 1, top + h - 2}, std::pair{left + w - 2, top + h - 2}}) {
             if (ColourIndex(shot.At(x, y)) != seen) seen = -2;
         }
         tiles[static_cast<std::size_t>(tile)] = seen;
@@ -196,19 +196,20 @@ TEST_P(InputEndsTheShow, Ends) {
     EXPECT_TRUE(show->WaitExit(15s).has_value()) << GetParam().name << " did not end the show";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, InputEndsTheShow,
-    testing::Values(InputCase{"key", [](Xvfb& x) { x.Key("space"); }},
-                    InputCase{"shift", [](Xvfb& x) { x.Key("Shift_L"); }},
-                    InputCase{"click", [](Xvfb& x) { x.Click(1); }},
-                    InputCase{"right_button", [](Xvfb& x) { x.Click(3); }},
-                    InputCase{"two_pixel_move",
-                              [](Xvfb& x) {
-                                  x.MovePointer(310, 210);  // the first movement is recorded
-                                  std::this_thread::sleep_for(200ms);
-                                  x.MovePointer(312, 210);
-                              }}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, InputEndsTheShow,
+                         testing::Values(InputCase{"key", [](Xvfb& x) { x.Key("space"); }},
+                                         InputCase{"shift", [](Xvfb& x) { x.Key("Shift_L"); }},
+                                         InputCase{"click", [](Xvfb& x) { x.Click(1); }},
+                                         InputCase{"right_button", [](Xvfb& x) { x.Click(3); }},
+                                         InputCase{"two_pixel_move",
+                                                   [](Xvfb& x) {
+                                                       x.MovePointer(
+                                                           310,
+                                                           210);  // the first movement is recorded
+                                                       std::this_thread::sleep_for(200ms);
+                                                       x.MovePointer(312, 210);
+                                                   }}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Movements of one pixel on each axis are only recorded, however far they lead in all.
 TEST_F(ShowTest, OnePixelMovesDoNotEndTheShow) {
@@ -285,7 +286,11 @@ TEST_F(ShowTest, PreviewRunsInsideTheHostWindowAndEndsWithIt) {
     auto show = StartShow({"/p", std::to_string(host)});
     ASSERT_TRUE(WaitUntil([&] { return !x.Children(host).empty(); }, 30s)) << "nothing embedded";
     const XWindow embedded = x.Children(host).front();
-    EXPECT_TRUE(WaitUntil([&] { return x.SizeOf(embedded) == std::pair{320, 240}; }, 10s))
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return x.SizeOf(embedded) == std::pair{320, 240};
+        },
+        10s))
         << "embedded at " << x.SizeOf(embedded).value_or(std::pair{0, 0}).first << " x "
         << x.SizeOf(embedded).value_or(std::pair{0, 0}).second;
     EXPECT_TRUE(WaitUntil([&] { return ShowsATile(x, host); }, 30s)) << "no tile in the preview";
@@ -379,7 +384,8 @@ TEST_P(MusicSounds, Audibly) {
     sandbox_.AddFile(kSamples + GetParam(), GetParam());
     const fs::path raw = sandbox_.folder() / "sound.raw";
     Xvfb& x = StartX();
-    auto show = StartShow({"/s"}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", raw.string()}});
+    auto show =
+        StartShow({"/s"}, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", raw.string()}});
     ASSERT_TRUE(WaitForShowWindow());
     EXPECT_TRUE(WaitUntil([&] { return LoudestSample(raw) > 1000; }, 30s, 100ms))
         << "loudest sample " << LoudestSample(raw);

@@ -104,7 +104,7 @@ TEST_F(XScreenSaverHost, BlankingStartsTheShowAndUnblankingEndsIt) {
         [&] {
             const Screenshot shot = x.Grab();
             for (const auto& [cx, cy] : {std::pair{160, 120}, std::pair{480, 120},
-                                        std::pair{160, 360}, std::pair{480, 360}}) {
+                                         std::pair{160, 360}, std::pair{480, 360}}) {
                 for (const QColor& c : colours) {
                     if (Near(shot.At(cx, cy), c)) return true;
                 }

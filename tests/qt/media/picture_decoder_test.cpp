@@ -44,14 +44,15 @@ QByteArray Encode(const QImage& image, const char* format) {
 
 // The JPEG with an EXIF block after its start marker that holds only the orientation tag.
 QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation) {
-    QByteArray exif("\xFF\xE1\x00\x22"  // APP1, 34 bytes with the length field
-                    "Exif\x00\x00"
-                    "II*\x00\x08\x00\x00\x00"                  // little-endian TIFF, IFD at 8
-                    "\x01\x00"                                 // one entry
-                    "\x12\x01\x03\x00\x01\x00\x00\x00",        // 0x0112 orientation, SHORT, 1
-                    4 + 6 + 8 + 2 + 8);
+    QByteArray exif(
+        "\xFF\xE1\x00\x22"  // APP1, 34 bytes with the length field
+        "Exif\x00\x00"
+        "II*\x00\x08\x00\x00\x00"            // little-endian TIFF, IFD at 8
+        "\x01\x00"                           // one entry
+        "\x12\x01\x03\x00\x01\x00\x00\x00",  // 0x0112 orientation, SHORT, 1
+        4 + 6 + 8 + 2 + 8);
     exif.append(static_cast<char>(orientation)).append(QByteArray(3, '\0'));  // the value
-    exif.append(QByteArray(4, '\0'));                                        // no next IFD
+    exif.append(QByteArray(4, '\0'));                                         // no next IFD
     return jpeg.left(2) + exif + jpeg.mid(2);
 }
 
@@ -122,8 +123,7 @@ void PrintTo(const FormatCase& c, std::ostream* out) {
          << c.box.width() << "x" << c.box.height();
 }
 
-class PictureFormats : public PictureDecoderTest,
-                       public testing::WithParamInterface<FormatCase> {};
+class PictureFormats : public PictureDecoderTest, public testing::WithParamInterface<FormatCase> {};
 
 // Smaller, larger, and of other proportions than the box: the result always fills the box
 // exactly, stretched, with the picture's layout kept.
@@ -172,8 +172,8 @@ class ExifOrientations : public PictureDecoderTest,
 // proportions and of the opposite ones both come out exactly box-sized and upright.
 TEST_P(ExifOrientations, TurnsThePictureUpright) {
     const OrientationCase& c = GetParam();
-    const QString path = Write("turned.jpg", WithExifOrientation(Encode(Quarters({64, 32}), "jpg"),
-                                                                 c.orientation));
+    const QString path =
+        Write("turned.jpg", WithExifOrientation(Encode(Quarters({64, 32}), "jpg"), c.orientation));
     for (const QSize box : {QSize(30, 60), QSize(60, 30)}) {
         SCOPED_TRACE(std::to_string(box.width()) + " x " + std::to_string(box.height()));
         const QImage image = DecodePicture(path, box);
@@ -225,6 +225,7 @@ TEST_F(PictureDecoderTest, DamagedOrMissingFilesGiveANullImage) {
     const struct {
         const char* name;
         QByteArray bytes;
+        // clang-format off
     } cases[] = {
         {"empty.jpg", {}},
         {"garbage.jpg", QByteArray(5000, '\x5A')},
@@ -236,6 +237,7 @@ TEST_F(PictureDecoderTest, DamagedOrMissingFilesGiveANullImage) {
         {"bmp header only.bmp", bmp.left(20)},
         {"gif cut in its first frame.gif", gif.left(40)},
     };
+    // clang-format on
     for (const auto& c : cases) {
         EXPECT_TRUE(DecodePicture(Write(c.name, c.bytes), {50, 50}).isNull()) << c.name;
     }

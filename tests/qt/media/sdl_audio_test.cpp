@@ -37,7 +37,8 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
 
 // A mono 16-bit WAV of a 440 Hz square wave.
 void WriteWav(const fs::path& path, int milliseconds) {
-    const std::uint32_t rate = 22050, samples = rate * static_cast<std::uint32_t>(milliseconds) / 1000;
+    const std::uint32_t rate = 22050,
+                        samples = rate * static_cast<std::uint32_t>(milliseconds) / 1000;
     std::ofstream out(path, std::ios::binary);
     const auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     const auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -176,7 +177,10 @@ TEST_F(SdlAudioTest, WithoutASoundDevicePlayersPlayNothing) {
 
 // The device opens again after an earlier SdlAudio of the process has closed it.
 TEST_F(SdlAudioTest, OpensAgainAfterAnEarlierOneClosed) {
-    { SdlAudio first; ASSERT_TRUE(first.available()); }
+    {
+        SdlAudio first;
+        ASSERT_TRUE(first.available());
+    }
     SdlAudio second;
     ASSERT_TRUE(second.available());
     EXPECT_TRUE(second.CreatePlayer()->Open(kSamples + "little tune.mid"));

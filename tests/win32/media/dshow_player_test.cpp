@@ -80,8 +80,7 @@ TEST_P(PlaysToTheEnd, ThenReadsStopped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindOfMusic, PlaysToTheEnd,
-                         ::testing::Values(L"tone.wav", L"tone.mp3", L"tune.mid"),
-                         FileCaseName);
+                         ::testing::Values(L"tone.wav", L"tone.mp3", L"tune.mid"), FileCaseName);
 
 TEST_F(DirectShowPlayerTest, StopEndsTheFileAtOnce) {
     ASSERT_TRUE(player_->Open(Fixture(L"tone.wav")));
@@ -106,8 +105,7 @@ TEST_F(DirectShowPlayerTest, RefusesWhatIsNoMusic) {
     ASSERT_TRUE(player_->Open(Fixture(L"tone.wav")));
     for (const std::string& path :
          {Fixture(L"picture.mp3"), Fixture(L"text.wav"), Fixture(L"empty.mid"),
-          Fixture(L"no-such-file.mp3"),
-          Utf8Path(test::MediaFixtures()) + "\\", std::string()}) {
+          Fixture(L"no-such-file.mp3"), Utf8Path(test::MediaFixtures()) + "\\", std::string()}) {
         EXPECT_FALSE(player_->Open(path)) << path;
         EXPECT_EQ(player_->PlayState(), kStopped) << path;
     }

@@ -22,7 +22,8 @@ Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 Bytes Segment(std::uint8_t code, const Bytes& payload) {
     const std::size_t length = payload.size() + 2;
     return Bytes{0xff, code, static_cast<std::uint8_t>(length >> 8),
-                 static_cast<std::uint8_t>(length & 0xff)} + payload;
+                 static_cast<std::uint8_t>(length & 0xff)} +
+           payload;
 }
 
 struct Entry {

@@ -27,8 +27,8 @@ private:
 // The folder of test media the build makes beside the test program.
 inline std::filesystem::path MediaFixtures() {
     std::wstring module(MAX_PATH, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, module.data(),
-                                            static_cast<DWORD>(module.size()));
+    const DWORD length =
+        GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size()));
     module.resize(length);
     return std::filesystem::path(module).parent_path() / L"media-fixtures";
 }

@@ -48,8 +48,8 @@ Rgb PixelAt(const DecodedPicture& picture, int x, int y) {
             std::abs(got.b - q.colour.b) > 48)
             return ::testing::AssertionFailure()
                    << q.name << " quadrant at (" << x << ", " << y << ") is (" << got.r << ", "
-                   << got.g << ", " << got.b << "), wanted (" << q.colour.r << ", "
-                   << q.colour.g << ", " << q.colour.b << ")";
+                   << got.g << ", " << got.b << "), wanted (" << q.colour.r << ", " << q.colour.g
+                   << ", " << q.colour.b << ")";
     }
     return ::testing::AssertionSuccess();
 }
@@ -84,8 +84,7 @@ std::ostream& operator<<(std::ostream& out, const Box& box) {
 class DecodesUpright : public WicDecoderTest,
                        public ::testing::WithParamInterface<std::tuple<const wchar_t*, Box>> {};
 
-std::string DecodeCaseName(
-    const ::testing::TestParamInfo<std::tuple<const wchar_t*, Box>>& info) {
+std::string DecodeCaseName(const ::testing::TestParamInfo<std::tuple<const wchar_t*, Box>>& info) {
     const Box box = std::get<1>(info.param);
     return TestName(std::get<0>(info.param)) + "_" + std::to_string(box.width) + "x" +
            std::to_string(box.height);
@@ -106,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(L"quadrants-o1.jpg", L"quadrants-o2.jpg",
                                          L"quadrants-o3.jpg", L"quadrants-o4.jpg",
                                          L"quadrants-o5.jpg", L"quadrants-o6.jpg",
-                                         L"quadrants-o7.jpg", L"quadrants-o8.jpg",
-                                         L"quadrants.gif", L"quadrants.bmp"),
+                                         L"quadrants-o7.jpg", L"quadrants-o8.jpg", L"quadrants.gif",
+                                         L"quadrants.bmp"),
                        ::testing::Values(Box{36, 60}, Box{320, 90}, Box{2, 2})),
     DecodeCaseName);
 
@@ -132,8 +131,8 @@ TEST_P(RefusesToDecode, WhatIsNoPicture) {
 
 INSTANTIATE_TEST_SUITE_P(UnreadableFiles, RefusesToDecode,
                          ::testing::Values(L"truncated.jpg", L"truncated.gif", L"truncated.bmp",
-                                           L"empty.jpg", L"garbage.jpg",
-                                           L"header-only.gif", L"no-such-file.jpg", L"."),
+                                           L"empty.jpg", L"garbage.jpg", L"header-only.gif",
+                                           L"no-such-file.jpg", L"."),
                          FileCaseName);
 
 TEST_F(WicDecoderTest, RefusesAnEmptyBox) {

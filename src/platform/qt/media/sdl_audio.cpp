@@ -116,6 +116,8 @@ SdlAudio::~SdlAudio() = default;
 
 bool SdlAudio::available() const { return impl_->mixer.open; }
 
-std::unique_ptr<AudioPlayer> SdlAudio::CreatePlayer() { return std::make_unique<SdlPlayer>(impl_->mixer); }
+std::unique_ptr<AudioPlayer> SdlAudio::CreatePlayer() {
+    return std::make_unique<SdlPlayer>(impl_->mixer);
+}
 
 }  // namespace orvak::qt

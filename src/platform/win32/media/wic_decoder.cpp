@@ -28,13 +28,14 @@ using Microsoft::WRL::ComPtr;
 struct IWICBitmapSourceTransform : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* rect, UINT width, UINT height,
                                                  WICPixelFormatGUID* format,
-                                                 WICBitmapTransformOptions transform,
-                                                 UINT stride, UINT buffer_size, BYTE* buffer) = 0;
+                                                 WICBitmapTransformOptions transform, UINT stride,
+                                                 UINT buffer_size, BYTE* buffer) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetClosestSize(UINT* width, UINT* height) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetClosestPixelFormat(WICPixelFormatGUID* format) = 0;
     virtual HRESULT STDMETHODCALLTYPE DoesSupportTransform(WICBitmapTransformOptions transform,
                                                            BOOL* supported) = 0;
 };
+// clang-format off
 constexpr IID kIidBitmapSourceTransform = {
     0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
 
@@ -76,6 +77,7 @@ struct UprightSteps {
     WICBitmapTransformOptions turn = WICBitmapTransformRotate0;
     WICBitmapTransformOptions mirror = WICBitmapTransformRotate0;
 };
+// clang-format on
 
 UprightSteps StepsFor(int orientation) {
     switch (orientation) {
@@ -107,25 +109,27 @@ ComPtr<IWICBitmapSource> PreScaled(IWICImagingFactory& factory, IWICBitmapFrameD
     if (FAILED(frame.GetSize(&full_width, &full_height))) return whole;
     if (width >= full_width || height >= full_height) return whole;
     UINT scaled_width = width, scaled_height = height;
-    if (FAILED(transform->GetClosestSize(&scaled_width, &scaled_height)) ||
-        scaled_width < width || scaled_height < height || scaled_width >= full_width ||
-        scaled_height >= full_height)
+    if (FAILED(transform->GetClosestSize(&scaled_width, &scaled_height)) || scaled_width < width ||
+        scaled_height < height || scaled_width >= full_width || scaled_height >= full_height)
         return whole;
 
     WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
     if (FAILED(transform->GetClosestPixelFormat(&format))) return whole;
     UINT bytes_per_pixel = 0;
-    if (format == GUID_WICPixelFormat32bppBGR) bytes_per_pixel = 4;
-    else if (format == GUID_WICPixelFormat24bppBGR) bytes_per_pixel = 3;
-    else return whole;
+    if (format == GUID_WICPixelFormat32bppBGR)
+        bytes_per_pixel = 4;
+    else if (format == GUID_WICPixelFormat24bppBGR)
+        bytes_per_pixel = 3;
+    else
+        return whole;
 
     const UINT stride = (scaled_width * bytes_per_pixel + 3u) & ~3u;
     const std::size_t size = std::size_t{stride} * scaled_height;
     if (size > std::numeric_limits<UINT>::max()) return whole;
     std::vector<BYTE> buffer(size);
     if (FAILED(transform->CopyPixels(nullptr, scaled_width, scaled_height, &format,
-                                     WICBitmapTransformRotate0, stride,
-                                     static_cast<UINT>(size), buffer.data())))
+                                     WICBitmapTransformRotate0, stride, static_cast<UINT>(size),
+                                     buffer.data())))
         return whole;
     ComPtr<IWICBitmap> bitmap;
     if (FAILED(factory.CreateBitmapFromMemory(scaled_width, scaled_height, format, stride,
@@ -155,12 +159,27 @@ void TurnUpright(const DecodedPicture& stored, int orientation, DecodedPicture& 
             int sx = x, sy = y;
             switch (orientation) {
                 case 2: sx = sw - 1 - x; break;
-                case 3: sx = sw - 1 - x; sy = sh - 1 - y; break;
+                case 3:
+                    sx = sw - 1 - x;
+                    sy = sh - 1 - y;
+                    break;
                 case 4: sy = sh - 1 - y; break;
-                case 5: sx = y; sy = x; break;
-                case 6: sx = y; sy = sh - 1 - x; break;
-                case 7: sx = sw - 1 - y; sy = sh - 1 - x; break;
-                case 8: sx = sw - 1 - y; sy = x; break;
+                case 5:
+                    sx = y;
+                    sy = x;
+                    break;
+                case 6:
+                    sx = y;
+                    sy = sh - 1 - x;
+                    break;
+                case 7:
+                    sx = sw - 1 - y;
+                    sy = sh - 1 - x;
+                    break;
+                case 8:
+                    sx = sw - 1 - y;
+                    sy = x;
+                    break;
                 default: break;
             }
             upright.pixels[static_cast<std::size_t>(y) * upright.width + x] =
@@ -194,8 +213,8 @@ std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width,
     const UINT stored_width = SwapsAxes(orientation) ? out_height : out_width;
     const UINT stored_height = SwapsAxes(orientation) ? out_width : out_height;
 
-    ComPtr<IWICBitmapSource> source = PreScaled(*factory.Get(), *frame.Get(), stored_width,
-                                                stored_height);
+    ComPtr<IWICBitmapSource> source =
+        PreScaled(*factory.Get(), *frame.Get(), stored_width, stored_height);
 
     ComPtr<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(&converter)) ||

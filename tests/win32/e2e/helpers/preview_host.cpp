@@ -66,8 +66,8 @@ int wmain(int argc, wchar_t** argv) {
         GetWindowRect(child, &r);
         MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&r), 2);
         const bool child_style = (GetWindowLongW(child, GWL_STYLE) & WS_CHILD) != 0;
-        Report("child %ld %ld %ld %ld %d %s", r.left, r.top, r.right, r.bottom,
-               child_style ? 1 : 0, Narrow(WindowText(child)).c_str());
+        Report("child %ld %ld %ld %ld %d %s", r.left, r.top, r.right, r.bottom, child_style ? 1 : 0,
+               Narrow(WindowText(child)).c_str());
     } else {
         Report("no-child %s", program.running() ? "running" : "ended");
     }

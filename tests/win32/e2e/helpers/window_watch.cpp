@@ -51,8 +51,8 @@ int wmain(int argc, wchar_t** argv) {
         std::wstring argument = argv[i];
         if (const auto at = argument.find(L"{hwnd}"); at != std::wstring::npos) {
             if (!own) own = MakeHostWindow(L"Display Properties", 200, 150);
-            argument.replace(at, 6, std::to_wstring(static_cast<long long>(
-                                        reinterpret_cast<LONG_PTR>(own))));
+            argument.replace(
+                at, 6, std::to_wstring(static_cast<long long>(reinterpret_cast<LONG_PTR>(own))));
         }
         command_line += L" " + argument;
     }
