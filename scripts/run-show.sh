@@ -38,20 +38,9 @@ finish() {
 trap finish EXIT
 
 # A virtual display of our own on a free display number.
-exec {fd}>"$work/display"
-Xvfb -displayfd "$fd" -screen 0 1280x720x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec {fd}>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-  echo "Xvfb did not start:" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=":$(head -n 1 "$work/display")"
+started=$(bash "$root/scripts/virtual-display.sh" start --size 1280x720) || exit 1
+export DISPLAY=${started% *}
+xvfb_pid=${started#* }
 echo "No display here: running the show on a virtual display ($DISPLAY, 1280 x 720) for $seconds s."
 
 # Sound goes nowhere on a machine without a sound device; the show runs on without it.

@@ -43,26 +43,16 @@ alive() {
 }
 
 start_xvfb() {
-    local fd_file pid display="" i
-    fd_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
-        3>"$fd_file" </dev/null >/dev/null 2>&1 9>&- &
-    pid=$!
-    for ((i = 0; i < 200; i++)); do
-        display=$(tr -dc '0-9' <"$fd_file")
-        [ -n "$display" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    rm -f "$fd_file"
-    if [ -z "$display" ]; then
-        kill "$pid" 2>/dev/null || true
+    local started display pid
+    if ! started=$(bash "$(dirname "$0")/virtual-display.sh" start --size 1280x1024 9>&-); then
         echo "wine-setup: Xvfb did not start" >&2
         exit 1
     fi
+    display=${started% *}
+    pid=${started#* }
     echo "$pid" >"$xvfb_pid_file"
-    echo "$display" >"$display_file"
-    say "Xvfb on :$display (pid $pid)"
+    echo "${display#:}" >"$display_file"
+    say "Xvfb on $display (pid $pid)"
 }
 
 stop_server() {

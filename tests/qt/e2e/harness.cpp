@@ -121,10 +121,12 @@ std::optional<long> Process::StatusKb(const std::string& field) {
 Xvfb::Xvfb(int width, int height) : width_(width), height_(height) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
-    const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    // The repository's one way to start a virtual display; it becomes the X server itself, so
+    // the server stays this process's child.
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
     server_ = std::make_unique<Process>(
-        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(pipe_fds[1]),
-                                 "-screen", "0", geometry, "-nolisten", "tcp", "-noreset"},
+        std::vector<std::string>{"/bin/bash", ORVAK_VIRTUAL_DISPLAY, "exec", "--size", size,
+                                 std::to_string(pipe_fds[1])},
         std::map<std::string, std::string>{{"PATH", "/usr/bin:/bin"}});
     ::close(pipe_fds[1]);
     std::string number;
@@ -214,6 +216,11 @@ XWindow Xvfb::CreateHostWindow(int x, int y, int width, int height) {
 
 void Xvfb::DestroyWindow(XWindow window) {
     XDestroyWindow(display_, window);
+    XSync(display_, False);
+}
+
+void Xvfb::ResizeWindow(XWindow window, int width, int height) {
+    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(display_, False);
 }
 

@@ -82,7 +82,7 @@ private:
     QImage image_;
 };
 
-// An Xvfb of its own on a free display (-displayfd), with a connection to it.
+// An Xvfb of its own on a free display (scripts/virtual-display.sh), with a connection to it.
 class Xvfb {
 public:
     Xvfb(int width, int height);
@@ -107,6 +107,7 @@ public:
     // A plain top-level window, mapped, for a host that owns the window the show draws in.
     XWindow CreateHostWindow(int x, int y, int width, int height);
     void DestroyWindow(XWindow window);
+    void ResizeWindow(XWindow window, int width, int height);
     // The children of a window, and a window's size (nullopt when it no longer exists).
     std::vector<XWindow> Children(XWindow window) const;
     std::optional<std::pair<int, int>> SizeOf(XWindow window) const;

@@ -295,6 +295,14 @@ TEST_F(ShowTest, PreviewRunsInsideTheHostWindowAndEndsWithIt) {
         << x.SizeOf(embedded).value_or(std::pair{0, 0}).second;
     EXPECT_TRUE(WaitUntil([&] { return ShowsATile(x, host); }, 30s)) << "no tile in the preview";
     EXPECT_FALSE(x.FindTopLevel("Running Screen Saver")) << "a full-screen window as well";
+    // The host grows: the preview follows it.
+    x.ResizeWindow(host, 400, 300);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return x.SizeOf(embedded) == std::pair{400, 300};
+        },
+        10s))
+        << "the preview did not follow its host to 400 x 300";
 
     std::this_thread::sleep_for(600ms);
     x.Key("space");

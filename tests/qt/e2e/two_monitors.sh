@@ -3,7 +3,8 @@
 # dummy video driver, monitors set with xrandr), a 1 x 1 grid of one red picture, and the red
 # must cover the right-hand monitor as well as the primary one on the left.
 # Usage: two_monitors.sh PROGRAM
-# Exit 77 (skipped) where no X server with the dummy driver can be started here.
+# Exit 77 (skipped) where no X server with the dummy driver can be started here
+# (scripts/virtual-display.sh says so).
 set -uo pipefail
 program=$1
 work=$(mktemp -d)
@@ -16,51 +17,13 @@ finish() {
 }
 trap finish EXIT
 
-command -v Xorg >/dev/null && command -v xrandr >/dev/null || { echo "no Xorg or xrandr"; exit 77; }
-[ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ] || { echo "no dummy video driver"; exit 77; }
-
-cat >"$work/dummy.conf" <<'CONF'
-Section "Device"
-  Identifier "dummy"
-  Driver "dummy"
-  VideoRam 65536
-EndSection
-Section "Monitor"
-  Identifier "monitor"
-  HorizSync 5.0 - 1000.0
-  VertRefresh 5.0 - 200.0
-  Modeline "1600x600" 60.0 1600 1608 1616 1624 600 601 602 603
-EndSection
-Section "Screen"
-  Identifier "screen"
-  Device "dummy"
-  Monitor "monitor"
-  DefaultDepth 24
-  SubSection "Display"
-    Depth 24
-    Modes "1600x600"
-    Virtual 1600 600
-  EndSubSection
-EndSection
-Section "ServerFlags"
-  Option "AutoAddDevices" "false"
-EndSection
-CONF
-
-exec {fd}>"$work/display"
-Xorg -displayfd "$fd" -config "$work/dummy.conf" -configdir "$work" -noreset -nolisten tcp \
-  -logfile "$work/xorg.log" </dev/null >/dev/null 2>&1 &
-xorg_pid=$!
-exec {fd}>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; kill -0 "$xorg_pid" 2>/dev/null || break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xorg with the dummy driver did not start here"; exit 77; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-# Two monitors of 800 x 600 side by side; the primary one on the left.
-xrandr --setmonitor right 800/200x600/150+800+0 none >/dev/null 2>&1
-xrandr --setmonitor left 800/200x600/150+0+0 DUMMY0 >/dev/null 2>&1
-monitors=$(xrandr --listmonitors | head -n 1)
-[ "$monitors" = "Monitors: 2" ] || { echo "could not set two monitors: $monitors"; exit 77; }
+# Two monitors of 800 x 600 side by side, the primary one on the left.
+here=$(cd "$(dirname "$0")" && pwd)
+started=$(bash "$here/../../../scripts/virtual-display.sh" start --monitors 2 --size 1600x600)
+code=$?
+[ "$code" -eq 0 ] || exit "$code"
+export DISPLAY=${started% *}
+xorg_pid=${started#* }
 
 mkdir -p "$work/app/orvak/Pictures" "$work/app/orvak/Music" "$work/config/orvak-screensaver.scr"
 cp "$program" "$work/app/orvak-screensaver"
