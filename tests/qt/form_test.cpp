@@ -14,8 +14,8 @@
 
 #include <functional>
 
-#include "platform/qt/qt_form.h"
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/form.h"
+#include "platform/qt/toolkit.h"
 #include "test_support.h"
 
 namespace orvak::qt::test {

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_form.h"
+#include "platform/qt/form.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,9 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/qt/folder_listing.h"
+#include "platform/qt/file_list.h"
 #include "platform/qt/media/picture_decoder.h"
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/toolkit.h"
 #include "platform/qt/x11.h"
 
 namespace orvak::qt {

@@ -1,4 +1,4 @@
-#include "platform/qt/folder_listing.h"
+#include "platform/qt/file_list.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/qt/text_util.h"
+#include "platform/qt/text.h"
 
 namespace orvak::qt {
 

@@ -1,10 +1,10 @@
-#include "platform/qt/ini_settings_store.h"
+#include "platform/qt/settings_store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
-#include "platform/qt/text_util.h"
+#include "platform/qt/text.h"
 
 namespace orvak::qt {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/text_util.h"
+#include "platform/qt/text.h"
 
 #include <QString>
 

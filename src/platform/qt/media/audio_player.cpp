@@ -1,4 +1,4 @@
-#include "platform/qt/media/sdl_audio.h"
+#include "platform/qt/media/audio_player.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,4 +1,4 @@
-#include "platform/qt/qt_desktop.h"
+#include "platform/qt/desktop.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/toolkit.h"
 #include "platform/qt/x11.h"
 
 namespace orvak::qt {

@@ -1,4 +1,4 @@
-#include "platform/qt/file_registry.h"
+#include "platform/qt/registry.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "platform/qt/text_util.h"
+#include "platform/qt/text.h"
 
 namespace orvak::qt {
 
