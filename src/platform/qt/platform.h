@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/qt/clock.h"
+#include "platform/qt/desktop.h"
 #include "platform/qt/environment.h"
+#include "platform/qt/program_facts.h"
 #include "platform/qt/registry.h"
 #include "platform/qt/settings_store.h"
-#include "platform/qt/program_facts.h"
-#include "platform/qt/desktop.h"
 #include "platform/qt/toolkit.h"
 
 namespace orvak::qt {

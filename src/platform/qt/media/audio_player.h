@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/form.h"
+#include "platform/audio_player.h"
 
 namespace orvak::qt {
 
