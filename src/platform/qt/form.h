@@ -1,24 +1,27 @@
-// One form of the Linux build: a top-level QWidget with a child widget per control.
+// One form of the Linux build: a top-level widget (events.h) with a child widget for each
+// drawn control (controls.h).
 #pragma once
 
 #include <QPointer>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/form_rules.h"
 
 class QWidget;
-class QWindow;
 class QTimer;
 
 namespace orvak::qt {
 
-class QtToolkit;
+class Control;
 class FormWidget;
+class QtToolkit;
 
 class QtForm final : public Form {
 public:
@@ -63,8 +66,6 @@ public:
     // The user pressed Esc or Enter over the form (not consumed by a control).
     void PressCancel();
     void PressDefault();
-
-    struct Control;
 
 private:
     Control& Find(std::string_view name, int index, ControlKind kind);
