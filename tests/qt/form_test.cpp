@@ -215,7 +215,10 @@ TEST_F(FormTest, EscPressesTheHiddenCancelButtonAndEnterNeverTheHiddenDefault) {
     EXPECT_EQ(events.log, (Log{"Click CmdCancel"}));
     events.log.clear();
 
+    // Keys go to the control that has the focus.
+    W(form, "List1")->setFocus();
     QTest::keyClick(W(form, "List1"), Qt::Key_Return);
+    W(form, "Combo1")->setFocus();
     QTest::keyClick(W(form, "Combo1"), Qt::Key_Enter);
     EXPECT_EQ(events.log, Log{});
 

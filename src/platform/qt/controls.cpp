@@ -402,7 +402,8 @@ std::unique_ptr<Control> BuildLabel(const ControlSpec& spec, const BuildSite& si
 
 std::unique_ptr<Control> BuildButton(const ControlSpec& spec, const BuildSite& site) {
     auto* view = new QPushButton(ToQ(spec.caption), site.form);
-    view->setAutoDefault(true);  // Enter presses the focused button
+    // Enter is the form's to answer, also over a focused button.
+    view->setAutoDefault(false);
     QObject::connect(view, &QPushButton::clicked, site.form,
                      site.form->Sender(EventKind::Click, spec));
     ApplyColors(view, spec, false);
@@ -413,6 +414,7 @@ std::unique_ptr<Control> BuildButton(const ControlSpec& spec, const BuildSite& s
 std::unique_ptr<Control> BuildOptionButton(const ControlSpec& spec, const BuildSite& site) {
     auto* view = new QRadioButton(ToQ(spec.caption), site.form);
     view->setAutoExclusive(true);  // the option buttons of a form are one group
+    site.form->TakeArrowsOf(view);
     ApplyColors(view, spec, true);
     return std::make_unique<OptionControl>(spec, view, site.form->Sender(EventKind::Click, spec));
 }

@@ -14,6 +14,8 @@ void FormWidget::Watch(QWidget* w) {
     w->setMouseTracking(true);
 }
 
+void FormWidget::TakeArrowsOf(QWidget* option) { option->installEventFilter(this); }
+
 void FormWidget::Deliver(const Event& event) {
     if (form_) form_->Deliver(event);
 }
@@ -36,17 +38,32 @@ void FormWidget::keyPressEvent(QKeyEvent* e) {
             return;
         }
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            form_->PressDefault();
+            form_->PressEnter();
             return;
         }
     }
     QWidget::keyPressEvent(e);
 }
 
+bool FormWidget::focusNextPrevChild(bool next) {
+    if (!form_ || watch_input_) return QWidget::focusNextPrevChild(next);
+    return form_->MoveFocus(next);
+}
+
 bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
-    if (!watch_input_) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w) return false;
+    if (!watch_input_) {
+        // An option button's arrow keys.
+        if (e->type() != QEvent::KeyPress || !form_) return false;
+        switch (static_cast<QKeyEvent*>(e)->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Left: form_->MoveOption(w, false); return true;
+            case Qt::Key_Down:
+            case Qt::Key_Right: form_->MoveOption(w, true); return true;
+            default: return false;
+        }
+    }
     std::string name;
     int index = -1;
     if (w != this) {

@@ -26,6 +26,9 @@ public:
     // The show window: every key and mouse action over `w` goes to the form.
     void Watch(QWidget* w);
 
+    // A dialog's option button: its arrow keys move within the group, as the form's rules say.
+    void TakeArrowsOf(QWidget* option);
+
     // Hands an event to the form's handlers while the form is there.
     void Deliver(const Event& event);
     // What delivers `kind` for the control of the table's entry.
@@ -34,6 +37,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // Tab and Shift+Tab over any of the form's controls come here.
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

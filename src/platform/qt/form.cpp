@@ -1,5 +1,6 @@
 #include "platform/qt/form.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
 #include <QScreen>
@@ -99,37 +100,62 @@ QtForm::~QtForm() {
 
 void QtForm::BuildControls(const FormSpec& spec) {
     const BuildSite site{widget_, toolkit_, toolkit_.TwipsPerPixelX(), toolkit_.TwipsPerPixelY()};
-    std::vector<std::pair<int, QWidget*>> tabs;
-    // What is drawn on the form itself lies beneath the controls that are windows of their own:
-    // build those last.
+    std::map<const ControlSpec*, Control*> built;
+    // What lies beneath is built first; within a layer, a control later in the table lies above.
     for (const bool beneath : {true, false}) {
         for (const ControlSpec& c : spec.controls) {
             if ((form_rules::LayerOf(c.kind) == form_rules::Layer::Beneath) != beneath) continue;
             std::unique_ptr<Control> control = BuildControl(c, site);
-            if (QWidget* w = control->widget();
-                w && form_rules::TakesFocus(c.kind) && c.tab_index >= 0)
-                tabs.emplace_back(c.tab_index, w);
-            if (c.is_cancel) cancel_control_ = c.name;
-            if (c.is_default) default_control_ = c.name;
+            built[&c] = control.get();
             controls_[{std::string(c.name), c.index}] = std::move(control);
         }
     }
+    for (const ControlSpec& c : spec.controls) table_.push_back(built.at(&c));
+}
 
-    // The focus order of the table.
-    std::stable_sort(tabs.begin(), tabs.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < tabs.size(); ++i) {
-        focus_order_.emplace_back(tabs[i].second);
-        if (i > 0) QWidget::setTabOrder(tabs[i - 1].second, tabs[i].second);
-    }
+std::vector<form_rules::ControlState> QtForm::States() const {
+    std::vector<form_rules::ControlState> states;
+    states.reserve(table_.size());
+    for (const Control* c : table_) states.push_back(c->State());
+    return states;
+}
+
+std::optional<std::size_t> QtForm::Focused() const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus) return std::nullopt;
+    for (std::size_t i = 0; i < table_.size(); ++i)
+        if (const QWidget* w = table_[i]->widget(); w && (w == focus || w->isAncestorOf(focus)))
+            return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> QtForm::TableIndexOf(const QWidget* widget) const {
+    for (std::size_t i = 0; i < table_.size(); ++i)
+        if (widget && table_[i]->widget() == widget) return i;
+    return std::nullopt;
 }
 
 void QtForm::FocusFirst() {
-    for (const QPointer<QWidget>& w : focus_order_)
-        if (w && !w->isHidden() && w->isEnabled()) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
+    if (const auto first = form_rules::FirstFocus(States()))
+        table_[*first]->widget()->setFocus(Qt::TabFocusReason);
+}
+
+bool QtForm::MoveFocus(bool forward) {
+    const auto next = form_rules::NextFocus(States(), Focused(), forward);
+    if (!next) return false;
+    table_[*next]->widget()->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void QtForm::MoveOption(const QWidget* from, bool forward) {
+    const auto at = TableIndexOf(from);
+    if (!at) return;
+    const auto next = form_rules::NextOption(States(), *at, forward);
+    if (!next) return;
+    auto* option = static_cast<QAbstractButton*>(table_[*next]->widget());
+    option->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // The user's choice: the form hears of it as of a click.
+    option->click();
 }
 
 void QtForm::Deliver(const Event& event) {
@@ -137,25 +163,18 @@ void QtForm::Deliver(const Event& event) {
     events_.OnEvent(event);
 }
 
-void QtForm::PressCancel() {
-    if (cancel_control_.empty()) return;
-    const std::string name = cancel_control_;
-    const auto it = controls_.find({name, -1});
-    // Esc presses the cancel button even when it is hidden, never when it is disabled.
-    if (it == controls_.end() || !it->second->widget() || !it->second->widget()->isEnabled())
-        return;
-    Deliver(Event{.kind = EventKind::Click, .control = name});
+void QtForm::Press(std::size_t at) {
+    // The handler may let go of the form: the event keeps its own copy of the name.
+    const std::string name = table_[at]->name();
+    Deliver(Event{.kind = EventKind::Click, .control = name, .index = table_[at]->index()});
 }
 
-void QtForm::PressDefault() {
-    if (default_control_.empty()) return;
-    const std::string name = default_control_;
-    const auto it = controls_.find({name, -1});
-    // A hidden default button is never pressed.
-    if (it == controls_.end() || !it->second->widget()) return;
-    QWidget* w = it->second->widget();
-    if (w->isHidden() || !w->isEnabled()) return;
-    Deliver(Event{.kind = EventKind::Click, .control = name});
+void QtForm::PressCancel() {
+    if (const auto button = form_rules::EscButton(States())) Press(*button);
+}
+
+void QtForm::PressEnter() {
+    if (const auto button = form_rules::EnterButton(States(), Focused())) Press(*button);
 }
 
 void QtForm::SetCaption(std::string_view caption) {
