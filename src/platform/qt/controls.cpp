@@ -143,12 +143,15 @@ Control::Control(const ControlSpec& spec, QWidget* widget)
 
 form_rules::ControlState Control::State() const {
     form_rules::ControlState state = table_;
-    if (widget_) {
-        state.visible = !widget_->isHidden();
-        state.enabled = widget_->isEnabled();
-        if (const auto* option = qobject_cast<const QRadioButton*>(widget_.data()))
-            state.chosen = option->isChecked();
+    if (!widget_) {
+        // Without a widget (never drawn, or gone with its form) a control takes no key.
+        state.visible = state.enabled = false;
+        return state;
     }
+    state.visible = !widget_->isHidden();
+    state.enabled = widget_->isEnabled();
+    if (const auto* option = qobject_cast<const QRadioButton*>(widget_.data()))
+        state.chosen = option->isChecked();
     return state;
 }
 

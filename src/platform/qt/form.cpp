@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
