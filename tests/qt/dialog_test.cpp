@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "config/form_config.h"
-#include "platform/qt/qt_form.h"
-#include "platform/qt/qt_platform.h"
+#include "platform/qt/form.h"
+#include "platform/qt/platform.h"
 #include "startup/program.h"
 #include "test_support.h"
 

@@ -1,22 +1,15 @@
-// Forms built from layout tables: places and looks, focus and keys, the events of lists,
-// options and timers, the show window's input, pictures, closing and the end of the loop.
+// The contract of forms (platform/form.h, layout.h, form_rules.h) on the Linux backend: dialogs
+// built from layout tables, and the show window.
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTest>
-#include <QTimer>
 
-#include <functional>
-
-#include "platform/qt/qt_form.h"
-#include "platform/qt/qt_toolkit.h"
-#include "test_support.h"
+#include "form_support.h"
 
 namespace orvak::qt::test {
 namespace {
@@ -75,9 +68,24 @@ constexpr FormSpec kVisibleDefault{.name = "FormDefault",
                                    .client_height = 4000,
                                    .controls = kDefaultControls};
 
+// A button, a label over it later in the table, and another label over that one's right half.
+// clang-format off
+constexpr ControlSpec kLayerControls[] = {
+    {.kind = ControlKind::Button, .name = "Front", .caption = "Front", .width = 1500, .height = 600},
+    {.kind = ControlKind::Label, .name = "Back", .caption = "Back", .width = 3000, .height = 600},
+    {.kind = ControlKind::Label, .name = "Over", .caption = "Over", .left = 1500, .width = 1500, .height = 600},
+};
+// clang-format on
+constexpr FormSpec kLayers{.name = "FormLayers",
+                           .caption = "",
+                           .client_width = 4000,
+                           .client_height = 2000,
+                           .controls = kLayerControls};
+
 // clang-format off
 constexpr ControlSpec kShowControls[] = {
     {.kind = ControlKind::Image, .name = "Image1", .index = 0, .left = 1500, .top = 750, .width = 1500, .height = 1500},
+    {.kind = ControlKind::Image, .name = "Image1", .index = 1},
     {.kind = ControlKind::Label, .name = "Label2", .caption = "message", .left = 1200, .top = 6120, .width = 13095,
      .height = 855, .fore = kYellow, .back = kBlack},
     {.kind = ControlKind::Timer, .name = "Timer1"},
@@ -91,68 +99,15 @@ constexpr FormSpec kShow{.name = "FormShow",
                          .style = FormStyle::ShowWindow,
                          .controls = kShowControls};
 
-std::string Describe(const Event& e) {
-    static const char* const kNames[] = {"Click",     "DblClick",  "KeyDown", "KeyPress",
-                                         "MouseDown", "MouseMove", "Timer",   "Unload"};
-    std::string s = kNames[static_cast<int>(e.kind)];
-    if (!e.control.empty()) s += " " + std::string(e.control);
-    if (e.index >= 0) s += "(" + std::to_string(e.index) + ")";
-    if (e.kind == EventKind::MouseMove)
-        s += " " + std::to_string(static_cast<int>(e.x)) + "," +
-             std::to_string(static_cast<int>(e.y));
-    return s;
-}
+class DialogForm : public FormTest {};
+class ShowForm : public FormTest {};
 
-struct Recorder final : FormEvents {
-    void OnEvent(const Event& e) override {
-        log.push_back(Describe(e));
-        if (then) then(e);
-    }
-    std::vector<std::string> log;
-    std::function<void(const Event&)> then;
-};
-
-using Log = std::vector<std::string>;
-
-// Runs the event loop until `done` holds or five seconds have passed.
-bool WaitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000) QTest::qWait(5);
-    return done();
-}
-
-class FormTest : public TempHomeTest {
-protected:
-    void TearDown() override {
-        forms_.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    QtForm& Make(const FormSpec& spec, Recorder& events) {
-        forms_.push_back(toolkit.CreateForm(spec, events));
-        return static_cast<QtForm&>(*forms_.back());
-    }
-    template <typename T = QWidget>
-    static T* W(QtForm& form, const char* name) {
-        T* w = form.widget()->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    static void ShowActive(QtForm& form) {
-        form.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.widget()));
-    }
-    QtToolkit toolkit{nullptr};
-    std::vector<std::unique_ptr<Form>> forms_;
-};
-
-TEST_F(FormTest, ControlsArePlacedAndDrawnAsTheTableSays) {
+TEST_F(DialogForm, ControlsSitAtTheirTwipsInScreenPixels) {
     ASSERT_DOUBLE_EQ(toolkit.TwipsPerPixelX(), 15.0) << "the offscreen screen has 96 dots per inch";
     Recorder events;
     QtForm& form = Make(kDialog, events);
     EXPECT_EQ(form.ClientWidth(), 831);
     EXPECT_EQ(form.ClientHeight(), 531);
-    EXPECT_EQ(form.widget()->palette().color(QPalette::Window), QColor(255, 224, 192));
     EXPECT_EQ(form.widget()->windowTitle(), "A test");
     EXPECT_EQ(form.widget()->windowIcon().availableSizes(), (QList<QSize>{{32, 32}, {16, 16}}))
         << "the program's icon";
@@ -168,34 +123,48 @@ TEST_F(FormTest, ControlsArePlacedAndDrawnAsTheTableSays) {
     };
     // clang-format on
     for (const Place& p : places) EXPECT_EQ(W(form, p.name)->geometry(), p.rect) << p.name;
+    EXPECT_TRUE(W(form, "CmdOK")->isHidden());
+}
 
-    auto* title = W<QLabel>(form, "Title");
-    EXPECT_EQ(title->font().pointSizeF(), 18.0);
-    EXPECT_TRUE(title->font().bold());
-    EXPECT_TRUE(title->wordWrap());
-    EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-    EXPECT_EQ(W(form, "Command1")->font().pointSizeF(), 8.25);
+TEST_F(DialogForm, ColoursAndFacesAreTheTables) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    EXPECT_EQ(form.widget()->palette().color(QPalette::Window), QColor(255, 224, 192));
+    EXPECT_EQ(W(form, "Title")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     // A face colour is drawn as it is, not as the style's paler gradient of it.
     const QImage face = W(form, "Command2")->grab().toImage();
     EXPECT_EQ(QColor(face.pixel(5, face.height() / 2)), QColor(255, 192, 128));
     auto* list = W<QListWidget>(form, "List1");
     EXPECT_EQ(list->palette().color(QPalette::Base), QColor(0, 0, 0));
     EXPECT_EQ(list->palette().color(QPalette::Text), QColor(255, 255, 0));
-    EXPECT_TRUE(W(form, "CmdOK")->isHidden());
-    EXPECT_FALSE(W<QComboBox>(form, "Combo1")->isEditable());
-    EXPECT_TRUE(W<QComboBox>(form, "Combo2")->isEditable());
-
-    // The show's tiles: places in fractional pixels, each covering round(left) to
-    // round(left + width), so neighbours leave no gap.
-    form.image("Image1", 0).Move(0, 10.4);
-    form.image("Image1", 0).Resize(33.5, 20.2);
-    form.image("Image1", 1).Move(33.5, 10.4);
-    form.image("Image1", 1).Resize(33.5, 20.2);
-    EXPECT_EQ(W(form, "Image1(0)")->geometry(), QRect(0, 10, 34, 21));
-    EXPECT_EQ(W(form, "Image1(1)")->geometry(), QRect(34, 10, 33, 21));
 }
 
-TEST_F(FormTest, FocusStartsAtTheLowestTabIndexThatCanTakeItAndTabFollowsTheTable) {
+TEST_F(DialogForm, TextsUseTheDefaultFaceAtTheirPointSizes) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    auto* title = W<QLabel>(form, "Title");
+    EXPECT_EQ(title->font().pointSizeF(), 18.0);
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_TRUE(title->wordWrap());
+    EXPECT_EQ(W(form, "Command1")->font().pointSizeF(), 8.25);
+    EXPECT_EQ(W(form, "Command1")->font().families().front(), "MS Sans Serif");
+
+    form.label("Title").SetFontSize(10.5);
+    EXPECT_EQ(title->font().pointSizeF(), 10.5);
+    EXPECT_TRUE(title->font().bold()) << "only the size changes";
+}
+
+TEST_F(DialogForm, ControlsDrawnOnTheFormLieBeneathTheOthers) {
+    Recorder events;
+    QtForm& form = Make(kLayers, events);
+    form.Show();
+    // The button lies above the label that comes after it in the table; of the two labels, the
+    // later one lies above.
+    EXPECT_EQ(form.widget()->childAt(50, 20), W(form, "Front"));
+    EXPECT_EQ(form.widget()->childAt(150, 20), W(form, "Over"));
+}
+
+TEST_F(DialogForm, FocusStartsAtTheLowestTabIndexThatCanTakeItAndTabFollowsTheTable) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
     ShowActive(form);
@@ -204,25 +173,30 @@ TEST_F(FormTest, FocusStartsAtTheLowestTabIndexThatCanTakeItAndTabFollowsTheTabl
         EXPECT_EQ(QApplication::focusWidget(), W(form, name)) << name;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
+
+    // While one option is chosen, the group is entered at it alone, either way.
+    form.option("Option1").SetChosen(true);
+    W(form, "Command1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), W(form, "Option1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), W(form, "Combo1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), W(form, "Option1"));
     EXPECT_TRUE(events.log.empty());
 }
 
-TEST_F(FormTest, EscPressesTheHiddenCancelButtonAndEnterNeverTheHiddenDefault) {
+TEST_F(DialogForm, EscPressesTheCancelButtonHiddenOrNotButNeverADisabledOne) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
     ShowActive(form);
     QTest::keyClick(W(form, "List1"), Qt::Key_Escape);
     EXPECT_EQ(events.log, (Log{"Click CmdCancel"}));
+
     events.log.clear();
-
-    QTest::keyClick(W(form, "List1"), Qt::Key_Return);
-    QTest::keyClick(W(form, "Combo1"), Qt::Key_Enter);
-    EXPECT_EQ(events.log, Log{});
-
-    // Enter on a focused push button presses that button.
-    W(form, "Command1")->setFocus();
-    QTest::keyClick(W(form, "Command1"), Qt::Key_Return);
-    EXPECT_EQ(events.log, (Log{"Click Command1"}));
+    W(form, "CmdCancel")->show();
+    QTest::keyClick(W(form, "List1"), Qt::Key_Escape);
+    EXPECT_EQ(events.log, (Log{"Click CmdCancel"}));
 
     // Disabled, the cancel button is not pressed.
     events.log.clear();
@@ -231,16 +205,65 @@ TEST_F(FormTest, EscPressesTheHiddenCancelButtonAndEnterNeverTheHiddenDefault) {
     EXPECT_EQ(events.log, Log{});
 }
 
-TEST_F(FormTest, EnterPressesAVisibleDefaultButton) {
+TEST_F(DialogForm, EnterPressesTheFocusedButtonOrAShownDefaultButtonNeverAHiddenOne) {
     Recorder events;
-    QtForm& form = Make(kVisibleDefault, events);
+    QtForm& form = Make(kDialog, events);
     ShowActive(form);
-    ASSERT_EQ(QApplication::focusWidget(), W(form, "List1"));
+    // Keys go to the control that has the focus.
+    W(form, "List1")->setFocus();
     QTest::keyClick(W(form, "List1"), Qt::Key_Return);
-    EXPECT_EQ(events.log, (Log{"Click Go"}));
+    W(form, "Combo1")->setFocus();
+    QTest::keyClick(W(form, "Combo1"), Qt::Key_Enter);
+    EXPECT_EQ(events.log, Log{});
+
+    // Enter on a focused push button presses that button.
+    W(form, "Command1")->setFocus();
+    QTest::keyClick(W(form, "Command1"), Qt::Key_Return);
+    EXPECT_EQ(events.log, (Log{"Click Command1"}));
+
+    // A default button that shows answers Enter over another control.
+    Recorder shown;
+    QtForm& other = Make(kVisibleDefault, shown);
+    ShowActive(other);
+    ASSERT_EQ(QApplication::focusWidget(), W(other, "List1"));
+    QTest::keyClick(W(other, "List1"), Qt::Key_Return);
+    EXPECT_EQ(shown.log, (Log{"Click Go"}));
 }
 
-TEST_F(FormTest, AListReportsOnlyTheUsersChangesOfItsSelection) {
+TEST_F(DialogForm, OptionButtonsAreOneGroupAndReportTheUsersChoice) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    ShowActive(form);
+    form.option("Option1").SetChosen(true);
+    EXPECT_TRUE(form.option("Option1").Chosen());
+    form.option("Option2").SetChosen(true);
+    EXPECT_FALSE(form.option("Option1").Chosen());
+    form.option("Option2").SetChosen(false);
+    EXPECT_FALSE(form.option("Option2").Chosen());
+    form.option("Option2").SetChosen(true);
+    EXPECT_EQ(events.log, Log{});
+
+    auto* on = W<QRadioButton>(form, "Option1");
+    QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(6, on->height() / 2));
+    EXPECT_TRUE(form.option("Option1").Chosen());
+    EXPECT_FALSE(form.option("Option2").Chosen());
+    EXPECT_EQ(events.log, (Log{"Click Option1"}));
+
+    // The arrow keys move within the group, round at its ends, and choose.
+    events.log.clear();
+    on->setFocus();
+    QTest::keyClick(on, Qt::Key_Down);
+    EXPECT_TRUE(form.option("Option2").Chosen());
+    EXPECT_FALSE(form.option("Option1").Chosen());
+    EXPECT_EQ(QApplication::focusWidget(), W(form, "Option2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), on);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(form.option("Option2").Chosen());
+    EXPECT_EQ(events.log, (Log{"Click Option2", "Click Option1", "Click Option2"}));
+}
+
+TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
     ShowActive(form);
@@ -279,30 +302,12 @@ TEST_F(FormTest, AListReportsOnlyTheUsersChangesOfItsSelection) {
     EXPECT_EQ(list.SelectedIndex(), 0);
 }
 
-TEST_F(FormTest, OptionButtonsAreOneGroupAndReportTheUsersChoice) {
+TEST_F(DialogForm, ComboBoxesStartWithoutAChoiceAndTypedTextSelectsNothing) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
     ShowActive(form);
-    form.option("Option1").SetChosen(true);
-    EXPECT_TRUE(form.option("Option1").Chosen());
-    form.option("Option2").SetChosen(true);
-    EXPECT_FALSE(form.option("Option1").Chosen());
-    form.option("Option2").SetChosen(false);
-    EXPECT_FALSE(form.option("Option2").Chosen());
-    form.option("Option2").SetChosen(true);
-    EXPECT_EQ(events.log, Log{});
-
-    auto* on = W<QRadioButton>(form, "Option1");
-    QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(6, on->height() / 2));
-    EXPECT_TRUE(form.option("Option1").Chosen());
-    EXPECT_FALSE(form.option("Option2").Chosen());
-    EXPECT_EQ(events.log, (Log{"Click Option1"}));
-}
-
-TEST_F(FormTest, ComboBoxesStartWithoutAChoice) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
+    EXPECT_FALSE(W<QComboBox>(form, "Combo1")->isEditable());
+    EXPECT_TRUE(W<QComboBox>(form, "Combo2")->isEditable());
     ListControl& drop = form.list("Combo1");
     ListControl& combo = form.list("Combo2");
     EXPECT_EQ(drop.SelectedIndex(), -1);
@@ -331,7 +336,52 @@ TEST_F(FormTest, ComboBoxesStartWithoutAChoice) {
     EXPECT_EQ(events.log, Log{});
 }
 
-TEST_F(FormTest, TimersFireUntilStoppedAndWaitWhileAMessageIsUp) {
+TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
+    const std::string red = home + "/red.bmp", garbage = home + "/garbage.jpg";
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(red)));
+    WriteFile(garbage, "not a picture at all");
+
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    form.Show();
+    Image& image = form.image("Image1", 0);
+    QWidget* view = W(form, "Image1(0)");
+    const auto at = [&](int x) { return view->grab().toImage().pixelColor(x, view->height() / 2); };
+    const int middle = view->width() / 2;
+    EXPECT_FALSE(image.HasPicture());
+    ASSERT_TRUE(image.LoadPicture(red));
+    EXPECT_TRUE(image.HasPicture());
+    EXPECT_EQ(at(middle), QColor(Qt::red));
+    EXPECT_FALSE(image.LoadPicture(garbage));
+    EXPECT_FALSE(image.LoadPicture(home + "/missing.jpg"));
+    EXPECT_EQ(at(middle), QColor(Qt::red));  // what it showed before
+    image.ClearPicture();
+    EXPECT_FALSE(image.HasPicture());
+    EXPECT_EQ(at(middle), QColor(255, 224, 192));  // the form shows through
+
+    // Pixels that the program made: red on the left, blue on the right, over the whole box.
+    const Color pixels[] = {{255, 0, 0}, {0, 0, 255}};
+    image.SetPixels(2, 1, pixels);
+    EXPECT_TRUE(image.HasPicture());
+    image.SetPixels(3, 1, pixels);  // too few pixels: nothing changes
+    EXPECT_EQ(at(5), QColor(255, 0, 0));
+    EXPECT_EQ(at(view->width() - 5), QColor(0, 0, 255));
+    image.ClearPicture();
+    EXPECT_FALSE(image.HasPicture());
+
+    // Loaded while it has no size, the picture shows once the image has one.
+    Image& empty = form.image("Image1", 1);
+    ASSERT_TRUE(empty.LoadPicture(red));
+    EXPECT_TRUE(empty.HasPicture());
+    empty.SetVisible(true);
+    empty.Resize(20, 20);
+    QWidget* grown = W(form, "Image1(1)");
+    EXPECT_EQ(grown->grab().toImage().pixelColor(10, 10), QColor(Qt::red));
+}
+
+TEST_F(DialogForm, TimersFireUntilAnIntervalOfZeroStopsThem) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
     Timer& timer = form.timer("Timer1");
@@ -341,12 +391,6 @@ TEST_F(FormTest, TimersFireUntilStoppedAndWaitWhileAMessageIsUp) {
     ASSERT_TRUE(WaitFor([&] { return events.log.size() >= 2; }));
     EXPECT_EQ(events.log.front(), "Timer Timer1");
 
-    {
-        QtToolkit::ModalScope modal(toolkit);
-        events.log.clear();
-        QTest::qWait(100);
-        EXPECT_EQ(events.log, Log{});
-    }
     timer.SetInterval(0);
     EXPECT_EQ(timer.Interval(), 0);
     events.log.clear();
@@ -354,7 +398,18 @@ TEST_F(FormTest, TimersFireUntilStoppedAndWaitWhileAMessageIsUp) {
     EXPECT_EQ(events.log, Log{});
 }
 
-TEST_F(FormTest, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) {
+TEST_F(DialogForm, NoTimerFiresWhileAMessageIsUp) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    form.timer("Timer1").SetInterval(10);
+    ASSERT_TRUE(WaitFor([&] { return !events.log.empty(); }));
+    QtToolkit::ModalScope modal(toolkit);
+    events.log.clear();
+    QTest::qWait(100);
+    EXPECT_EQ(events.log, Log{});
+}
+
+TEST_F(DialogForm, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
     ShowActive(form);
@@ -373,47 +428,38 @@ TEST_F(FormTest, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) {
     EXPECT_EQ(events.log, (Log{"Click Command1", "Unload"}));
 }
 
-TEST_F(FormTest, TheLoopEndsWhenTheLastFormCloses) {
-    EXPECT_EQ(toolkit.Run(), 0);  // no form: at once
-
-    Recorder first, second;
-    QtForm& a = Make(kDialog, first);
-    QtForm& b = Make(kVisibleDefault, second);
-    a.Show();
-    b.Show();
-    a.timer("Timer1").SetInterval(10);
-    first.then = [&](const Event& e) {
-        if (e.kind != EventKind::Timer) return;
-        if (b.IsOpen())
-            b.Close();
-        else
-            a.Close();
-    };
-    EXPECT_EQ(toolkit.Run(), 0);
-    EXPECT_FALSE(a.IsOpen());
-    EXPECT_EQ(second.log, (Log{"Unload"}));
+TEST_F(DialogForm, AskingForAnUnknownControlOrAnotherKindAborts) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    EXPECT_DEATH(form.label("Command1"), "no control Command1");
+    EXPECT_DEATH(form.image("Image1", 5), "no control Image1\\(5\\)");
+    EXPECT_DEATH(form.timer("Timer9"), "no control Timer9");
 }
 
-TEST_F(FormTest, QuitClosesEveryFormWithItsUnload) {
-    Recorder first, second;
-    QtForm& a = Make(kDialog, first);
-    Make(kVisibleDefault, second).Show();
-    a.Show();
-    QTimer::singleShot(10, [&] { toolkit.Quit(); });
-    EXPECT_EQ(toolkit.Run(), 0);
-    EXPECT_EQ(first.log, (Log{"Unload"}));
-    EXPECT_EQ(second.log, (Log{"Unload"}));
-    EXPECT_TRUE(toolkit.OpenForms().empty());
-    EXPECT_EQ(toolkit.Run(), 0);
-}
-
-TEST_F(FormTest, TheShowWindowHearsEveryKeyAndMouseActionOverItAndItsControls) {
+TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScreen) {
     Recorder events;
     QtForm& form = Make(kShow, events);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(form.ClientWidth(), screen.width());  // maximised on the primary screen as made
     EXPECT_EQ(form.ClientHeight(), screen.height());
-    EXPECT_TRUE(form.widget()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    const Qt::WindowFlags flags = form.widget()->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::Tool)) << "no taskbar button";
+    EXPECT_TRUE(flags.testFlag(Qt::X11BypassWindowManagerHint));
+
+    // Stretched over the whole virtual screen. Staying above the other programs' windows needs
+    // an X server: the offscreen platform has no stacking to look at.
+    ShowActive(form);
+    form.SetWindowState(WindowState::Normal);
+    form.SetOuterBounds({-100, -20, 1380, 1044});
+    form.MakeTopmost();
+    EXPECT_EQ(form.widget()->geometry(), QRect(-100, -20, 1380, 1044));
+    EXPECT_TRUE(form.widget()->isVisible());
+}
+
+TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
+    Recorder events;
+    QtForm& form = Make(kShow, events);
     ShowActive(form);
 
     QTest::keyClick(form.widget(), Qt::Key_A);
@@ -434,62 +480,40 @@ TEST_F(FormTest, TheShowWindowHearsEveryKeyAndMouseActionOverItAndItsControls) {
                                "MouseDown Label2", "Click Label2", "MouseDown", "Click"}));
 }
 
-TEST_F(FormTest, ThePointerIsBlankWhileItsCountIsBelowZero) {
-    auto shape = [] {
-        const QCursor* c = QGuiApplication::overrideCursor();
-        return c ? c->shape() : Qt::ArrowCursor;
-    };
-    toolkit.ShowPointer(false);
-    EXPECT_EQ(shape(), Qt::BlankCursor);
-    toolkit.ShowPointer(false);
-    toolkit.ShowPointer(true);
-    EXPECT_EQ(shape(), Qt::BlankCursor);
-    toolkit.ShowPointer(true);
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(toolkit.PointerCount(), 0);
+TEST_F(ShowForm, TilesSideBySideMeetWithoutAGap) {
+    Recorder events;
+    QtForm& form = Make(kShow, events);
+    // Places in fractional pixels, each covering round(left) to round(left + width).
+    form.image("Image1", 0).Move(0, 10.4);
+    form.image("Image1", 0).Resize(33.5, 20.2);
+    form.image("Image1", 1).Move(33.5, 10.4);
+    form.image("Image1", 1).Resize(33.5, 20.2);
+    EXPECT_EQ(W(form, "Image1(0)")->geometry(), QRect(0, 10, 34, 21));
+    EXPECT_EQ(W(form, "Image1(1)")->geometry(), QRect(34, 10, 33, 21));
 }
 
-TEST_F(FormTest, AnImageShowsItsPictureStretchedUntilCleared) {
-    const std::string red = home + "/red.bmp", garbage = home + "/garbage.jpg";
-    QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(QString::fromStdString(red)));
-    WriteFile(garbage, "not a picture at all");
+// EmbeddedInAHostWindowItFollowsTheHostAndUnloadsWhenItGoes needs an X server for the host's
+// window: ShowTest.PreviewRunsInsideTheHostWindowAndEndsWithIt (e2e/show_test.cpp) covers it.
 
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    form.Show();
-    Image& image = form.image("Image1", 0);
-    QWidget* view = W(form, "Image1(0)");
-    const auto middle = [&] {
-        return view->grab().toImage().pixelColor(view->width() / 2, view->height() / 2);
+TEST_F(ShowForm, TheLoopEndsWhenTheLastFormClosesAndRunReturnsAtOnceWithoutForms) {
+    EXPECT_EQ(toolkit.Run(), 0);  // no form: at once
+
+    Recorder first, second;
+    QtForm& a = Make(kDialog, first);
+    QtForm& b = Make(kVisibleDefault, second);
+    a.Show();
+    b.Show();
+    a.timer("Timer1").SetInterval(10);
+    first.then = [&](const Event& e) {
+        if (e.kind != EventKind::Timer) return;
+        if (b.IsOpen())
+            b.Close();
+        else
+            a.Close();
     };
-    EXPECT_FALSE(image.HasPicture());
-    ASSERT_TRUE(image.LoadPicture(red));
-    EXPECT_TRUE(image.HasPicture());
-    EXPECT_EQ(middle(), QColor(Qt::red));
-    EXPECT_FALSE(image.LoadPicture(garbage));
-    EXPECT_FALSE(image.LoadPicture(home + "/missing.jpg"));
-    EXPECT_EQ(middle(), QColor(Qt::red));  // what it showed before
-    image.ClearPicture();
-    EXPECT_FALSE(image.HasPicture());
-    EXPECT_EQ(middle(), QColor(255, 224, 192));  // the form shows through
-
-    // Loaded while it has no size, the picture shows once the image has one.
-    Image& empty = form.image("Image1", 1);
-    ASSERT_TRUE(empty.LoadPicture(red));
-    EXPECT_TRUE(empty.HasPicture());
-    empty.SetVisible(true);
-    empty.Resize(20, 20);
-    QWidget* grown = W(form, "Image1(1)");
-    EXPECT_EQ(grown->grab().toImage().pixelColor(10, 10), QColor(Qt::red));
-}
-
-TEST_F(FormTest, AskingForAControlOfAnotherKindIsAProgrammingError) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    EXPECT_DEATH(form.label("Command1"), "no control Command1");
-    EXPECT_DEATH(form.image("Image1", 5), "no control Image1\\(5\\)");
+    EXPECT_EQ(toolkit.Run(), 0);
+    EXPECT_FALSE(a.IsOpen());
+    EXPECT_EQ(second.log, (Log{"Unload"}));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/qt/linux_program_facts.h"
+#include "platform/qt/program_facts.h"
 #include "test_support.h"
 
 namespace orvak::qt::test {

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "platform/qt/qt_platform.h"
+#include "platform/qt/platform.h"
 #include "startup/program.h"
 #include "test_support.h"
 

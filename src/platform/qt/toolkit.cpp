@@ -1,4 +1,4 @@
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/toolkit.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "platform/qt/media/sdl_audio.h"
-#include "platform/qt/qt_form.h"
+#include "platform/qt/media/audio_player.h"
+#include "platform/qt/form.h"
 
 namespace orvak::qt {
 

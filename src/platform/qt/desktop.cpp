@@ -1,4 +1,4 @@
-#include "platform/qt/qt_desktop.h"
+#include "platform/qt/desktop.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -6,27 +6,17 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
-#include <QTime>
 #include <QUrl>
 #include <QWidget>
 
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/text.h"
+#include "platform/qt/toolkit.h"
 #include "platform/qt/x11.h"
 
 namespace orvak::qt {
-
-namespace {
-QString ToQ(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-}  // namespace
-
-double LocalClock::SecondsSinceMidnight() {
-    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-}
 
 int QtDesktop::MonitorCount() { return static_cast<int>(QGuiApplication::screens().size()); }
 

@@ -1,20 +1,17 @@
-#include "platform/qt/ini_settings_store.h"
+#include "platform/qt/settings_store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
-#include "platform/qt/text_util.h"
+#include "platform/qt/text.h"
+#include "platform/text.h"
 
 namespace orvak::qt {
 
 namespace {
 
 constexpr const char* kFileName = "settings.ini";
-
-QString ToQ(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 std::optional<std::string> ReadWholeFile(const QString& path) {
     QFile file(path);
@@ -46,18 +43,18 @@ std::optional<std::vector<IniLine>> ParseIni(std::string_view text) {
         // Editors that mark a file as UTF-8 put a byte order mark before its first line.
         if (lines.empty() && raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        const std::string_view body = Trim(raw);
+        const std::string_view body = text::Trim(raw);
         if (body.empty()) {
             line.kind = IniLine::Kind::Blank;
         } else if (body.front() == ';' || body.front() == '#') {
             line.kind = IniLine::Kind::Comment;
         } else if (body.front() == '[' && body.back() == ']' && body.size() >= 2) {
             line.kind = IniLine::Kind::Section;
-            line.name = std::string(Trim(body.substr(1, body.size() - 2)));
+            line.name = std::string(text::Trim(body.substr(1, body.size() - 2)));
         } else if (const std::size_t eq = body.find('='); eq != std::string_view::npos && eq > 0) {
             line.kind = IniLine::Kind::Entry;
-            line.name = std::string(Trim(body.substr(0, eq)));
-            line.value = std::string(Trim(body.substr(eq + 1)));
+            line.name = std::string(text::Trim(body.substr(0, eq)));
+            line.value = std::string(text::Trim(body.substr(eq + 1)));
             if (line.name.empty()) return std::nullopt;
         } else {
             return std::nullopt;

@@ -1,24 +1,27 @@
-// One form of the Linux build: a top-level QWidget with a child widget per control.
+// One form of the Linux build: a top-level widget (events.h) with a child widget for each
+// drawn control (controls.h).
 #pragma once
 
 #include <QPointer>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/form_rules.h"
 
 class QWidget;
-class QWindow;
 class QTimer;
 
 namespace orvak::qt {
 
-class QtToolkit;
+class Control;
 class FormWidget;
+class QtToolkit;
 
 class QtForm final : public Form {
 public:
@@ -60,16 +63,27 @@ public:
     // Hands an event to the form's handlers while the form is open. The form may be closed or
     // even destroyed when this returns.
     void Deliver(const Event& event);
-    // The user pressed Esc or Enter over the form (not consumed by a control).
-    void PressCancel();
-    void PressDefault();
 
-    struct Control;
+    // The user's keys over the form, as the form's rules answer them. Esc and Enter (those that
+    // no control took) press the button the rules name, if any.
+    void PressCancel();
+    void PressEnter();
+    // Tab (forward) or Shift+Tab: the focus goes to the next stop. false when there is none.
+    bool MoveFocus(bool forward);
+    // An arrow key over the option button `from`: the next (or previous) option of the group
+    // takes the focus and is chosen.
+    void MoveOption(const QWidget* from, bool forward);
 
 private:
     Control& Find(std::string_view name, int index, ControlKind kind);
     void BuildControls(const FormSpec& spec);
+    // The rules' view of the controls, in the table's order.
+    std::vector<form_rules::ControlState> States() const;
+    // The place in the table of the control that holds the keyboard focus.
+    std::optional<std::size_t> Focused() const;
+    std::optional<std::size_t> TableIndexOf(const QWidget* widget) const;
     void FocusFirst();
+    void Press(std::size_t at);
     void PollHost();
 
     QtToolkit& toolkit_;
@@ -78,12 +92,11 @@ private:
     const FormPlacement placement_;
     QPointer<FormWidget> widget_;
     std::map<std::pair<std::string, int>, std::unique_ptr<Control>> controls_;
-    std::string cancel_control_, default_control_;
+    std::vector<Control*> table_;  // the controls in the table's order
     bool open_ = true;
     bool closing_ = false;
     bool shown_once_ = false;
     WindowState state_ = WindowState::Maximized;
-    std::vector<QPointer<QWidget>> focus_order_;
     QPointer<QTimer> raise_timer_;
     QPointer<QTimer> host_poll_;
     WindowHandle host_ = 0;

@@ -1,4 +1,4 @@
-#include "platform/qt/folder_listing.h"
+#include "platform/qt/file_list.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -6,19 +6,18 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/qt/text_util.h"
+#include "platform/qt/text.h"
+#include "platform/text.h"
 
 namespace orvak::qt {
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 int FoldedCompare(const std::string& a, const std::string& b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(LowerAscii(a[i]));
-        const auto y = static_cast<unsigned char>(LowerAscii(b[i]));
+        const auto x = static_cast<unsigned char>(text::LowerAscii(a[i]));
+        const auto y = static_cast<unsigned char>(text::LowerAscii(b[i]));
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/form.h"
+#include "platform/file_list.h"
 
 namespace orvak::qt {
 

@@ -1,6 +1,6 @@
 // SdlAudio and its players on SDL's disk driver, which writes what would sound to a raw file
 // (S16LE, stereo, 44100 Hz) in real time.
-#include "platform/qt/media/sdl_audio.h"
+#include "platform/qt/media/audio_player.h"
 
 #include <SDL_mixer.h>
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/form.h"
+#include "platform/audio_player.h"
 
 namespace orvak::qt {
 
@@ -11,12 +11,12 @@ namespace orvak::qt {
 // sound device it stays closed and every player it makes plays nothing (Open gives false).
 //
 // SDL_mixer has a single music stream per process: the player that opened a file last holds
-// it, and another player's Stop or destruction leaves it playing. Players' states:
-//   0  stopped: nothing opened yet, the file has ended, Stop, a failed Open, no sound device;
-//   2  playing;
-//   6  closed: another player of the same SdlAudio has since opened a file in its place.
-// (3, waiting, is never given: a stream starts at once.) The stream is shared by every SdlAudio
-// of a process, so a process should have only one.
+// it, and another player's Stop or destruction leaves it playing. Players' states (play_state):
+//   kStopped  nothing opened yet, the file has ended, Stop, a failed Open, no sound device;
+//   kPlaying;
+//   kClosed   another player of the same SdlAudio has since opened a file in its place.
+// (kWaiting is never given: a stream starts at once.) The stream is shared by every SdlAudio of
+// a process, so a process should have only one.
 class SdlAudio {
 public:
     SdlAudio();

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/qt/file_registry.h"
+#include "platform/qt/registry.h"
 #include "startup/registry_reader.h"
 #include "startup/settings.h"
 #include "test_support.h"

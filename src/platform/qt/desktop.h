@@ -1,17 +1,11 @@
 // The desktop services of the Linux build.
 #pragma once
 
-#include "platform/clock.h"
 #include "platform/desktop.h"
 
 namespace orvak::qt {
 
 class QtToolkit;
-
-class LocalClock final : public Clock {
-public:
-    double SecondsSinceMidnight() override;
-};
 
 class QtDesktop final : public Desktop {
 public:

@@ -1,8 +1,12 @@
-#include "platform/qt/text_util.h"
-
-#include <QString>
+#include "platform/qt/text.h"
 
 namespace orvak::qt {
+
+QString ToQ(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string FromQ(const QString& text) { return text.toUtf8().toStdString(); }
 
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
@@ -37,15 +41,7 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
-               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())),
-                        Qt::CaseInsensitive) == 0;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
+    return ToQ(a).compare(ToQ(b), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace orvak::qt

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/qt/clock.h"
+#include "platform/qt/desktop.h"
 #include "platform/qt/environment.h"
-#include "platform/qt/file_registry.h"
-#include "platform/qt/ini_settings_store.h"
-#include "platform/qt/linux_program_facts.h"
-#include "platform/qt/qt_desktop.h"
-#include "platform/qt/qt_toolkit.h"
+#include "platform/qt/program_facts.h"
+#include "platform/qt/registry.h"
+#include "platform/qt/settings_store.h"
+#include "platform/qt/toolkit.h"
 
 namespace orvak::qt {
 

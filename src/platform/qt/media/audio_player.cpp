@@ -1,4 +1,4 @@
-#include "platform/qt/media/sdl_audio.h"
+#include "platform/qt/media/audio_player.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -14,11 +14,6 @@ namespace {
 // timgm6mb-soundfont). SDL_mixer does not look at SDL_SOUNDFONTS unless told to, so it is set
 // here.
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-
-// The play states the program reads (see AudioPlayer::PlayState).
-constexpr int kStopped = 0;
-constexpr int kPlaying = 2;
-constexpr int kClosed = 6;
 
 struct MusicDeleter {
     void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
@@ -60,11 +55,11 @@ struct Mixer {
 };
 
 // One form's player. Its play states:
-//   0  stopped: nothing opened yet, the file has ended, Stop was called, the last Open failed,
-//      or there is no sound device;
-//   2  playing: this player's file is in the music stream and sounding;
-//   6  closed: another player has since opened a file, which closed this one's.
-// SDL_mixer starts a stream at once, so the waiting state 3 is never seen.
+//   kStopped  nothing opened yet, the file has ended, Stop was called, the last Open failed, or
+//             there is no sound device;
+//   kPlaying  this player's file is in the music stream and sounding;
+//   kClosed   another player has since opened a file, which closed this one's.
+// SDL_mixer starts a stream at once, so kWaiting is never seen.
 class SdlPlayer final : public AudioPlayer {
 public:
     explicit SdlPlayer(Mixer& mixer) : mixer_(mixer) {}
@@ -95,9 +90,9 @@ public:
     }
 
     std::optional<int> PlayState() override {
-        if (!music_) return kStopped;
-        if (mixer_.owner != this) return kClosed;
-        return Mix_PlayingMusic() ? kPlaying : kStopped;
+        if (!music_) return play_state::kStopped;
+        if (mixer_.owner != this) return play_state::kClosed;
+        return Mix_PlayingMusic() ? play_state::kPlaying : play_state::kStopped;
     }
 
 private:

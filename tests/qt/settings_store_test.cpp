@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/qt/ini_settings_store.h"
-#include "platform/qt/linux_program_facts.h"
+#include "platform/qt/settings_store.h"
+#include "platform/qt/program_facts.h"
 #include "startup/settings.h"
 #include "test_support.h"
 

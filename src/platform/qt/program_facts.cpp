@@ -1,4 +1,4 @@
-#include "platform/qt/linux_program_facts.h"
+#include "platform/qt/program_facts.h"
 
 #include <dirent.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/qt/file_registry.h"
+#include "platform/qt/registry.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "platform/qt/text_util.h"
+#include "platform/qt/text.h"
+#include "platform/text.h"
 
 namespace orvak::qt {
 
@@ -52,7 +53,7 @@ int HexDigit(char c) {
 }
 
 std::optional<std::uint32_t> ParseHexNumber(std::string_view s, std::size_t max_digits) {
-    s = Trim(s);
+    s = text::Trim(s);
     if (s.empty() || s.size() > max_digits) return std::nullopt;
     std::uint32_t n = 0;
     for (char c : s) {
@@ -65,7 +66,7 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view s, std::size_t max_
 
 std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view s) {
     std::vector<std::uint8_t> out;
-    s = Trim(s);
+    s = text::Trim(s);
     if (s.empty()) return out;
     while (true) {
         const std::size_t comma = s.find(',');
@@ -146,7 +147,7 @@ std::optional<RegistryValue> FileRegistry::FromFile(RegistryRoot root, std::stri
     while (std::getline(in, line)) {
         std::string_view l = line;
         if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        const std::string_view body = Trim(l);
+        const std::string_view body = text::Trim(l);
         if (body.empty() || body.front() == ';' || body.front() == '#') continue;
         if (body.front() == '[' && body.back() == ']') {
             const std::string_view section = body.substr(1, body.size() - 2);
@@ -161,10 +162,9 @@ std::optional<RegistryValue> FileRegistry::FromFile(RegistryRoot root, std::stri
         if (!in_key) continue;
         const std::size_t eq = l.find('=');
         if (eq == std::string_view::npos) continue;
-        if (!SameIgnoringCase(Unquote(Trim(l.substr(0, eq))), wanted_name)) continue;
+        if (!SameIgnoringCase(Unquote(text::Trim(l.substr(0, eq))), wanted_name)) continue;
         std::string_view data = l.substr(eq + 1);
-        while (!data.empty() && (data.front() == ' ' || data.front() == '\t'))
-            data.remove_prefix(1);
+        while (!data.empty() && text::IsBlank(data.front())) data.remove_prefix(1);
         if (auto value = ParseData(data)) return value;
     }
     return std::nullopt;

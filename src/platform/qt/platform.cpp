@@ -1,6 +1,6 @@
-#include "platform/qt/qt_platform.h"
+#include "platform/qt/platform.h"
 
-#include "platform/qt/media/sdl_audio.h"
+#include "platform/qt/media/audio_player.h"
 #include "platform/qt/x11.h"
 
 namespace orvak::qt {

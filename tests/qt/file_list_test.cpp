@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/qt/folder_listing.h"
+#include "platform/qt/file_list.h"
 #include "test_support.h"
 
 namespace orvak::qt::test {

@@ -1,0 +1,360 @@
+#include "platform/qt/form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QIcon>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/qt/controls.h"
+#include "platform/qt/events.h"
+#include "platform/qt/text.h"
+#include "platform/qt/toolkit.h"
+#include "platform/qt/x11.h"
+
+namespace orvak::qt {
+
+namespace {
+
+[[noreturn]] void NoSuchControl(std::string_view name, int index) {
+    std::fprintf(stderr, "orvak: the form has no control %.*s(%d) of that kind\n",
+                 static_cast<int>(name.size()), name.data(), index);
+    std::abort();
+}
+
+QScreen* PrimaryScreen() { return QGuiApplication::primaryScreen(); }
+
+// Real pixels (of X, of the host's window) in the widgets' logical pixels.
+int Logical(const QWidget* w, int real) {
+    const QScreen* screen = w && w->screen() ? w->screen() : PrimaryScreen();
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    return static_cast<int>(std::lround(real / ratio));
+}
+
+}  // namespace
+
+QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
+    : toolkit_(toolkit), events_(events), style_(spec.style), placement_(spec.placement) {
+    const bool show_window = style_ == FormStyle::ShowWindow;
+    widget_ = new FormWidget(this, show_window);
+    widget_->setObjectName(ToQ(spec.name));
+    switch (style_) {
+        case FormStyle::FixedDialog:
+            widget_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+            break;
+        case FormStyle::Sizable: widget_->setWindowFlags(Qt::Window); break;
+        case FormStyle::ShowWindow:
+            widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool |
+                                    Qt::X11BypassWindowManagerHint);
+            widget_->setFocusPolicy(Qt::StrongFocus);
+            widget_->Watch(widget_);
+            break;
+    }
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::Window, spec.back_system == SystemColor::MenuText
+                                           ? QApplication::palette().color(QPalette::WindowText)
+                                           : ToColor(spec.back));
+    widget_->setPalette(palette);
+    widget_->setAutoFillBackground(true);
+    widget_->setFont(FontOf(Font{}));
+    widget_->setWindowTitle(ToQ(spec.caption));
+    widget_->setWindowIcon(QIcon(QStringLiteral(":/orvak/orvak.ico")));
+
+    if (show_window) {
+        if (QScreen* screen = PrimaryScreen()) widget_->setGeometry(screen->geometry());
+    } else {
+        const QSize size(Pixels(spec.client_width, toolkit_.TwipsPerPixelX()),
+                         Pixels(spec.client_height, toolkit_.TwipsPerPixelY()));
+        if (style_ == FormStyle::FixedDialog)
+            widget_->setFixedSize(size);
+        else
+            widget_->resize(size);
+        state_ = WindowState::Normal;
+    }
+
+    BuildControls(spec);
+    toolkit_.FormOpened(this);
+}
+
+QtForm::~QtForm() {
+    if (raise_timer_) raise_timer_->stop();
+    if (host_poll_) host_poll_->stop();
+    if (widget_) {
+        widget_->Forget();
+        widget_->hide();
+        widget_->deleteLater();
+    }
+    if (open_) {
+        // Destroyed while open: no Unload, the handlers may be going already.
+        open_ = false;
+        for (auto& [key, control] : controls_) control->Closing();
+        toolkit_.FormClosed(this);
+    }
+}
+
+void QtForm::BuildControls(const FormSpec& spec) {
+    const BuildSite site{widget_, toolkit_, toolkit_.TwipsPerPixelX(), toolkit_.TwipsPerPixelY()};
+    std::map<const ControlSpec*, Control*> built;
+    // What lies beneath is built first; within a layer, a control later in the table lies above.
+    for (const bool beneath : {true, false}) {
+        for (const ControlSpec& c : spec.controls) {
+            if ((form_rules::LayerOf(c.kind) == form_rules::Layer::Beneath) != beneath) continue;
+            std::unique_ptr<Control> control = BuildControl(c, site);
+            built[&c] = control.get();
+            controls_[{std::string(c.name), c.index}] = std::move(control);
+        }
+    }
+    for (const ControlSpec& c : spec.controls) table_.push_back(built.at(&c));
+}
+
+std::vector<form_rules::ControlState> QtForm::States() const {
+    std::vector<form_rules::ControlState> states;
+    states.reserve(table_.size());
+    for (const Control* c : table_) states.push_back(c->State());
+    return states;
+}
+
+std::optional<std::size_t> QtForm::Focused() const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus) return std::nullopt;
+    for (std::size_t i = 0; i < table_.size(); ++i)
+        if (const QWidget* w = table_[i]->widget(); w && (w == focus || w->isAncestorOf(focus)))
+            return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> QtForm::TableIndexOf(const QWidget* widget) const {
+    for (std::size_t i = 0; i < table_.size(); ++i)
+        if (widget && table_[i]->widget() == widget) return i;
+    return std::nullopt;
+}
+
+void QtForm::FocusFirst() {
+    if (const auto first = form_rules::FirstFocus(States()))
+        table_[*first]->widget()->setFocus(Qt::TabFocusReason);
+}
+
+bool QtForm::MoveFocus(bool forward) {
+    const auto next = form_rules::NextFocus(States(), Focused(), forward);
+    if (!next) return false;
+    table_[*next]->widget()->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void QtForm::MoveOption(const QWidget* from, bool forward) {
+    const auto at = TableIndexOf(from);
+    if (!at) return;
+    const auto next = form_rules::NextOption(States(), *at, forward);
+    if (!next) return;
+    auto* option = static_cast<QAbstractButton*>(table_[*next]->widget());
+    option->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // The user's choice: the form hears of it as of a click.
+    option->click();
+}
+
+void QtForm::Deliver(const Event& event) {
+    if (!open_ || closing_) return;
+    events_.OnEvent(event);
+}
+
+void QtForm::Press(std::size_t at) {
+    // The handler may let go of the form: the event keeps its own copy of the name.
+    const std::string name = table_[at]->name();
+    Deliver(Event{.kind = EventKind::Click, .control = name, .index = table_[at]->index()});
+}
+
+void QtForm::PressCancel() {
+    if (const auto button = form_rules::EscButton(States())) Press(*button);
+}
+
+void QtForm::PressEnter() {
+    if (const auto button = form_rules::EnterButton(States(), Focused())) Press(*button);
+}
+
+void QtForm::SetCaption(std::string_view caption) {
+    if (widget_) widget_->setWindowTitle(ToQ(caption));
+}
+
+void QtForm::Show() {
+    if (!open_ || !widget_) return;
+    if (!shown_once_) {
+        shown_once_ = true;
+        if (style_ == FormStyle::ShowWindow) {
+            if (state_ == WindowState::Maximized)
+                if (QScreen* screen = PrimaryScreen()) widget_->setGeometry(screen->geometry());
+        } else if (placement_ == FormPlacement::CenterScreen) {
+            if (QScreen* screen = PrimaryScreen()) {
+                QRect frame = widget_->geometry();
+                frame.moveCenter(screen->availableGeometry().center());
+                widget_->move(frame.topLeft());
+            }
+        }
+        widget_->show();
+        FocusFirst();
+        // The full-screen show hears every key, whichever window had the focus before.
+        if (style_ == FormStyle::ShowWindow) widget_->grabKeyboard();
+    } else {
+        widget_->show();
+    }
+    widget_->raise();
+    widget_->activateWindow();
+}
+
+void QtForm::Activate() {
+    if (!open_ || !widget_) return;
+    if (!shown_once_) {
+        Show();
+        return;
+    }
+    widget_->show();
+    widget_->raise();
+    widget_->activateWindow();
+}
+
+void QtForm::SetWindowState(WindowState state) {
+    state_ = state;
+    if (!widget_) return;
+    if (style_ == FormStyle::ShowWindow) {
+        if (state == WindowState::Maximized)
+            if (QScreen* screen = PrimaryScreen()) widget_->setGeometry(screen->geometry());
+        return;
+    }
+    const Qt::WindowStates states = widget_->windowState();
+    widget_->setWindowState(state == WindowState::Maximized ? states | Qt::WindowMaximized
+                                                            : states & ~Qt::WindowMaximized);
+}
+
+void QtForm::SetOuterBounds(const PixelRect& bounds) {
+    if (!widget_) return;
+    const QRect outer(Logical(widget_, bounds.left), Logical(widget_, bounds.top),
+                      Logical(widget_, bounds.width), Logical(widget_, bounds.height));
+    if (style_ == FormStyle::ShowWindow) {
+        widget_->setGeometry(outer);
+        return;
+    }
+    const QSize frame = widget_->frameGeometry().size() - widget_->geometry().size();
+    widget_->move(outer.topLeft());
+    widget_->resize(outer.size() - frame);
+}
+
+void QtForm::MakeTopmost() {
+    if (!open_ || !widget_) return;
+    widget_->raise();
+    if (!x11::Available()) return;
+    const auto window = static_cast<std::uint32_t>(widget_->winId());
+    x11::Raise(window);
+    // Without a window manager nothing keeps a window on top: raise it again now and then, so
+    // windows mapped later go beneath it.
+    if (!raise_timer_) {
+        raise_timer_ = new QTimer(widget_);
+        QPointer<FormWidget> w = widget_;
+        QObject::connect(raise_timer_, &QTimer::timeout, widget_, [w, window] {
+            if (w && w->isVisible()) x11::Raise(window);
+        });
+    }
+    raise_timer_->start(250);
+}
+
+void QtForm::EmbedInto(WindowHandle parent, int width, int height) {
+    if (!open_ || !widget_) return;
+    host_ = parent;
+    state_ = WindowState::Normal;
+    shown_once_ = true;
+    // A window inside the root window (the host's "-root") stays out of a window manager's hands.
+    widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    widget_->setAttribute(Qt::WA_ShowWithoutActivating);
+    if (x11::Available()) {
+        widget_->winId();
+        QWindow* host = QWindow::fromWinId(static_cast<WId>(static_cast<std::uint32_t>(parent)));
+        // The host's stand-in goes after the form's own window, which is its child.
+        QObject::connect(widget_, &QObject::destroyed, host, &QObject::deleteLater);
+        widget_->windowHandle()->setParent(host);
+        // There is no word from X when the host changes size or goes: ask a few times a second.
+        host_poll_ = new QTimer(widget_);
+        QObject::connect(host_poll_, &QTimer::timeout, widget_, [this] { PollHost(); });
+        host_poll_->start(250);
+    }
+    widget_->setGeometry(0, 0, Logical(widget_, width), Logical(widget_, height));
+    widget_->show();
+}
+
+void QtForm::PollHost() {
+    if (!open_ || !widget_) return;
+    const auto size = x11::WindowSize(static_cast<std::uint32_t>(host_));
+    if (!size) {
+        Close();
+        return;
+    }
+    const QSize wanted(Logical(widget_, size->width), Logical(widget_, size->height));
+    if (wanted != widget_->size()) widget_->resize(wanted);
+}
+
+double QtForm::ClientWidth() { return widget_ ? widget_->width() : 0; }
+double QtForm::ClientHeight() { return widget_ ? widget_->height() : 0; }
+
+WindowHandle QtForm::Handle() {
+    if (!widget_) return 0;
+    return static_cast<WindowHandle>(static_cast<std::uint32_t>(widget_->winId()));
+}
+
+void QtForm::Close() {
+    if (!open_ || closing_) return;
+    closing_ = true;
+    events_.OnEvent(Event{.kind = EventKind::Unload});
+    open_ = false;
+    for (auto& [key, control] : controls_) control->Closing();
+    if (raise_timer_) raise_timer_->stop();
+    if (host_poll_) host_poll_->stop();
+    if (widget_) {
+        widget_->hide();
+        widget_->deleteLater();
+    }
+    toolkit_.FormClosed(this);
+}
+
+Control& QtForm::Find(std::string_view name, int index, ControlKind kind) {
+    const auto it = controls_.find({std::string(name), index});
+    if (it == controls_.end()) NoSuchControl(name, index);
+    Control& c = *it->second;
+    if (!form_rules::Answers(kind, c.kind())) NoSuchControl(name, index);
+    return c;
+}
+
+Label& QtForm::label(std::string_view name) {
+    return static_cast<LabelControl&>(Find(name, -1, ControlKind::Label));
+}
+Button& QtForm::button(std::string_view name) {
+    return static_cast<ButtonControl&>(Find(name, -1, ControlKind::Button));
+}
+OptionButton& QtForm::option(std::string_view name) {
+    return static_cast<OptionControl&>(Find(name, -1, ControlKind::OptionButton));
+}
+ListControl& QtForm::list(std::string_view name) {
+    Control& c = Find(name, -1, ControlKind::DropDownList);
+    if (c.kind() == ControlKind::ListBox) return static_cast<ListBoxControl&>(c);
+    return static_cast<ComboControl&>(c);
+}
+Image& QtForm::image(std::string_view name, int index) {
+    return static_cast<ImageControl&>(Find(name, index, ControlKind::Image));
+}
+Shape& QtForm::shape(std::string_view name) {
+    return static_cast<ShapeControl&>(Find(name, -1, ControlKind::Shape));
+}
+FileList& QtForm::file_list(std::string_view name) {
+    return static_cast<FileListControl&>(Find(name, -1, ControlKind::FileList));
+}
+AudioPlayer& QtForm::player(std::string_view name) {
+    return static_cast<PlayerControl&>(Find(name, -1, ControlKind::AudioPlayer));
+}
+Timer& QtForm::timer(std::string_view name) {
+    return static_cast<TimerControl&>(Find(name, -1, ControlKind::Timer));
+}
+
+QWidget* QtForm::widget() const { return open_ ? widget_.data() : nullptr; }
+
+}  // namespace orvak::qt
