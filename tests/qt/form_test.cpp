@@ -434,6 +434,8 @@ TEST_F(DialogForm, AskingForAnUnknownControlOrAnotherKindAborts) {
     EXPECT_DEATH(form.label("Command1"), "no control Command1");
     EXPECT_DEATH(form.image("Image1", 5), "no control Image1\\(5\\)");
     EXPECT_DEATH(form.timer("Timer9"), "no control Timer9");
+    form.Close();
+    EXPECT_DEATH(form.label("Title"), "no control Title.* the form has closed");
 }
 
 TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScreen) {

@@ -21,9 +21,9 @@ namespace orvak::qt {
 
 namespace {
 
-[[noreturn]] void NoSuchControl(std::string_view name, int index) {
-    std::fprintf(stderr, "orvak: the form has no control %.*s(%d) of that kind\n",
-                 static_cast<int>(name.size()), name.data(), index);
+[[noreturn]] void NoSuchControl(std::string_view name, int index, const char* what) {
+    std::fprintf(stderr, "orvak: the form has no control %.*s(%d) %s\n",
+                 static_cast<int>(name.size()), name.data(), index, what);
     std::abort();
 }
 
@@ -319,9 +319,11 @@ void QtForm::Close() {
 
 Control& QtForm::Find(std::string_view name, int index, ControlKind kind) {
     const auto it = controls_.find({std::string(name), index});
-    if (it == controls_.end()) NoSuchControl(name, index);
+    if (it == controls_.end()) NoSuchControl(name, index, "of that name");
     Control& c = *it->second;
-    if (!form_rules::Answers(kind, c.kind())) NoSuchControl(name, index);
+    if (!form_rules::Answers(kind, c.kind())) NoSuchControl(name, index, "of that kind");
+    // Its Unload is the last a form's handlers see of its controls.
+    if (!open_) NoSuchControl(name, index, "any more: the form has closed");
     return c;
 }
 
