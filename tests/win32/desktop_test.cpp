@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/win32/desktop_services.h"
+#include "platform/win32/desktop.h"
 #include "platform/win32/text.h"
-#include "platform/win32/toolkit_win32.h"
+#include "platform/win32/toolkit.h"
 #include "platform/win32/window_handle.h"
 #include "test_support.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/win32/handles.h"
-#include "platform/win32/registry_store.h"
+#include "platform/win32/registry.h"
 #include "platform/win32/text.h"
 #include "startup/registry_reader.h"
 #include "startup/settings.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/form.h"
-#include "platform/win32/toolkit_win32.h"
+#include "platform/win32/toolkit.h"
 
 namespace orvak::win32::testing {
 

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "platform/win32/desktop_services.h"
+#include "platform/win32/desktop.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window_handle.h"
-#include "platform/win32/toolkit_win32.h"
+#include "platform/win32/toolkit.h"
 #include "test_support.h"
 
 namespace orvak::win32 {

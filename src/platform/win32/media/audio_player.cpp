@@ -8,7 +8,7 @@
 // event queue. The end of the file is signalled while the renderer still holds the last of the
 // sound in its buffer, so a graph that has ended reads stopped at once but is let go only by
 // the next Open, a Stop or the player's end: stopping it there would cut off that last part.
-#include "platform/win32/media/dshow_player.h"
+#include "platform/win32/media/audio_player.h"
 
 #include <windows.h>
 #include <dshow.h>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/folder_listing.h"
+#include "platform/win32/file_list.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win32/facts.h"
+#include "platform/win32/program_facts.h"
 
 #include <cwctype>
 

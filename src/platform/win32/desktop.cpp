@@ -1,4 +1,4 @@
-#include "platform/win32/desktop_services.h"
+#include "platform/win32/desktop.h"
 
 #include "platform/win32/win.h"
 #include <shellapi.h>

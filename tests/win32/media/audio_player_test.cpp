@@ -3,7 +3,7 @@
 //
 // The player is polled as the show polls it. Waits are bounded so that a player that never
 // reaches a state fails the test instead of hanging it; how long anything takes is not judged.
-#include "platform/win32/media/dshow_player.h"
+#include "platform/win32/media/audio_player.h"
 
 #include <gtest/gtest.h>
 

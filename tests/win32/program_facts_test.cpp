@@ -1,7 +1,7 @@
 // The argument text that the program takes from its full command line.
 #include <gtest/gtest.h>
 
-#include "platform/win32/facts.h"
+#include "platform/win32/program_facts.h"
 #include "platform/win32/text.h"
 
 namespace orvak::win32 {

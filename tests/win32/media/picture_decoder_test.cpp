@@ -1,6 +1,6 @@
 // The WIC decoder on real files: every format and EXIF orientation comes out upright at
 // exactly the asked size, and unreadable files give nothing.
-#include "platform/win32/media/wic_decoder.h"
+#include "platform/win32/media/picture_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win32/toolkit_win32.h"
+#include "platform/win32/toolkit.h"
 
 #include <windowsx.h>
 
@@ -11,10 +11,10 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/win32/folder_listing.h"
+#include "platform/win32/file_list.h"
 #include "platform/win32/handles.h"
-#include "platform/win32/media/dshow_player.h"
-#include "platform/win32/media/wic_decoder.h"
+#include "platform/win32/media/audio_player.h"
+#include "platform/win32/media/picture_decoder.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window_handle.h"
 

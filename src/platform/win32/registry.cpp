@@ -1,4 +1,4 @@
-#include "platform/win32/registry_store.h"
+#include "platform/win32/registry.h"
 
 #include <cstring>
 #include <vector>
