@@ -6,6 +6,7 @@
 
 #include "platform/win32/handles.h"
 #include "platform/win32/registry.h"
+#include "platform/win32/settings_store.h"
 #include "platform/win32/text.h"
 #include "startup/registry_reader.h"
 #include "startup/settings.h"
