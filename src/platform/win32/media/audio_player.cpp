@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/text.h"
+
 namespace orvak::win32 {
 namespace {
 
@@ -28,17 +30,6 @@ constexpr int kPlaying = 2;
 constexpr int kWaiting = 3;
 
 constexpr LONG kCueWaitMs = 250;
-
-std::wstring Widen(std::string_view text) {
-    if (text.empty()) return {};
-    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                         static_cast<int>(text.size()), nullptr, 0);
-    if (size <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                        wide.data(), size);
-    return wide;
-}
 
 // The output pins of a filter.
 std::vector<ComPtr<IPin>> OutputPins(IBaseFilter& filter) {
