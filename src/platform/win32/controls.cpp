@@ -71,16 +71,15 @@ ControlBase::ControlBase(Win32Form& form, const ControlSpec& spec)
     if (back) back_brush.reset(CreateSolidBrush(ColorRefOf(*back)));
 }
 
-bool ControlBase::TakesFocus() const {
-    if (tab_index < 0 || !hwnd) return false;
-    switch (kind) {
-        case ControlKind::Button:
-        case ControlKind::OptionButton:
-        case ControlKind::DropDownList:
-        case ControlKind::ComboBox:
-        case ControlKind::ListBox: return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
-        default: return false;
-    }
+form_rules::ControlState ControlBase::State() const {
+    return {.kind = kind,
+            .tab_index = tab_index,
+            .visible = hwnd && IsWindowVisible(hwnd),
+            .enabled = hwnd && IsWindowEnabled(hwnd),
+            .is_default = is_default,
+            .is_cancel = is_cancel,
+            .chosen = kind == ControlKind::OptionButton && hwnd &&
+                      SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED};
 }
 
 // --- labels, buttons, option buttons ------------------------------------------------------

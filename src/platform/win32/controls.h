@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/form.h"
+#include "platform/form_rules.h"
 #include "platform/win32/file_list.h"
 #include "platform/win32/form.h"
 #include "platform/win32/handles.h"
@@ -34,7 +35,8 @@ public:
     ControlBase(const ControlBase&) = delete;
     ControlBase& operator=(const ControlBase&) = delete;
 
-    bool TakesFocus() const;
+    // What the form rules need to know of the control as it is now.
+    form_rules::ControlState State() const;
     bool StyleVisible() const { return hwnd && (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE); }
     void ShowNative(bool visible) {
         if (hwnd) ShowWindow(hwnd, visible ? SW_SHOWNA : SW_HIDE);

@@ -2,8 +2,6 @@
 
 #include <windowsx.h>
 
-#include <algorithm>
-
 #include "platform/win32/controls.h"
 #include "platform/win32/form.h"
 
@@ -73,69 +71,32 @@ void Win32Form::DrawButton(const DRAWITEMSTRUCT& item) {
 
 // --- focus and dialog keys ----------------------------------------------------------------
 
-std::vector<ControlBase*> Win32Form::FocusOrder() {
-    std::vector<ControlBase*> order;
-    const bool any_chosen =
-        std::any_of(options_.begin(), options_.end(), [](Win32Option* o) { return o->Chosen(); });
-    for (auto& control : controls_) {
-        if (!control->TakesFocus()) continue;
-        // Tab reaches the group of option buttons at its chosen one.
-        if (control->kind == ControlKind::OptionButton && any_chosen &&
-            !static_cast<Win32Option*>(control.get())->Chosen())
-            continue;
-        order.push_back(control.get());
-    }
-    std::stable_sort(order.begin(), order.end(), [](const ControlBase* a, const ControlBase* b) {
-        return a->tab_index < b->tab_index;
-    });
-    return order;
+void Win32Form::FocusOn(std::optional<std::size_t> index) {
+    if (index) SetFocus(controls_[*index]->hwnd);
 }
 
-void Win32Form::FocusFirst() {
-    const auto order = FocusOrder();
-    if (!order.empty()) SetFocus(order.front()->hwnd);
+void Win32Form::FocusFirst() { FocusOn(form_rules::FirstFocus(States())); }
+
+void Win32Form::MoveAmongOptions(std::size_t from, bool forward) {
+    const auto next = form_rules::NextOption(States(), from, forward);
+    if (!next) return;
+    ControlBase& option = *controls_[*next];
+    SetFocus(option.hwnd);
+    ChooseOption(option);
+    Deliver(EventKind::Click, &option);
 }
 
-void Win32Form::MoveFocus(ControlBase* from, bool forward) {
-    const auto order = FocusOrder();
-    if (order.empty()) return;
-    ControlBase* next = nullptr;
-    if (from) {
-        // The next place in the order after (or before) the focused control's own.
-        for (auto* candidate : order) {
-            const bool after = forward ? candidate->tab_index > from->tab_index
-                                       : candidate->tab_index < from->tab_index;
-            if (!after) continue;
-            if (!next || (forward ? candidate->tab_index < next->tab_index
-                                  : candidate->tab_index > next->tab_index))
-                next = candidate;
-        }
-    }
-    if (!next) next = forward ? order.front() : order.back();
-    SetFocus(next->hwnd);
-}
-
-void Win32Form::MoveAmongOptions(ControlBase& from, bool forward) {
-    std::vector<Win32Option*> group;
-    for (auto* option : options_)
-        if (option->hwnd && IsWindowVisible(option->hwnd) && IsWindowEnabled(option->hwnd))
-            group.push_back(option);
-    std::stable_sort(group.begin(), group.end(), [](const Win32Option* a, const Win32Option* b) {
-        return a->tab_index < b->tab_index;
-    });
-    const auto at = std::find(group.begin(), group.end(), &from);
-    if (at == group.end() || group.size() < 2) return;
-    const std::size_t i = static_cast<std::size_t>(at - group.begin());
-    Win32Option* next = group[(i + (forward ? 1 : group.size() - 1)) % group.size()];
-    SetFocus(next->hwnd);
-    ChooseOption(*next);
-    Deliver(EventKind::Click, next);
+bool Win32Form::Press(std::optional<std::size_t> button) {
+    if (!button) return false;
+    Deliver(EventKind::Click, controls_[*button].get());
+    return true;
 }
 
 bool Win32Form::TranslateKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || style_ == FormStyle::ShowWindow || state_ != State::Open)
         return false;
     ControlBase* focused = ControlOfWindow(GetFocus());
+    const std::optional<std::size_t> at = IndexOf(focused);
     const bool dropped =
         focused &&
         (focused->kind == ControlKind::DropDownList || focused->kind == ControlKind::ComboBox) &&
@@ -143,39 +104,17 @@ bool Win32Form::TranslateKey(const MSG& msg) {
     switch (msg.wParam) {
         case VK_TAB:
             if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
-            MoveFocus(focused, GetKeyState(VK_SHIFT) >= 0);
+            FocusOn(form_rules::NextFocus(States(), at, GetKeyState(VK_SHIFT) >= 0));
             return true;
-        case VK_ESCAPE: {
-            if (dropped) return false;
-            // The cancel button answers Esc even while hidden.
-            for (auto& control : controls_)
-                if (control->is_cancel) {
-                    Deliver(EventKind::Click, control.get());
-                    return true;
-                }
-            return false;
-        }
-        case VK_RETURN: {
-            if (dropped) return false;
-            if (focused && focused->kind == ControlKind::Button) {
-                Deliver(EventKind::Click, focused);
-                return true;
-            }
-            // A hidden or disabled default button is never pressed.
-            for (auto& control : controls_)
-                if (control->is_default && control->kind == ControlKind::Button && control->hwnd &&
-                    IsWindowVisible(control->hwnd) && IsWindowEnabled(control->hwnd)) {
-                    Deliver(EventKind::Click, control.get());
-                    return true;
-                }
-            return false;
-        }
+        // An open drop-down list takes Esc and Enter itself: they close it.
+        case VK_ESCAPE: return !dropped && Press(form_rules::EscButton(States()));
+        case VK_RETURN: return !dropped && Press(form_rules::EnterButton(States(), at));
         case VK_LEFT:
         case VK_UP:
         case VK_RIGHT:
         case VK_DOWN:
             if (!focused || focused->kind != ControlKind::OptionButton) return false;
-            MoveAmongOptions(*focused, msg.wParam == VK_RIGHT || msg.wParam == VK_DOWN);
+            MoveAmongOptions(*at, msg.wParam == VK_RIGHT || msg.wParam == VK_DOWN);
             return true;
         default: return false;
     }
@@ -272,9 +211,8 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                     SetFocus(last_focus_);
                     return 0;
                 }
-                const auto order = FocusOrder();
-                if (!order.empty()) {
-                    SetFocus(order.front()->hwnd);
+                if (const auto first = form_rules::FirstFocus(States())) {
+                    FocusOn(first);
                     return 0;
                 }
             }

@@ -104,14 +104,12 @@ void Win32Form::Build(const FormSpec& spec) {
 }
 
 void Win32Form::Stack() {
-    // Labels and images lie beneath the controls that take input; within each layer a
-    // control later in the table lies above the ones before it.
-    const auto lightweight = [](ControlKind kind) {
-        return kind == ControlKind::Label || kind == ControlKind::Image;
-    };
-    for (bool upper : {false, true})
+    // Each window to the top in turn, layer by layer in table order, leaves the later ones of
+    // a layer above the earlier ones and the upper layer above the lower.
+    using form_rules::Layer;
+    for (const Layer layer : {Layer::Beneath, Layer::Above})
         for (auto& control : controls_)
-            if (control->hwnd && lightweight(control->kind) != upper)
+            if (control->hwnd && form_rules::LayerOf(control->kind) == layer)
                 SetWindowPos(control->hwnd, HWND_TOP, 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -163,16 +161,24 @@ HFONT Win32Form::FontFor(const Font& font, const std::wstring& face) {
 // --- the controls by name -----------------------------------------------------------------
 
 ControlBase* Win32Form::Find(std::string_view name, int index, ControlKind kind, const char* what) {
-    for (auto& control : controls_) {
-        if (control->name != name || control->index != index) continue;
-        const bool list_kinds = kind == ControlKind::ListBox;
-        const bool matches = list_kinds ? (control->kind == ControlKind::ListBox ||
-                                           control->kind == ControlKind::DropDownList ||
-                                           control->kind == ControlKind::ComboBox)
-                                        : control->kind == kind;
-        if (matches) return control.get();
-    }
+    for (auto& control : controls_)
+        if (control->name == name && control->index == index &&
+            form_rules::Answers(kind, control->kind))
+            return control.get();
     NoSuchControl(name_, name, index, what);
+}
+
+std::vector<form_rules::ControlState> Win32Form::States() const {
+    std::vector<form_rules::ControlState> states;
+    states.reserve(controls_.size());
+    for (const auto& control : controls_) states.push_back(control->State());
+    return states;
+}
+
+std::optional<std::size_t> Win32Form::IndexOf(const ControlBase* control) const {
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i].get() == control) return i;
+    return std::nullopt;
 }
 
 Label& Win32Form::label(std::string_view name) {

@@ -4,14 +4,17 @@
 
 #include "platform/win32/win.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "platform/form.h"
+#include "platform/form_rules.h"
 #include "platform/win32/handles.h"
 
 namespace orvak::win32 {
@@ -100,11 +103,14 @@ private:
     void Paint();
     LRESULT CtlColor(HDC dc, HWND child, LRESULT fallback);
     void DrawButton(const DRAWITEMSTRUCT& item);
-    // Focus (events.cpp).
-    std::vector<ControlBase*> FocusOrder();
-    void MoveFocus(ControlBase* from, bool forward);
-    void MoveAmongOptions(ControlBase& from, bool forward);
+    // The controls as the form rules (form_rules.h) see them now: entry i is controls_[i].
+    std::vector<form_rules::ControlState> States() const;
+    std::optional<std::size_t> IndexOf(const ControlBase* control) const;
+    // Focus and dialog keys, as the form rules answer (events.cpp).
     void FocusFirst();
+    void FocusOn(std::optional<std::size_t> index);
+    void MoveAmongOptions(std::size_t from, bool forward);
+    bool Press(std::optional<std::size_t> button);
 
     Win32Toolkit& toolkit_;
     FormEvents& events_;

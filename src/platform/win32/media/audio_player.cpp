@@ -23,11 +23,9 @@ namespace orvak::win32 {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-
-// The play states of the seam.
-constexpr int kStopped = 0;
-constexpr int kPlaying = 2;
-constexpr int kWaiting = 3;
+using play_state::kPlaying;
+using play_state::kStopped;
+using play_state::kWaiting;
 
 constexpr LONG kCueWaitMs = 250;
 
