@@ -29,8 +29,8 @@ HWND CreateChild(Win32Form& form, DWORD ex_style, const wchar_t* window_class,
 }
 
 void SetControlFont(Win32Form& form, ControlBase& control) {
-    SendMessageW(control.hwnd, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(form.FontFor(control.font, control.face)), TRUE);
+    SendMessageW(control.hwnd_, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(form.FontFor(control.font_, control.face_)), TRUE);
 }
 
 // A drop-down list or a combo box: a COMBOBOX window of the given style.
@@ -38,7 +38,7 @@ std::unique_ptr<Win32List> CreateCombo(Win32Form& form, const ControlSpec& spec,
     auto list = std::make_unique<Win32List>(form, spec);
     RECT dropped = BoxOf(spec, form.twips_x(), form.twips_y());
     dropped.bottom += Round(2400 / form.twips_y());  // the height of the list when it drops
-    list->hwnd =
+    list->hwnd_ =
         CreateChild(form, 0, L"COMBOBOX", L"", kind_style | WS_VSCROLL | WS_TABSTOP, dropped, spec);
     SetControlFont(form, *list);
     for (auto item : spec.items) list->AddItem(item);
@@ -47,10 +47,10 @@ std::unique_ptr<Win32List> CreateCombo(Win32Form& form, const ControlSpec& spec,
 
 }  // namespace
 
-std::wstring WindowText(HWND hwnd) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-    text.resize(
-        static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -58,48 +58,48 @@ std::wstring WindowText(HWND hwnd) {
 
 ControlBase::ControlBase(Win32Form& form, const ControlSpec& spec)
     : form_(form),
-      kind(spec.kind),
-      name(spec.name),
-      index(spec.index),
-      tab_index(spec.tab_index),
-      is_default(spec.is_default),
-      is_cancel(spec.is_cancel),
-      fore(spec.fore),
-      back(spec.back),
-      font(spec.font),
-      face(Widen(spec.font.face)) {
-    if (back) back_brush.reset(CreateSolidBrush(ColorRefOf(*back)));
+      kind_(spec.kind),
+      name_(spec.name),
+      index_(spec.index),
+      tab_index_(spec.tab_index),
+      is_default_(spec.is_default),
+      is_cancel_(spec.is_cancel),
+      fore_(spec.fore),
+      back_(spec.back),
+      font_(spec.font),
+      face_(Widen(spec.font.face)) {
+    if (back_) back_brush_.reset(CreateSolidBrush(ColorRefOf(*back_)));
 }
 
 form_rules::ControlState ControlBase::State() const {
-    return {.kind = kind,
-            .tab_index = tab_index,
-            .visible = hwnd && IsWindowVisible(hwnd),
-            .enabled = hwnd && IsWindowEnabled(hwnd),
-            .is_default = is_default,
-            .is_cancel = is_cancel,
-            .chosen = kind == ControlKind::OptionButton && hwnd &&
-                      SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED};
+    return {.kind = kind_,
+            .tab_index = tab_index_,
+            .visible = hwnd_ && IsWindowVisible(hwnd_),
+            .enabled = hwnd_ && IsWindowEnabled(hwnd_),
+            .is_default = is_default_,
+            .is_cancel = is_cancel_,
+            .chosen = kind_ == ControlKind::OptionButton && hwnd_ &&
+                      SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED};
 }
 
 // --- labels, buttons, option buttons ------------------------------------------------------
 
 void Win32Label::SetText(std::string_view text) {
-    if (hwnd) SetWindowTextW(hwnd, Widen(text).c_str());
+    if (hwnd_) SetWindowTextW(hwnd_, Widen(text).c_str());
 }
 
-std::string Win32Label::Text() { return hwnd ? Narrow(WindowText(hwnd)) : std::string(); }
+std::string Win32Label::Text() { return hwnd_ ? Narrow(WindowText(hwnd_)) : std::string(); }
 
 void Win32Label::SetFontSize(double points) {
-    font.points = points;
-    if (hwnd) SetControlFont(form_, *this);
+    font_.points = points;
+    if (hwnd_) SetControlFont(form_, *this);
 }
 
 std::unique_ptr<Win32Label> CreateLabel(Win32Form& form, const ControlSpec& spec) {
     auto label = std::make_unique<Win32Label>(form, spec);
     // On the show window the labels let the mouse through to the form.
     const DWORD notify = form.style() == FormStyle::ShowWindow ? 0 : SS_NOTIFY;
-    label->hwnd =
+    label->hwnd_ =
         CreateChild(form, 0, L"STATIC", Widen(spec.caption), SS_LEFT | SS_NOPREFIX | notify,
                     BoxOf(spec, form.twips_x(), form.twips_y()), spec);
     SetControlFont(form, *label);
@@ -107,7 +107,7 @@ std::unique_ptr<Win32Label> CreateLabel(Win32Form& form, const ControlSpec& spec
 }
 
 Win32Button::Win32Button(Win32Form& form, const ControlSpec& spec)
-    : ControlBase(form, spec), caption(Widen(spec.caption)) {}
+    : ControlBase(form, spec), caption_(Widen(spec.caption)) {}
 
 std::unique_ptr<Win32Button> CreateButton(Win32Form& form, const ControlSpec& spec) {
     auto button = std::make_unique<Win32Button>(form, spec);
@@ -115,8 +115,8 @@ std::unique_ptr<Win32Button> CreateButton(Win32Form& form, const ControlSpec& sp
     const DWORD kind_style = spec.back         ? BS_OWNERDRAW
                              : spec.is_default ? BS_DEFPUSHBUTTON
                                                : BS_PUSHBUTTON;
-    button->hwnd = CreateChild(form, 0, L"BUTTON", button->caption, kind_style | WS_TABSTOP,
-                               BoxOf(spec, form.twips_x(), form.twips_y()), spec);
+    button->hwnd_ = CreateChild(form, 0, L"BUTTON", button->caption_, kind_style | WS_TABSTOP,
+                                BoxOf(spec, form.twips_x(), form.twips_y()), spec);
     SetControlFont(form, *button);
     return button;
 }
@@ -124,15 +124,16 @@ std::unique_ptr<Win32Button> CreateButton(Win32Form& form, const ControlSpec& sp
 void Win32Option::SetChosen(bool chosen) {
     if (chosen) {
         form_.ChooseOption(*this);
-    } else if (hwnd) {
-        SendMessageW(hwnd, BM_SETCHECK, BST_UNCHECKED, 0);
+    } else if (hwnd_) {
+        SendMessageW(hwnd_, BM_SETCHECK, BST_UNCHECKED, 0);
     }
 }
 
 std::unique_ptr<Win32Option> CreateOptionButton(Win32Form& form, const ControlSpec& spec) {
     auto option = std::make_unique<Win32Option>(form, spec);
-    option->hwnd = CreateChild(form, 0, L"BUTTON", Widen(spec.caption), BS_RADIOBUTTON | WS_TABSTOP,
-                               BoxOf(spec, form.twips_x(), form.twips_y()), spec);
+    option->hwnd_ =
+        CreateChild(form, 0, L"BUTTON", Widen(spec.caption), BS_RADIOBUTTON | WS_TABSTOP,
+                    BoxOf(spec, form.twips_x(), form.twips_y()), spec);
     SetControlFont(form, *option);
     return option;
 }
@@ -140,45 +141,45 @@ std::unique_ptr<Win32Option> CreateOptionButton(Win32Form& form, const ControlSp
 // --- lists ----------------------------------------------------------------------------------
 
 void Win32List::AddItem(std::string_view text) {
-    if (hwnd)
-        SendMessageW(hwnd, Msg(LB_ADDSTRING, CB_ADDSTRING), 0,
+    if (hwnd_)
+        SendMessageW(hwnd_, Msg(LB_ADDSTRING, CB_ADDSTRING), 0,
                      reinterpret_cast<LPARAM>(Widen(text).c_str()));
 }
 
 int Win32List::Count() {
-    return hwnd ? static_cast<int>(SendMessageW(hwnd, Msg(LB_GETCOUNT, CB_GETCOUNT), 0, 0)) : 0;
+    return hwnd_ ? static_cast<int>(SendMessageW(hwnd_, Msg(LB_GETCOUNT, CB_GETCOUNT), 0, 0)) : 0;
 }
 
 std::string Win32List::Item(int i) { return Narrow(ItemText(i)); }
 
 int Win32List::SelectedIndex() {
-    if (!hwnd) return -1;
+    if (!hwnd_) return -1;
     const int selected =
-        static_cast<int>(SendMessageW(hwnd, Msg(LB_GETCURSEL, CB_GETCURSEL), 0, 0));
+        static_cast<int>(SendMessageW(hwnd_, Msg(LB_GETCURSEL, CB_GETCURSEL), 0, 0));
     // Text typed into the edit field that is not the chosen item's selects nothing.
-    if (kind == ControlKind::ComboBox && selected >= 0 && WindowText(hwnd) != ItemText(selected))
+    if (kind_ == ControlKind::ComboBox && selected >= 0 && WindowText(hwnd_) != ItemText(selected))
         return -1;
     return selected < 0 ? -1 : selected;
 }
 
 void Win32List::SetSelectedIndex(int i) {
-    if (hwnd) SendMessageW(hwnd, Msg(LB_SETCURSEL, CB_SETCURSEL), static_cast<WPARAM>(i), 0);
+    if (hwnd_) SendMessageW(hwnd_, Msg(LB_SETCURSEL, CB_SETCURSEL), static_cast<WPARAM>(i), 0);
 }
 
 std::string Win32List::Text() {
-    if (!hwnd) return {};
-    if (kind == ControlKind::ComboBox) return Narrow(WindowText(hwnd));
+    if (!hwnd_) return {};
+    if (kind_ == ControlKind::ComboBox) return Narrow(WindowText(hwnd_));
     const int selected = SelectedIndex();
     return selected < 0 ? std::string() : Item(selected);
 }
 
 std::wstring Win32List::ItemText(int i) {
-    if (!hwnd || i < 0 || i >= Count()) return {};
+    if (!hwnd_ || i < 0 || i >= Count()) return {};
     const auto length =
-        SendMessageW(hwnd, Msg(LB_GETTEXTLEN, CB_GETLBTEXTLEN), static_cast<WPARAM>(i), 0);
+        SendMessageW(hwnd_, Msg(LB_GETTEXTLEN, CB_GETLBTEXTLEN), static_cast<WPARAM>(i), 0);
     if (length < 0) return {};
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const auto got = SendMessageW(hwnd, Msg(LB_GETTEXT, CB_GETLBTEXT), static_cast<WPARAM>(i),
+    const auto got = SendMessageW(hwnd_, Msg(LB_GETTEXT, CB_GETLBTEXT), static_cast<WPARAM>(i),
                                   reinterpret_cast<LPARAM>(text.data()));
     text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
     return text;
@@ -194,9 +195,9 @@ std::unique_ptr<Win32List> CreateComboBox(Win32Form& form, const ControlSpec& sp
 
 std::unique_ptr<Win32List> CreateListBox(Win32Form& form, const ControlSpec& spec) {
     auto list = std::make_unique<Win32List>(form, spec);
-    list->hwnd = CreateChild(form, WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                             LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
-                             BoxOf(spec, form.twips_x(), form.twips_y()), spec);
+    list->hwnd_ = CreateChild(form, WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                              LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+                              BoxOf(spec, form.twips_x(), form.twips_y()), spec);
     SetControlFont(form, *list);
     for (auto item : spec.items) list->AddItem(item);
     return list;
@@ -302,15 +303,15 @@ void Win32Image::Paint(HWND window) {
 }
 
 void Win32Image::Place() {
-    if (!hwnd) return;
+    if (!hwnd_) return;
     const RECT box = Box();
-    SetWindowPos(hwnd, nullptr, box.left, box.top, std::max(0L, box.right - box.left),
+    SetWindowPos(hwnd_, nullptr, box.left, box.top, std::max(0L, box.right - box.left),
                  std::max(0L, box.bottom - box.top), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::unique_ptr<Win32Image> CreateImage(Win32Form& form, const ControlSpec& spec) {
     auto image = std::make_unique<Win32Image>(form, spec);
-    image->hwnd = CreateChild(form, 0, kImageClass, L"", 0, image->Box(), spec, image.get());
+    image->hwnd_ = CreateChild(form, 0, kImageClass, L"", 0, image->Box(), spec, image.get());
     image->SyncNative();
     return image;
 }
@@ -319,17 +320,17 @@ std::unique_ptr<Win32Image> CreateImage(Win32Form& form, const ControlSpec& spec
 
 Win32Shape::Win32Shape(Win32Form& form, const ControlSpec& spec)
     : ControlBase(form, spec),
-      box(BoxOf(spec, form.twips_x(), form.twips_y())),
-      pen_width(std::max(1, spec.border_pixels)),
-      visible(spec.visible) {}
+      box_(BoxOf(spec, form.twips_x(), form.twips_y())),
+      pen_width_(std::max(1, spec.border_pixels)),
+      visible_(spec.visible) {}
 
 void Win32Shape::Paint(HDC dc) const {
-    if (!visible) return;
-    OwnedPen pen(CreatePen(PS_INSIDEFRAME, pen_width, fore ? ColorRefOf(*fore) : RGB(0, 0, 0)));
+    if (!visible_) return;
+    OwnedPen pen(CreatePen(PS_INSIDEFRAME, pen_width_, fore_ ? ColorRefOf(*fore_) : RGB(0, 0, 0)));
     Selected with_pen(dc, pen.get());
     Selected hollow(dc, GetStockObject(NULL_BRUSH));
-    const int corner = std::min(box.right - box.left, box.bottom - box.top) / 5;
-    RoundRect(dc, box.left, box.top, box.right, box.bottom, corner, corner);
+    const int corner = std::min(box_.right - box_.left, box_.bottom - box_.top) / 5;
+    RoundRect(dc, box_.left, box_.top, box_.right, box_.bottom, corner, corner);
 }
 
 std::unique_ptr<Win32Shape> CreateShape(Win32Form& form, const ControlSpec& spec) {
@@ -343,7 +344,7 @@ std::unique_ptr<Win32FileListControl> CreateFileList(Win32Form& form, const Cont
 }
 
 Win32PlayerControl::Win32PlayerControl(Win32Form& form, const ControlSpec& spec)
-    : ControlBase(form, spec), player(CreateDirectShowPlayer()) {}
+    : ControlBase(form, spec), player_(CreateDirectShowPlayer()) {}
 
 std::unique_ptr<Win32PlayerControl> CreateAudioPlayer(Win32Form& form, const ControlSpec& spec) {
     return std::make_unique<Win32PlayerControl>(form, spec);
@@ -353,9 +354,9 @@ void Win32Timer::SetInterval(int milliseconds) {
     interval_ = std::max(0, milliseconds);
     if (form_.closed() || !form_.hwnd()) return;
     if (interval_ > 0) {
-        SetTimer(form_.hwnd(), id, static_cast<UINT>(interval_), nullptr);
+        SetTimer(form_.hwnd(), id_, static_cast<UINT>(interval_), nullptr);
     } else {
-        KillTimer(form_.hwnd(), id);
+        KillTimer(form_.hwnd(), id_);
     }
 }
 

@@ -24,7 +24,7 @@ inline COLORREF ColorRefOf(Color c) { return RGB(c.r, c.g, c.b); }
 inline int Round(double value) { return static_cast<int>(std::lround(value)); }
 
 // The text of a window, as GetWindowTextW gives it.
-std::wstring WindowText(HWND hwnd);
+std::wstring WindowText(HWND window);
 
 // What every control keeps of its table row, and its native window (nullptr for the controls
 // that have none: shapes, file lists, players and timers).
@@ -37,24 +37,24 @@ public:
 
     // What the form rules need to know of the control as it is now.
     form_rules::ControlState State() const;
-    bool StyleVisible() const { return hwnd && (GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE); }
+    bool StyleVisible() const { return hwnd_ && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE); }
     void ShowNative(bool visible) {
-        if (hwnd) ShowWindow(hwnd, visible ? SW_SHOWNA : SW_HIDE);
+        if (hwnd_) ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
     }
 
     Win32Form& form_;
-    const ControlKind kind;
-    const std::string name;
-    const int index;
-    const int tab_index;
-    const bool is_default;
-    const bool is_cancel;
-    const std::optional<Color> fore;
-    const std::optional<Color> back;
-    Font font;
-    const std::wstring face;
-    OwnedBrush back_brush;
-    HWND hwnd = nullptr;
+    const ControlKind kind_;
+    const std::string name_;
+    const int index_;
+    const int tab_index_;
+    const bool is_default_;
+    const bool is_cancel_;
+    const std::optional<Color> fore_;
+    const std::optional<Color> back_;
+    Font font_;
+    const std::wstring face_;
+    OwnedBrush back_brush_;
+    HWND hwnd_ = nullptr;
 };
 
 class Win32Label final : public Label, public ControlBase {
@@ -71,17 +71,19 @@ class Win32Button final : public Button, public ControlBase {
 public:
     Win32Button(Win32Form& form, const ControlSpec& spec);
     void SetEnabled(bool enabled) override {
-        if (hwnd) EnableWindow(hwnd, enabled ? TRUE : FALSE);
+        if (hwnd_) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
     }
-    bool Enabled() override { return hwnd && IsWindowEnabled(hwnd); }
-    const std::wstring caption;
+    bool Enabled() override { return hwnd_ && IsWindowEnabled(hwnd_); }
+    const std::wstring caption_;
 };
 
 class Win32Option final : public OptionButton, public ControlBase {
 public:
     using ControlBase::ControlBase;
     void SetChosen(bool chosen) override;
-    bool Chosen() override { return hwnd && SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    bool Chosen() override {
+        return hwnd_ && SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
 };
 
 // ListBox, DropDownList and ComboBox.
@@ -96,7 +98,7 @@ public:
     std::string Text() override;
 
 private:
-    bool is_list_box() const { return kind == ControlKind::ListBox; }
+    bool is_list_box() const { return kind_ == ControlKind::ListBox; }
     UINT Msg(UINT list_message, UINT combo_message) const {
         return is_list_box() ? list_message : combo_message;
     }
@@ -111,7 +113,7 @@ public:
     // An image without a picture shows nothing, so its window is hidden then: a shown but empty
     // image must not cover the images and the form around it.
     void SetVisible(bool visible) override;
-    bool Visible() override { return visible_ && hwnd; }
+    bool Visible() override { return visible_ && hwnd_; }
     void SyncNative() { ShowNative(visible_ && bitmap_); }
     bool LoadPicture(std::string_view path) override;
     void SetPixels(int width, int height, std::span<const Color> pixels) override;
@@ -127,7 +129,7 @@ public:
 private:
     void Place();
     void Redraw() {
-        if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
+        if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
     }
 
     double left_, top_, width_, height_;
@@ -141,37 +143,40 @@ private:
 class Win32Shape final : public Shape, public ControlBase {
 public:
     Win32Shape(Win32Form& form, const ControlSpec& spec);
-    void SetVisible(bool v) override {
-        visible = v;
+    void SetVisible(bool visible) override {
+        visible_ = visible;
         form_.InvalidateShapes();
     }
     void Paint(HDC dc) const;
-    const RECT box;
-    const int pen_width;
-    bool visible;
+
+private:
+    const RECT box_;
+    const int pen_width_;
+    bool visible_;
 };
 
 class Win32FileListControl final : public ControlBase {
 public:
     using ControlBase::ControlBase;
-    Win32FileList list;
+    Win32FileList list_;
 };
 
 class Win32PlayerControl final : public ControlBase {
 public:
     Win32PlayerControl(Win32Form& form, const ControlSpec& spec);
-    AudioPlayer& get() { return player ? *player : silent; }
-    std::unique_ptr<AudioPlayer> player;
-    SilentPlayer silent;
+    // The DirectShow player, or the silent one once the form has let go of it.
+    AudioPlayer& get() { return player_ ? *player_ : silent_; }
+    std::unique_ptr<AudioPlayer> player_;
+    SilentPlayer silent_;
 };
 
 class Win32Timer final : public Timer, public ControlBase {
 public:
     Win32Timer(Win32Form& form, const ControlSpec& spec, UINT_PTR timer_id)
-        : ControlBase(form, spec), id(timer_id) {}
+        : ControlBase(form, spec), id_(timer_id) {}
     void SetInterval(int milliseconds) override;
     int Interval() override { return interval_; }
-    const UINT_PTR id;
+    const UINT_PTR id_;
 
 private:
     int interval_ = 0;

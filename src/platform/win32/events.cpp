@@ -19,23 +19,24 @@ void Win32Form::Paint() {
 LRESULT Win32Form::CtlColor(HDC dc, HWND child, LRESULT fallback) {
     ControlBase* control = ControlOfWindow(child);
     if (!control) return fallback;
-    switch (control->kind) {
+    switch (control->kind_) {
         case ControlKind::Label:
         case ControlKind::OptionButton:
             SetTextColor(dc,
-                         control->fore ? ColorRefOf(*control->fore) : GetSysColor(COLOR_BTNTEXT));
-            SetBkColor(dc, control->back ? ColorRefOf(*control->back) : back_color_);
-            return reinterpret_cast<LRESULT>(control->back ? control->back_brush.get()
-                                                           : back_brush_used_);
+                         control->fore_ ? ColorRefOf(*control->fore_) : GetSysColor(COLOR_BTNTEXT));
+            SetBkColor(dc, control->back_ ? ColorRefOf(*control->back_) : back_color_);
+            return reinterpret_cast<LRESULT>(control->back_ ? control->back_brush_.get()
+                                                            : back_brush_used_);
         case ControlKind::ListBox:
         case ControlKind::DropDownList:
         case ControlKind::ComboBox:
-            if (!control->fore && !control->back) return fallback;
+            if (!control->fore_ && !control->back_) return fallback;
             SetTextColor(
-                dc, control->fore ? ColorRefOf(*control->fore) : GetSysColor(COLOR_WINDOWTEXT));
-            SetBkColor(dc, control->back ? ColorRefOf(*control->back) : GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(control->back ? control->back_brush.get()
-                                                           : GetSysColorBrush(COLOR_WINDOW));
+                dc, control->fore_ ? ColorRefOf(*control->fore_) : GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc,
+                       control->back_ ? ColorRefOf(*control->back_) : GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(control->back_ ? control->back_brush_.get()
+                                                            : GetSysColorBrush(COLOR_WINDOW));
         default: return fallback;
     }
 }
@@ -49,7 +50,7 @@ void Win32Form::DrawButton(const DRAWITEMSTRUCT& item) {
     const bool focused = item.itemState & ODS_FOCUS;
     const bool disabled = item.itemState & ODS_DISABLED;
     FillRect(dc, &r,
-             button->back_brush ? button->back_brush.get() : GetSysColorBrush(COLOR_BTNFACE));
+             button->back_brush_ ? button->back_brush_.get() : GetSysColorBrush(COLOR_BTNFACE));
     if (focused) {
         FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         InflateRect(&r, -1, -1);
@@ -58,10 +59,10 @@ void Win32Form::DrawButton(const DRAWITEMSTRUCT& item) {
     RECT text = r;
     if (pushed) OffsetRect(&text, 1, 1);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, disabled       ? GetSysColor(COLOR_GRAYTEXT)
-                     : button->fore ? ColorRefOf(*button->fore)
-                                    : GetSysColor(COLOR_BTNTEXT));
-    DrawTextW(dc, button->caption.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SetTextColor(dc, disabled        ? GetSysColor(COLOR_GRAYTEXT)
+                     : button->fore_ ? ColorRefOf(*button->fore_)
+                                     : GetSysColor(COLOR_BTNTEXT));
+    DrawTextW(dc, button->caption_.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     if (focused) {
         RECT focus = r;
         InflateRect(&focus, -3, -3);
@@ -72,7 +73,7 @@ void Win32Form::DrawButton(const DRAWITEMSTRUCT& item) {
 // --- focus and dialog keys ----------------------------------------------------------------
 
 void Win32Form::FocusOn(std::optional<std::size_t> index) {
-    if (index) SetFocus(controls_[*index]->hwnd);
+    if (index) SetFocus(controls_[*index]->hwnd_);
 }
 
 void Win32Form::FocusFirst() { FocusOn(form_rules::FirstFocus(States())); }
@@ -81,7 +82,7 @@ void Win32Form::MoveAmongOptions(std::size_t from, bool forward) {
     const auto next = form_rules::NextOption(States(), from, forward);
     if (!next) return;
     ControlBase& option = *controls_[*next];
-    SetFocus(option.hwnd);
+    SetFocus(option.hwnd_);
     ChooseOption(option);
     Deliver(EventKind::Click, &option);
 }
@@ -99,8 +100,8 @@ bool Win32Form::TranslateKey(const MSG& msg) {
     const std::optional<std::size_t> at = IndexOf(focused);
     const bool dropped =
         focused &&
-        (focused->kind == ControlKind::DropDownList || focused->kind == ControlKind::ComboBox) &&
-        SendMessageW(focused->hwnd, CB_GETDROPPEDSTATE, 0, 0);
+        (focused->kind_ == ControlKind::DropDownList || focused->kind_ == ControlKind::ComboBox) &&
+        SendMessageW(focused->hwnd_, CB_GETDROPPEDSTATE, 0, 0);
     switch (msg.wParam) {
         case VK_TAB:
             if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
@@ -113,7 +114,7 @@ bool Win32Form::TranslateKey(const MSG& msg) {
         case VK_UP:
         case VK_RIGHT:
         case VK_DOWN:
-            if (!focused || focused->kind != ControlKind::OptionButton) return false;
+            if (!focused || focused->kind_ != ControlKind::OptionButton) return false;
             MoveAmongOptions(*at, msg.wParam == VK_RIGHT || msg.wParam == VK_DOWN);
             return true;
         default: return false;
@@ -143,7 +144,7 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             ControlBase* control = ControlOfWindow(reinterpret_cast<HWND>(lparam));
             if (!control) break;
             const UINT code = HIWORD(wparam);
-            switch (control->kind) {
+            switch (control->kind_) {
                 case ControlKind::Button:
                     if (code == BN_CLICKED) Deliver(EventKind::Click, control);
                     break;
@@ -171,7 +172,7 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         }
         case WM_TIMER:
             for (auto* timer : timers_)
-                if (timer->id == wparam) {
+                if (timer->id_ == wparam) {
                     Deliver(EventKind::Timer, timer);
                     return 0;
                 }
@@ -232,7 +233,7 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_NCDESTROY:
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            for (auto& control : controls_) control->hwnd = nullptr;
+            for (auto& control : controls_) control->hwnd_ = nullptr;
             hwnd_ = nullptr;
             break;
         default: break;

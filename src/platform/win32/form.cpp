@@ -109,8 +109,8 @@ void Win32Form::Stack() {
     using form_rules::Layer;
     for (const Layer layer : {Layer::Beneath, Layer::Above})
         for (auto& control : controls_)
-            if (control->hwnd && form_rules::LayerOf(control->kind) == layer)
-                SetWindowPos(control->hwnd, HWND_TOP, 0, 0, 0, 0,
+            if (control->hwnd_ && form_rules::LayerOf(control->kind_) == layer)
+                SetWindowPos(control->hwnd_, HWND_TOP, 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
@@ -162,8 +162,8 @@ HFONT Win32Form::FontFor(const Font& font, const std::wstring& face) {
 
 ControlBase* Win32Form::Find(std::string_view name, int index, ControlKind kind, const char* what) {
     for (auto& control : controls_)
-        if (control->name == name && control->index == index &&
-            form_rules::Answers(kind, control->kind))
+        if (control->name_ == name && control->index_ == index &&
+            form_rules::Answers(kind, control->kind_))
             return control.get();
     NoSuchControl(name_, name, index, what);
 }
@@ -201,7 +201,7 @@ Shape& Win32Form::shape(std::string_view name) {
 }
 FileList& Win32Form::file_list(std::string_view name) {
     return static_cast<Win32FileListControl*>(Find(name, -1, ControlKind::FileList, "file list"))
-        ->list;
+        ->list_;
 }
 AudioPlayer& Win32Form::player(std::string_view name) {
     return static_cast<Win32PlayerControl*>(
@@ -217,7 +217,7 @@ ControlBase* Win32Form::ControlOfWindow(HWND child) {
     while (child && GetParent(child) != hwnd_) child = GetParent(child);
     if (!child) return nullptr;
     for (auto& control : controls_)
-        if (control->hwnd == child) return control.get();
+        if (control->hwnd_ == child) return control.get();
     return nullptr;
 }
 
@@ -226,8 +226,8 @@ void Win32Form::Deliver(EventKind kind, const ControlBase* control, double x, do
     Event event;
     event.kind = kind;
     if (control) {
-        event.control = control->name;
-        event.index = control->index;
+        event.control = control->name_;
+        event.index = control->index_;
     }
     event.x = x;
     event.y = y;
@@ -236,9 +236,9 @@ void Win32Form::Deliver(EventKind kind, const ControlBase* control, double x, do
 
 void Win32Form::ChooseOption(ControlBase& chosen) {
     for (auto* option : options_)
-        if (option->hwnd)
-            SendMessageW(option->hwnd, BM_SETCHECK, option == &chosen ? BST_CHECKED : BST_UNCHECKED,
-                         0);
+        if (option->hwnd_)
+            SendMessageW(option->hwnd_, BM_SETCHECK,
+                         option == &chosen ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 // --- the window ---------------------------------------------------------------------------
@@ -315,8 +315,8 @@ void Win32Form::Close() {
 void Win32Form::Teardown() {
     if (state_ == State::Closed) return;
     if (hwnd_)
-        for (auto* timer : timers_) KillTimer(hwnd_, timer->id);
-    for (auto* player : players_) player->player.reset();  // the music ends with the window
+        for (auto* timer : timers_) KillTimer(hwnd_, timer->id_);
+    for (auto* player : players_) player->player_.reset();  // the music ends with the window
     for (auto* image : images_) image->ClearPicture();
     state_ = State::Closed;
     toolkit_.FormClosed(hwnd_);
@@ -326,7 +326,7 @@ HWND NativeWindow(Form& form) { return HwndOf(form.Handle()); }
 
 HWND NativeControl(Form& form, std::string_view name, int index) {
     for (auto& control : dynamic_cast<Win32Form&>(form).controls())
-        if (control->name == name && control->index == index) return control->hwnd;
+        if (control->name_ == name && control->index_ == index) return control->hwnd_;
     return nullptr;
 }
 
