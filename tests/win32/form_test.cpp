@@ -165,12 +165,19 @@ TEST_F(DialogForm, ColoursAndFacesAreTheTables) {
         SCOPED_TRACE(c.where);
         EXPECT_EQ(PixelOf(c.hwnd, c.at), c.expected);
     }
-    // The label's text in its own colour: the strokes of its bold letters are solid.
-    int text_pixels = 0;
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 80; ++x)
-            text_pixels += PixelOf(Native("Label3"), {x, y}) == RGB(0, 0, 255);
-    EXPECT_GT(text_pixels, 0) << "no pixel of the label's text has its colour";
+    // The texts in their own colours: some pixels of their strokes are solid.
+    const auto pixels_of = [](HWND hwnd, RECT box, COLORREF colour) {
+        int count = 0;
+        HDC dc = GetDC(hwnd);
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) count += GetPixel(dc, x, y) == colour;
+        ReleaseDC(hwnd, dc);
+        return count;
+    };
+    EXPECT_GT(pixels_of(Native("Label3"), {0, 0, 80, 40}, RGB(0, 0, 255)), 0) << "label text";
+    RECT item{};
+    SendMessageW(Native("List1"), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_GT(pixels_of(Native("List1"), item, RGB(255, 255, 0)), 0) << "list item text";
 }
 
 TEST_F(DialogForm, TextsUseTheDefaultFaceAtTheirPointSizes) {
