@@ -1,11 +1,14 @@
 // The desktop services that reach past the program's own windows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
-#include "platform/win32/desktop_services.h"
+#include "platform/win32/desktop.h"
 #include "platform/win32/text.h"
-#include "platform/win32/toolkit_win32.h"
+#include "platform/win32/toolkit.h"
 #include "platform/win32/window_handle.h"
 #include "test_support.h"
 
@@ -18,26 +21,60 @@ constexpr FormSpec kOwner{.name = "TestOwner",
                           .client_height = 2000,
                           .style = FormStyle::ShowWindow};
 
+// The answers that the stand-in password.cpl beside the test program gives in turn, and the
+// log it keeps of the calls (see password_cpl.cpp); both go with the object.
+class PasswordAnswers {
+public:
+    explicit PasswordAnswers(const std::wstring& answers) {
+        wchar_t temp[MAX_PATH + 1] = {};
+        GetTempPathW(MAX_PATH, temp);
+        log_ = std::wstring(temp) + L"orvak-password-" + std::to_wstring(GetCurrentProcessId()) +
+               L"-" + std::to_wstring(GetTickCount64()) + L".log";
+        SetEnvironmentVariableW(L"ORVAK_TEST_PASSWORD_ANSWERS", answers.c_str());
+        SetEnvironmentVariableW(L"ORVAK_TEST_PASSWORD_LOG", log_.c_str());
+    }
+    ~PasswordAnswers() {
+        SetEnvironmentVariableW(L"ORVAK_TEST_PASSWORD_ANSWERS", nullptr);
+        SetEnvironmentVariableW(L"ORVAK_TEST_PASSWORD_LOG", nullptr);
+        DeleteFileW(log_.c_str());
+    }
+    PasswordAnswers(const PasswordAnswers&) = delete;
+    PasswordAnswers& operator=(const PasswordAnswers&) = delete;
+
+    // The log's lines so far: <answer> owner=<owner window's handle> title=<its title>.
+    std::vector<std::string> Calls() const {
+        std::vector<std::string> lines;
+        std::ifstream log{std::filesystem::path(log_)};
+        for (std::string line; std::getline(log, line);) lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::wstring log_;
+};
+
 TEST(Desktop, ThePasswordPromptIsLoadedFromBesideTheProgramAndItsLow16BitsAnswer) {
     Win32Toolkit toolkit(GetModuleHandleW(nullptr));
     testing::Recorder events;
     auto owner = toolkit.CreateForm(kOwner, events);
     Win32Desktop desktop;
     struct Case {
-        const wchar_t* answer;
+        const char* answer;
         bool accepted;
     };
-    const Case cases[] = {{L"1", true}, {L"0", false}, {L"65536", false}, {L"65537", true}};
+    const Case cases[] = {{"1", true}, {"0", false}, {"65536", false}, {"65537", true}};
+    PasswordAnswers answers(L"1,0,65536,65537");
+    const std::string asked_by =
+        " owner=" + std::to_string(reinterpret_cast<LONG_PTR>(NativeWindow(*owner))) +
+        " title=Running Screen Saver";
+    std::size_t calls = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.answer));
-        SetEnvironmentVariableW(L"ORVAK_TEST_PASSWORD_ANSWER", c.answer);
-        SetEnvironmentVariableW(L"ORVAK_TEST_PASSWORD_OWNER", nullptr);
+        SCOPED_TRACE(c.answer);
         EXPECT_EQ(desktop.VerifyScreenSaverPassword(owner->Handle()),
                   std::optional<bool>(c.accepted));
-        wchar_t given[32] = {};
-        GetEnvironmentVariableW(L"ORVAK_TEST_PASSWORD_OWNER", given, 32);
-        EXPECT_EQ(given, std::to_wstring(reinterpret_cast<LONG_PTR>(NativeWindow(*owner))))
-            << "the prompt's owner";
+        const auto log = answers.Calls();
+        ASSERT_EQ(log.size(), ++calls);
+        EXPECT_EQ(log.back(), c.answer + asked_by) << "the prompt's owner";
     }
 }
 

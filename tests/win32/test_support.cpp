@@ -1,6 +1,8 @@
 #include "test_support.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 
 #include "platform/win32/text.h"
 
@@ -35,6 +37,54 @@ RECT RectIn(HWND window, HWND parent) {
     GetWindowRect(window, &r);
     MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
     return r;
+}
+
+COLORREF PixelOf(HWND window, POINT at) {
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, at.x, at.y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+std::filesystem::path TempPath(const wchar_t* name) {
+    wchar_t temp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH, temp);
+    return std::filesystem::path(temp) /
+           (L"orvak-" + std::to_wstring(GetCurrentProcessId()) + L"-" + name);
+}
+
+void WriteBitmap(const std::filesystem::path& path, const std::vector<COLORREF>& row) {
+    const auto width = static_cast<std::uint32_t>(row.size());
+    const std::uint32_t row_bytes = (width * 3 + 3) / 4 * 4;  // rows are padded to 4 bytes
+    std::vector<std::uint8_t> file;
+    const auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    file.push_back('B');
+    file.push_back('M');
+    put(14 + 40 + row_bytes, 4);  // file size
+    put(0, 4);
+    put(14 + 40, 4);  // where the pixels start
+    put(40, 4);       // BITMAPINFOHEADER
+    put(width, 4);
+    put(1, 4);   // height: one row
+    put(1, 2);   // planes
+    put(24, 2);  // bits per pixel
+    put(BI_RGB, 4);
+    put(row_bytes, 4);
+    put(2835, 4);  // 72 dots per inch
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    for (const COLORREF c : row) {
+        file.push_back(GetBValue(c));
+        file.push_back(GetGValue(c));
+        file.push_back(GetRValue(c));
+    }
+    file.resize(14 + 40 + row_bytes, 0);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
 }
 
 std::wstring WinePath(const std::string& unix_path) {

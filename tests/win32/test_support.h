@@ -1,12 +1,13 @@
 // Helpers for the tests that drive real windows on the Wine display.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/form.h"
-#include "platform/win32/toolkit_win32.h"
+#include "platform/win32/toolkit.h"
 
 namespace orvak::win32::testing {
 
@@ -41,6 +42,14 @@ void Settle(Win32Toolkit& toolkit);
 
 // A window's rectangle in the client coordinates of `parent`.
 RECT RectIn(HWND window, HWND parent);
+
+// The colour of one pixel of a window (in its client coordinates) as the screen shows it now.
+COLORREF PixelOf(HWND window, POINT at);
+
+// A path in the temporary folder, with a name of its own for this process.
+std::filesystem::path TempPath(const wchar_t* name);
+// Writes a picture file (24-bit BMP) one pixel high: these colours from the left.
+void WriteBitmap(const std::filesystem::path& path, const std::vector<COLORREF>& row);
 
 // Z:\... for a path of the Linux file system (Wine's drive Z is the root).
 std::wstring WinePath(const std::string& unix_path);

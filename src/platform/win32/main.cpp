@@ -3,7 +3,7 @@
 #include <objbase.h>
 
 #include "platform/win32/handles.h"
-#include "platform/win32/win32_platform.h"
+#include "platform/win32/platform.h"
 #include "startup/program.h"
 
 namespace {

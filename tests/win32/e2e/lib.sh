@@ -8,8 +8,9 @@
 # not judged, except where a test reads which pace setting reached the show.
 #
 # From CTest: ORVAK_PROGRAM (the built program file), ORVAK_HELPERS (the folder of the helper
-# programs), ORVAK_SOURCE_DIR, ORVAK_SAMPLES (the sample media as copied beside the program),
-# ORVAK_E2E_WORK (where the test folders go; a failed test's folder is kept there).
+# programs), ORVAK_PASSWORD_CPL (the stand-in password library), ORVAK_SOURCE_DIR, ORVAK_SAMPLES
+# (the sample media as copied beside the program), ORVAK_E2E_WORK (where the test folders go; a
+# failed test's folder is kept there).
 set -euo pipefail
 
 : "${ORVAK_PROGRAM:?}" "${ORVAK_HELPERS:?}" "${ORVAK_SOURCE_DIR:?}" "${ORVAK_E2E_WORK:?}"

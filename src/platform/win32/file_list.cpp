@@ -1,4 +1,4 @@
-#include "platform/win32/folder_listing.h"
+#include "platform/win32/file_list.h"
 
 #include "platform/win32/win.h"
 

@@ -3,7 +3,7 @@
 //
 // The player is polled as the show polls it. Waits are bounded so that a player that never
 // reaches a state fails the test instead of hanging it; how long anything takes is not judged.
-#include "platform/win32/media/dshow_player.h"
+#include "platform/win32/media/audio_player.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@
 namespace orvak::win32 {
 namespace {
 
-constexpr int kStopped = 0;
-constexpr int kPlaying = 2;
-constexpr int kWaiting = 3;
+using play_state::kPlaying;
+using play_state::kStopped;
+using play_state::kWaiting;
 
 std::string Utf8Path(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
@@ -30,7 +30,7 @@ std::string Utf8Path(const std::filesystem::path& path) {
 
 std::string Fixture(const wchar_t* name) { return Utf8Path(test::MediaFixtures() / name); }
 
-class DirectShowPlayerTest : public ::testing::Test {
+class AudioPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(com_.ok());
@@ -56,9 +56,7 @@ protected:
 bool IsPlaying(std::optional<int> state) { return state == kPlaying; }
 bool IsStopped(std::optional<int> state) { return state == kStopped; }
 
-TEST_F(DirectShowPlayerTest, ReadsStoppedBeforeAnyFile) {
-    EXPECT_EQ(player_->PlayState(), kStopped);
-}
+TEST_F(AudioPlayerTest, ReadsStoppedBeforeAnyFile) { EXPECT_EQ(player_->PlayState(), kStopped); }
 
 std::string FileCaseName(const ::testing::TestParamInfo<const wchar_t*>& info) {
     std::string name;
@@ -67,7 +65,7 @@ std::string FileCaseName(const ::testing::TestParamInfo<const wchar_t*>& info) {
     return name;
 }
 
-class PlaysToTheEnd : public DirectShowPlayerTest,
+class PlaysToTheEnd : public AudioPlayerTest,
                       public ::testing::WithParamInterface<const wchar_t*> {};
 
 // From the open to the end the state reads playing (or waiting while the graph starts), never
@@ -82,7 +80,7 @@ TEST_P(PlaysToTheEnd, ThenReadsStopped) {
 INSTANTIATE_TEST_SUITE_P(EveryKindOfMusic, PlaysToTheEnd,
                          ::testing::Values(L"tone.wav", L"tone.mp3", L"tune.mid"), FileCaseName);
 
-TEST_F(DirectShowPlayerTest, StopEndsTheFileAtOnce) {
+TEST_F(AudioPlayerTest, StopEndsTheFileAtOnce) {
     ASSERT_TRUE(player_->Open(Fixture(L"tone.wav")));
     ASSERT_EQ(PollUntil(IsPlaying), kPlaying);
     player_->Stop();
@@ -91,7 +89,7 @@ TEST_F(DirectShowPlayerTest, StopEndsTheFileAtOnce) {
     EXPECT_EQ(player_->PlayState(), kStopped);
 }
 
-TEST_F(DirectShowPlayerTest, OpenReplacesWhatPlays) {
+TEST_F(AudioPlayerTest, OpenReplacesWhatPlays) {
     ASSERT_TRUE(player_->Open(Fixture(L"tone.mp3")));
     ASSERT_EQ(PollUntil(IsPlaying), kPlaying);
     ASSERT_TRUE(player_->Open(Fixture(L"tone.wav")));
@@ -101,7 +99,7 @@ TEST_F(DirectShowPlayerTest, OpenReplacesWhatPlays) {
 
 // A file that cannot be played leaves the player stopped, ready for the next pick, also after
 // a file that played.
-TEST_F(DirectShowPlayerTest, RefusesWhatIsNoMusic) {
+TEST_F(AudioPlayerTest, RefusesWhatIsNoMusic) {
     ASSERT_TRUE(player_->Open(Fixture(L"tone.wav")));
     for (const std::string& path :
          {Fixture(L"picture.mp3"), Fixture(L"text.wav"), Fixture(L"empty.mid"),
@@ -113,7 +111,7 @@ TEST_F(DirectShowPlayerTest, RefusesWhatIsNoMusic) {
     EXPECT_EQ(PollUntil(IsPlaying), kPlaying);
 }
 
-TEST_F(DirectShowPlayerTest, CanBeDestroyedWhilePlaying) {
+TEST_F(AudioPlayerTest, CanBeDestroyedWhilePlaying) {
     ASSERT_TRUE(player_->Open(Fixture(L"tune.mid")));
     ASSERT_EQ(PollUntil(IsPlaying), kPlaying);
     player_.reset();

@@ -1,7 +1,6 @@
-// The desktop around the program's windows, and the clock.
+// The desktop around the program's windows.
 #pragma once
 
-#include "platform/clock.h"
 #include "platform/desktop.h"
 
 namespace orvak::win32 {
@@ -26,12 +25,6 @@ public:
     bool FileExists(std::string_view path) override;
     void OpenAddress(std::string_view address, WindowHandle owner) override;
     [[noreturn]] void EndProcessNow() override;
-};
-
-// Local time of day.
-class Win32Clock final : public Clock {
-public:
-    double SecondsSinceMidnight() override;
 };
 
 }  // namespace orvak::win32

@@ -4,10 +4,12 @@
 #include "platform/win32/win.h"
 
 #include "platform/platform.h"
-#include "platform/win32/desktop_services.h"
-#include "platform/win32/facts.h"
-#include "platform/win32/registry_store.h"
-#include "platform/win32/toolkit_win32.h"
+#include "platform/win32/clock.h"
+#include "platform/win32/desktop.h"
+#include "platform/win32/program_facts.h"
+#include "platform/win32/registry.h"
+#include "platform/win32/settings_store.h"
+#include "platform/win32/toolkit.h"
 
 namespace orvak::win32 {
 

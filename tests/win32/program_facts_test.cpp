@@ -1,7 +1,8 @@
-// The argument text that the program takes from its full command line.
+// The program facts of the running file, and the argument text it takes from its full command
+// line.
 #include <gtest/gtest.h>
 
-#include "platform/win32/facts.h"
+#include "platform/win32/program_facts.h"
 #include "platform/win32/text.h"
 
 namespace orvak::win32 {

@@ -1,21 +1,30 @@
-#include "platform/win32/facts.h"
+#include "platform/win32/program_facts.h"
 
 #include <cwctype>
 
+#include "platform/text.h"
 #include "platform/win32/text.h"
 
 namespace orvak::win32 {
 
+namespace {
+
+// The program's blanks (platform/text.h) among UTF-16 units.
+constexpr bool IsBlank(wchar_t c) { return c < 0x80 && text::IsBlank(static_cast<char>(c)); }
+
+}  // namespace
+
 std::wstring ArgumentsOf(std::wstring_view line) {
     std::size_t i = 0;
-    while (i < line.size() && (line[i] == L' ' || line[i] == L'\t')) ++i;
+    while (i < line.size() && IsBlank(line[i])) ++i;
     if (i < line.size() && line[i] == L'"') {
         const std::size_t close = line.find(L'"', i + 1);
         i = close == std::wstring_view::npos ? line.size() : close + 1;
     } else {
-        while (i < line.size() && line[i] != L' ' && line[i] != L'\t') ++i;
+        while (i < line.size() && !IsBlank(line[i])) ++i;
     }
-    while (i < line.size() && (line[i] == L' ' || line[i] == L'\t')) ++i;
+    // Only the blanks before the arguments go: those after them are the user's.
+    while (i < line.size() && IsBlank(line[i])) ++i;
     return std::wstring(line.substr(i));
 }
 

@@ -1,17 +1,23 @@
-// Forms built from small layout tables, driven as a user would drive them.
+// Forms built from small layout tables, driven as a user would drive them: the contract of
+// platform/form.h, platform/layout.h and platform/form_rules.h on the Win32 backend.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "platform/win32/desktop_services.h"
+#include "media/media_test_support.h"
+#include "platform/win32/desktop.h"
 #include "platform/win32/text.h"
+#include "platform/win32/toolkit.h"
 #include "platform/win32/window_handle.h"
-#include "platform/win32/toolkit_win32.h"
 #include "test_support.h"
 
 namespace orvak::win32 {
 namespace {
 
+using testing::PixelOf;
 using testing::PumpUntil;
 using testing::Recorder;
 using testing::RectIn;
@@ -19,6 +25,8 @@ using testing::Settle;
 
 constexpr Color kYellow{255, 255, 0};
 constexpr Color kBlack{0, 0, 0};
+constexpr Color kBlue{0, 0, 255};
+constexpr Color kWhite{255, 255, 255};
 constexpr Color kFace{255, 192, 128};
 constexpr Color kPeach{255, 224, 192};
 
@@ -50,6 +58,8 @@ constexpr ControlSpec kDialogControls[] = {
     {.kind = ControlKind::Button, .name = "CmdCancel", .caption = "Cancel", .left = 6240, .top = 3000,
      .width = 1095, .height = 375, .visible = false, .is_cancel = true},
     {.kind = ControlKind::Timer, .name = "Timer1", .interval_ms = 0},
+    {.kind = ControlKind::Label, .name = "Label3", .caption = "Bold", .left = 8880, .top = 3600, .width = 3000,
+     .height = 900, .fore = kBlue, .back = kWhite, .font = {.points = 18, .bold = true, .italic = true}},
 };
 // clang-format on
 
@@ -61,7 +71,7 @@ constexpr FormSpec kDialog{.name = "TestDialog",
                            .style = FormStyle::FixedDialog,
                            .controls = kDialogControls};
 
-class DialogTest : public ::testing::Test {
+class DialogForm : public ::testing::Test {
 protected:
     void SetUp() override {
         events_.record_moves = false;
@@ -82,13 +92,25 @@ protected:
         while (focus && GetParent(focus) != NativeWindow(*form_)) focus = GetParent(focus);
         return focus;
     }
+    // The name in the table of a child window of the form.
+    std::string NameOf(HWND child) {
+        for (const ControlSpec& spec : kDialogControls)
+            if (NativeControl(*form_, spec.name, spec.index) == child)
+                return std::string(spec.name);
+        return "?";
+    }
+    void RedrawAll() {
+        RedrawWindow(NativeWindow(*form_), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Settle(toolkit_);
+    }
 
     Win32Toolkit toolkit_{GetModuleHandleW(nullptr)};
     Recorder events_;
     std::unique_ptr<Form> form_;
 };
 
-TEST_F(DialogTest, ControlsSitAtTheirTwipsInScreenPixels) {
+TEST_F(DialogForm, ControlsSitAtTheirTwipsInScreenPixels) {
     Win32Desktop desktop;
     ASSERT_DOUBLE_EQ(desktop.TwipsPerPixelX(), 15.0) << "the test prefix runs at 96 dots per inch";
     ASSERT_DOUBLE_EQ(desktop.TwipsPerPixelY(), 15.0);
@@ -120,29 +142,9 @@ TEST_F(DialogTest, ControlsSitAtTheirTwipsInScreenPixels) {
     EXPECT_FALSE(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
 }
 
-TEST_F(DialogTest, TextsUseTheDefaultFaceAtTheirPointSizes) {
-    // "MS Sans Serif" on Windows; the test Wine has none of its own fonts, only the system's.
-    const std::wstring face = toolkit_.DefaultFace();
-    EXPECT_TRUE(face == L"MS Sans Serif" || face == L"Liberation Sans") << Narrow(face);
-    const auto font_of = [&](std::string_view control) {
-        LOGFONTW font{};
-        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Native(control), WM_GETFONT, 0, 0)),
-                   sizeof font, &font);
-        return font;
-    };
-    const LOGFONTW label = font_of("Label2");
-    EXPECT_EQ(label.lfFaceName, face);
-    EXPECT_EQ(label.lfHeight, -11);  // 8.25 points at 96 dots per inch
-    EXPECT_EQ(font_of("Command2").lfHeight, -11);
-    form_->label("Label2").SetFontSize(18);
-    EXPECT_EQ(font_of("Label2").lfHeight, -24);
-}
-
-TEST_F(DialogTest, ColoursOfTheFormTheFaceAndTheList) {
+TEST_F(DialogForm, ColoursAndFacesAreTheTables) {
     HWND window = NativeWindow(*form_);
-    RedrawWindow(window, nullptr, nullptr,
-                 RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Settle(toolkit_);
+    RedrawAll();
     struct Case {
         const char* where;
         HWND hwnd;
@@ -156,17 +158,66 @@ TEST_F(DialogTest, ColoursOfTheFormTheFaceAndTheList) {
         {"owner-drawn face", Native("Command2"), {6, 4}, RGB(255, 192, 128)},
         {"list below its items", Native("List1"), {10, list.bottom - 10}, RGB(0, 0, 0)},
         {"shape outline", window, {8 + 20, 40 + 2}, RGB(255, 192, 128)},
+        {"label beside its text", Native("Label3"), {190, 5}, RGB(255, 255, 255)},
     };
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        HDC dc = GetDC(c.hwnd);
-        EXPECT_EQ(GetPixel(dc, c.at.x, c.at.y), c.expected);
-        ReleaseDC(c.hwnd, dc);
+        EXPECT_EQ(PixelOf(c.hwnd, c.at), c.expected);
     }
+    // The texts in their own colours: some pixels of their strokes are solid.
+    const auto pixels_of = [](HWND hwnd, RECT box, COLORREF colour) {
+        int count = 0;
+        HDC dc = GetDC(hwnd);
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) count += GetPixel(dc, x, y) == colour;
+        ReleaseDC(hwnd, dc);
+        return count;
+    };
+    EXPECT_GT(pixels_of(Native("Label3"), {0, 0, 80, 40}, RGB(0, 0, 255)), 0) << "label text";
+    RECT item{};
+    SendMessageW(Native("List1"), LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_GT(pixels_of(Native("List1"), item, RGB(255, 255, 0)), 0) << "list item text";
 }
 
-TEST_F(DialogTest, FocusStartsAtTheLowestTabIndexAndTabFollowsTheOrder) {
+TEST_F(DialogForm, TextsUseTheDefaultFaceAtTheirPointSizes) {
+    // "MS Sans Serif" on Windows; the test Wine has none of its own fonts, only the system's.
+    const std::wstring face = toolkit_.DefaultFace();
+    EXPECT_TRUE(face == L"MS Sans Serif" || face == L"Liberation Sans") << Narrow(face);
+    const auto font_of = [&](std::string_view control) {
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Native(control), WM_GETFONT, 0, 0)),
+                   sizeof font, &font);
+        return font;
+    };
+    const LOGFONTW label = font_of("Label2");
+    EXPECT_EQ(label.lfFaceName, face);
+    EXPECT_EQ(label.lfHeight, -11);  // 8.25 points at 96 dots per inch
+    EXPECT_EQ(label.lfWeight, FW_NORMAL);
+    EXPECT_FALSE(label.lfItalic);
+    EXPECT_EQ(font_of("Command2").lfHeight, -11);
+    const LOGFONTW bold = font_of("Label3");
+    EXPECT_EQ(bold.lfFaceName, face);
+    EXPECT_EQ(bold.lfHeight, -24);
+    EXPECT_EQ(bold.lfWeight, FW_BOLD);
+    EXPECT_TRUE(bold.lfItalic);
+    form_->label("Label2").SetFontSize(18);
+    EXPECT_EQ(font_of("Label2").lfHeight, -24);
+}
+
+TEST_F(DialogForm, ControlsDrawnOnTheFormLieBeneathTheOthers) {
+    // The form's child windows from the top: the buttons and lists above the labels and the
+    // image, each layer with the later ones of the table above the earlier ones.
+    std::vector<std::string> from_the_top;
+    for (HWND child = GetWindow(NativeWindow(*form_), GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT))
+        from_the_top.push_back(NameOf(child));
+    EXPECT_EQ(from_the_top, (std::vector<std::string>{"CmdCancel", "CmdOK", "List1", "Combo2",
+                                                      "Combo1", "Option2", "Option1", "Command5",
+                                                      "Command2", "Label3", "Image1", "Label2"}));
+}
+
+TEST_F(DialogForm, FocusStartsAtTheLowestTabIndexThatCanTakeItAndTabFollowsTheTable) {
     form_->option("Option1").SetChosen(true);
     EXPECT_EQ(Focused(), Native("List1"));
     // Option2 is passed over: the group is entered at its chosen button.
@@ -174,17 +225,29 @@ TEST_F(DialogTest, FocusStartsAtTheLowestTabIndexAndTabFollowsTheOrder) {
         Press(VK_TAB);
         EXPECT_EQ(Focused(), Native(next)) << next;
     }
-    // Hidden controls never take the focus, whatever their place.
+    // Hidden controls never take the focus, whatever their place; nor do disabled ones.
     EXPECT_NE(Focused(), Native("CmdOK"));
+    form_->button("Command2").SetEnabled(false);
+    Press(VK_TAB);
+    EXPECT_EQ(Focused(), Native("Option1"));
 }
 
-TEST_F(DialogTest, EscClicksTheHiddenCancelButton) {
+TEST_F(DialogForm, EscPressesTheCancelButtonHiddenOrNotButNeverADisabledOne) {
     Press(VK_ESCAPE);
     EXPECT_EQ(events_.Count(EventKind::Click, "CmdCancel"), 1);
     EXPECT_EQ(events_.events.size(), 1u);
+    ShowWindow(Native("CmdCancel"), SW_SHOW);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(events_.Count(EventKind::Click, "CmdCancel"), 2);
+    form_->button("CmdCancel").SetEnabled(false);
+    Press(VK_ESCAPE);
+    ShowWindow(Native("CmdCancel"), SW_HIDE);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(events_.Count(EventKind::Click, "CmdCancel"), 2);
+    EXPECT_EQ(events_.events.size(), 2u);
 }
 
-TEST_F(DialogTest, EnterPressesAFocusedButtonButNeverAHiddenDefault) {
+TEST_F(DialogForm, EnterPressesTheFocusedButtonOrAShownDefaultButtonNeverAHiddenOne) {
     ASSERT_EQ(Focused(), Native("List1"));
     Press(VK_RETURN);
     EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 0);
@@ -192,14 +255,44 @@ TEST_F(DialogTest, EnterPressesAFocusedButtonButNeverAHiddenDefault) {
     Press(VK_RETURN);
     EXPECT_EQ(events_.Count(EventKind::Click, "Command5"), 1);
     EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 0);
-    // A default button that shows answers Enter.
+    // A default button that shows answers Enter, while it is enabled.
     ShowWindow(Native("CmdOK"), SW_SHOW);
     SetFocus(Native("List1"));
     Press(VK_RETURN);
     EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 1);
+    form_->button("CmdOK").SetEnabled(false);
+    Press(VK_RETURN);
+    EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 1);
 }
 
-TEST_F(DialogTest, ListSelectionRaisesClickOnlyWhenTheUserChangesIt) {
+TEST_F(DialogForm, OptionButtonsAreOneGroupAndReportTheUsersChoice) {
+    OptionButton& on = form_->option("Option1");
+    OptionButton& off = form_->option("Option2");
+    on.SetChosen(true);
+    off.SetChosen(true);
+    EXPECT_FALSE(on.Chosen());
+    EXPECT_TRUE(off.Chosen());
+    Settle(toolkit_);
+    EXPECT_TRUE(events_.events.empty()) << "choosing from the program raises nothing";
+
+    SendMessageW(Native("Option1"), BM_CLICK, 0, 0);  // the user clicks On
+    Settle(toolkit_);
+    EXPECT_TRUE(on.Chosen());
+    EXPECT_FALSE(off.Chosen());
+    EXPECT_EQ(events_.Count(EventKind::Click, "Option1"), 1);
+
+    SetFocus(Native("Option1"));
+    Press(VK_DOWN);  // the arrow keys move within the group and choose
+    EXPECT_TRUE(off.Chosen());
+    EXPECT_EQ(Focused(), Native("Option2"));
+    EXPECT_EQ(events_.Count(EventKind::Click, "Option2"), 1);
+    Press(VK_DOWN);  // round from the last to the first
+    EXPECT_TRUE(on.Chosen());
+    EXPECT_EQ(Focused(), Native("Option1"));
+    EXPECT_EQ(events_.Count(EventKind::Click, "Option1"), 2);
+}
+
+TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     ListControl& list = form_->list("List1");
     list.SetSelectedIndex(0);
     form_->list("Combo1").SetSelectedIndex(1);
@@ -232,7 +325,11 @@ TEST_F(DialogTest, ListSelectionRaisesClickOnlyWhenTheUserChangesIt) {
     EXPECT_EQ(events_.Count(EventKind::Click, "Combo1"), 1);
 }
 
-TEST_F(DialogTest, TheEditableComboIsEmptyUntilAChoiceAndTypedTextSelectsNothing) {
+TEST_F(DialogForm, ComboBoxesStartWithoutAChoiceAndTypedTextSelectsNothing) {
+    ListControl& choice = form_->list("Combo1");
+    EXPECT_EQ(choice.Count(), 3);
+    EXPECT_EQ(choice.Text(), "");
+    EXPECT_EQ(choice.SelectedIndex(), -1);
     ListControl& combo = form_->list("Combo2");
     EXPECT_EQ(combo.Count(), 3);
     EXPECT_EQ(combo.Text(), "");
@@ -247,41 +344,37 @@ TEST_F(DialogTest, TheEditableComboIsEmptyUntilAChoiceAndTypedTextSelectsNothing
     EXPECT_EQ(combo.Text(), "");
 }
 
-TEST_F(DialogTest, OptionButtonsFormOneGroup) {
-    OptionButton& on = form_->option("Option1");
-    OptionButton& off = form_->option("Option2");
-    on.SetChosen(true);
-    off.SetChosen(true);
-    EXPECT_FALSE(on.Chosen());
-    EXPECT_TRUE(off.Chosen());
-    Settle(toolkit_);
-    EXPECT_TRUE(events_.events.empty()) << "choosing from the program raises nothing";
+TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
+    test::ComApartment com;  // for the picture decoder
+    Image& image = form_->image("Image1");
+    EXPECT_FALSE(image.HasPicture());
+    // A picture file: blue left, red right.
+    const std::filesystem::path file = testing::TempPath(L"two-pixels.bmp");
+    testing::WriteBitmap(file, {RGB(0, 0, 255), RGB(255, 0, 0)});
+    const std::string path = Narrow(file.wstring());
+    ASSERT_TRUE(image.LoadPicture(path));
+    EXPECT_TRUE(image.HasPicture());
+    EXPECT_FALSE(image.LoadPicture(path + ".missing")) << "shows what it showed before";
+    RedrawAll();
+    EXPECT_EQ(PixelOf(Native("Image1"), {10, 40}), RGB(0, 0, 255));
+    EXPECT_EQ(PixelOf(Native("Image1"), {100, 40}), RGB(255, 0, 0));
+    std::filesystem::remove(file);
 
-    SendMessageW(Native("Option1"), BM_CLICK, 0, 0);  // the user clicks On
-    Settle(toolkit_);
-    EXPECT_TRUE(on.Chosen());
-    EXPECT_FALSE(off.Chosen());
-    EXPECT_EQ(events_.Count(EventKind::Click, "Option1"), 1);
-
-    SetFocus(Native("Option1"));
-    Press(VK_DOWN);  // the arrow keys move within the group and choose
-    EXPECT_TRUE(off.Chosen());
-    EXPECT_EQ(Focused(), Native("Option2"));
-    EXPECT_EQ(events_.Count(EventKind::Click, "Option2"), 1);
+    const Color pixels[] = {{255, 0, 0}, {0, 0, 255}};  // red left, blue right
+    image.SetPixels(2, 1, pixels);
+    EXPECT_TRUE(image.HasPicture());
+    image.SetPixels(3, 1, pixels);  // too few pixels: nothing changes
+    RedrawAll();
+    EXPECT_EQ(PixelOf(Native("Image1"), {10, 40}), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(Native("Image1"), {100, 40}), RGB(0, 0, 255));
+    image.ClearPicture();
+    EXPECT_FALSE(image.HasPicture());
+    RedrawAll();
+    EXPECT_EQ(PixelOf(NativeWindow(*form_), {592 + 10, 88 + 40}), RGB(255, 224, 192))
+        << "the form shows through";
 }
 
-TEST_F(DialogTest, AFixedDialogClosesOnlyThroughItsButtons) {
-    SendMessageW(NativeWindow(*form_), WM_SYSCOMMAND, SC_CLOSE, 0);
-    Settle(toolkit_);
-    EXPECT_TRUE(form_->IsOpen());
-    form_->Close();
-    form_->Close();
-    EXPECT_FALSE(form_->IsOpen());
-    EXPECT_EQ(events_.Count(EventKind::Unload), 1);
-    EXPECT_FALSE(IsWindow(NativeWindow(*form_)));
-}
-
-TEST_F(DialogTest, TimersFireAndAnIntervalOfZeroStopsThem) {
+TEST_F(DialogForm, TimersFireUntilAnIntervalOfZeroStopsThem) {
     Timer& timer = form_->timer("Timer1");
     timer.SetInterval(20);
     EXPECT_TRUE(
@@ -293,6 +386,44 @@ TEST_F(DialogTest, TimersFireAndAnIntervalOfZeroStopsThem) {
     // A stopped timer posts nothing more: the queue holds no WM_TIMER for the form.
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, NativeWindow(*form_), WM_TIMER, WM_TIMER, PM_NOREMOVE));
+}
+
+TEST_F(DialogForm, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) {
+    HWND window = NativeWindow(*form_);
+    events_.on_event = [&](const Event& event) {
+        if (event.kind == EventKind::Click && event.control == "Command5") form_->Close();
+    };
+    SendMessageW(Native("Command5"), BM_CLICK, 0, 0);
+    Settle(toolkit_);
+    EXPECT_FALSE(form_->IsOpen());
+    EXPECT_EQ(events_.Count(EventKind::Unload), 1);
+    EXPECT_EQ(events_.events.back().kind, EventKind::Unload) << "the last event of the form";
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(toolkit_.open_forms(), 0);
+    form_->Close();
+    EXPECT_EQ(events_.Count(EventKind::Unload), 1);
+}
+
+TEST_F(DialogForm, AskingForAnUnknownControlOrAnotherKindAborts) {
+    EXPECT_DEATH(form_->button("Nothing"), "form TestDialog has no button Nothing");
+    EXPECT_DEATH(form_->label("Command2"), "form TestDialog has no label Command2");
+    EXPECT_DEATH(form_->image("Image1", 5), "has no image Image1\\(5\\)");
+    EXPECT_DEATH(form_->list("Option1"), "has no list Option1");
+    // Form::list answers for each of the three list kinds.
+    EXPECT_EQ(form_->list("List1").Count(), 3);
+    EXPECT_EQ(form_->list("Combo1").Count(), 3);
+    EXPECT_EQ(form_->list("Combo2").Count(), 3);
+}
+
+TEST_F(DialogForm, AFixedDialogClosesOnlyThroughItsButtons) {
+    SendMessageW(NativeWindow(*form_), WM_SYSCOMMAND, SC_CLOSE, 0);
+    Settle(toolkit_);
+    EXPECT_TRUE(form_->IsOpen());
+    form_->Close();
+    form_->Close();
+    EXPECT_FALSE(form_->IsOpen());
+    EXPECT_EQ(events_.Count(EventKind::Unload), 1);
+    EXPECT_FALSE(IsWindow(NativeWindow(*form_)));
 }
 
 // --- the show window ----------------------------------------------------------------------
@@ -314,13 +445,13 @@ constexpr FormSpec kShow{.name = "TestShow",
                          .style = FormStyle::ShowWindow,
                          .controls = kShowControls};
 
-class ShowTest : public ::testing::Test {
+class ShowForm : public ::testing::Test {
 protected:
     Win32Toolkit toolkit_{GetModuleHandleW(nullptr)};
     Recorder events_;
 };
 
-TEST_F(ShowTest, APopupWithoutTaskbarButtonMaximisedWhenShownThenStretchedAndTopmost) {
+TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScreen) {
     auto form = toolkit_.CreateForm(kShow, events_);
     HWND window = NativeWindow(*form);
     EXPECT_EQ(form->ClientWidth(), 1024);  // as designed until shown
@@ -348,25 +479,7 @@ TEST_F(ShowTest, APopupWithoutTaskbarButtonMaximisedWhenShownThenStretchedAndTop
     EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
-TEST_F(ShowTest, ImagesCoverRoundedEdgesSoTilesMeet) {
-    auto form = toolkit_.CreateForm(kShow, events_);
-    Image& left = form->image("Image1", 0);
-    Image& right = form->image("Image1", 1);
-    left.Move(10.4, 20.6);
-    left.Resize(30.2, 40.5);
-    right.Move(10.4 + 30.2, 20.6);
-    right.Resize(30.2, 40.5);
-    const RECT a = RectIn(NativeControl(*form, "Image1", 0), NativeWindow(*form));
-    const RECT b = RectIn(NativeControl(*form, "Image1", 1), NativeWindow(*form));
-    EXPECT_EQ(a.left, 10);
-    EXPECT_EQ(a.top, 21);
-    EXPECT_EQ(a.right, 41);   // round(40.6)
-    EXPECT_EQ(a.bottom, 61);  // round(61.1)
-    EXPECT_EQ(b.left, a.right);
-    EXPECT_EQ(b.right, 71);  // round(70.8)
-}
-
-TEST_F(ShowTest, KeysAndTheMouseOverTilesAndTextsAreTheForms) {
+TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
     auto form = toolkit_.CreateForm(kShow, events_);
     Image& tile = form->image("Image1", 0);
     tile.Move(0, 0);
@@ -405,7 +518,25 @@ TEST_F(ShowTest, KeysAndTheMouseOverTilesAndTextsAreTheForms) {
     EXPECT_EQ(events_.Count(EventKind::KeyPress), 1);
 }
 
-TEST_F(ShowTest, EmbeddedInAHostWindowAndUnloadedWhenTheHostGoes) {
+TEST_F(ShowForm, TilesSideBySideMeetWithoutAGap) {
+    auto form = toolkit_.CreateForm(kShow, events_);
+    Image& left = form->image("Image1", 0);
+    Image& right = form->image("Image1", 1);
+    left.Move(10.4, 20.6);
+    left.Resize(30.2, 40.5);
+    right.Move(10.4 + 30.2, 20.6);
+    right.Resize(30.2, 40.5);
+    const RECT a = RectIn(NativeControl(*form, "Image1", 0), NativeWindow(*form));
+    const RECT b = RectIn(NativeControl(*form, "Image1", 1), NativeWindow(*form));
+    EXPECT_EQ(a.left, 10);
+    EXPECT_EQ(a.top, 21);
+    EXPECT_EQ(a.right, 41);   // round(40.6)
+    EXPECT_EQ(a.bottom, 61);  // round(61.1)
+    EXPECT_EQ(b.left, a.right);
+    EXPECT_EQ(b.right, 71);  // round(70.8)
+}
+
+TEST_F(ShowForm, EmbeddedInAHostWindowItFollowsTheHostAndUnloadsWhenItGoes) {
     HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
                                 300, 250, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_TRUE(host);
@@ -421,6 +552,13 @@ TEST_F(ShowTest, EmbeddedInAHostWindowAndUnloadedWhenTheHostGoes) {
     EXPECT_EQ(form->ClientHeight(), 112);
     EXPECT_EQ(toolkit_.open_forms(), 1);
 
+    // Moved with its host, it stays at the top left of the host's client area.
+    SetWindowPos(host, nullptr, 60, 45, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle(toolkit_);
+    const RECT inside = RectIn(window, host);
+    EXPECT_EQ(inside.left, 0);
+    EXPECT_EQ(inside.top, 0);
+
     DestroyWindow(host);
     Settle(toolkit_);
     EXPECT_FALSE(form->IsOpen());
@@ -428,7 +566,7 @@ TEST_F(ShowTest, EmbeddedInAHostWindowAndUnloadedWhenTheHostGoes) {
     EXPECT_EQ(toolkit_.open_forms(), 0);
 }
 
-TEST_F(ShowTest, RunReturnsAtOnceWithoutFormsAndWhenTheLastFormCloses) {
+TEST_F(ShowForm, TheLoopEndsWhenTheLastFormClosesAndRunReturnsAtOnceWithoutForms) {
     EXPECT_EQ(toolkit_.Run(), 0);
 
     constexpr FormSpec kSizable{.name = "TestSizable",
@@ -450,23 +588,6 @@ TEST_F(ShowTest, RunReturnsAtOnceWithoutFormsAndWhenTheLastFormCloses) {
     EXPECT_FALSE(first->IsOpen());
     EXPECT_FALSE(second->IsOpen());
     EXPECT_EQ(events_.Count(EventKind::Unload), 2);
-}
-
-TEST_F(DialogTest, AnImageShowsPixelsTheProgramMadeStretchedOverItsBox) {
-    Image& image = form_->image("Image1");
-    EXPECT_FALSE(image.HasPicture());
-    const Color pixels[] = {{255, 0, 0}, {0, 0, 255}};  // red left, blue right
-    image.SetPixels(2, 1, pixels);
-    EXPECT_TRUE(image.HasPicture());
-    image.SetPixels(3, 1, pixels);  // too few pixels: nothing changes
-    RedrawWindow(Native("Image1"), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    Settle(toolkit_);
-    HDC dc = GetDC(Native("Image1"));
-    EXPECT_EQ(GetPixel(dc, 10, 40), RGB(255, 0, 0));
-    EXPECT_EQ(GetPixel(dc, 100, 40), RGB(0, 0, 255));
-    ReleaseDC(Native("Image1"), dc);
-    image.ClearPicture();
-    EXPECT_FALSE(image.HasPicture());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/win32/desktop_services.h"
+#include "platform/win32/desktop.h"
 
 #include "platform/win32/win.h"
 #include <shellapi.h>
@@ -91,11 +91,5 @@ void Win32Desktop::OpenAddress(std::string_view address, WindowHandle owner) {
 }
 
 void Win32Desktop::EndProcessNow() { ExitProcess(0); }
-
-double Win32Clock::SecondsSinceMidnight() {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    return now.wHour * 3600.0 + now.wMinute * 60.0 + now.wSecond + now.wMilliseconds / 1000.0;
-}
 
 }  // namespace orvak::win32

@@ -8,7 +8,7 @@
 // event queue. The end of the file is signalled while the renderer still holds the last of the
 // sound in its buffer, so a graph that has ended reads stopped at once but is let go only by
 // the next Open, a Stop or the player's end: stopping it there would cut off that last part.
-#include "platform/win32/media/dshow_player.h"
+#include "platform/win32/media/audio_player.h"
 
 #include <windows.h>
 #include <dshow.h>
@@ -17,28 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/text.h"
+
 namespace orvak::win32 {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-
-// The play states of the seam.
-constexpr int kStopped = 0;
-constexpr int kPlaying = 2;
-constexpr int kWaiting = 3;
+using play_state::kPlaying;
+using play_state::kStopped;
+using play_state::kWaiting;
 
 constexpr LONG kCueWaitMs = 250;
-
-std::wstring Widen(std::string_view text) {
-    if (text.empty()) return {};
-    const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                         static_cast<int>(text.size()), nullptr, 0);
-    if (size <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                        wide.data(), size);
-    return wide;
-}
 
 // The output pins of a filter.
 std::vector<ComPtr<IPin>> OutputPins(IBaseFilter& filter) {

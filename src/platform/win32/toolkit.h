@@ -1,5 +1,4 @@
-// The window toolkit over Win32: forms built from layout tables, their controls and timers,
-// and the message loop.
+// The window toolkit over Win32: builds the forms (form.h) and runs the message loop.
 #pragma once
 
 #include "platform/win32/win.h"
@@ -7,13 +6,11 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "platform/toolkit.h"
+#include "platform/win32/form.h"
 
 namespace orvak::win32 {
-
-class Win32Form;
 
 class Win32Toolkit final : public Toolkit {
 public:
@@ -42,8 +39,8 @@ public:
     int open_forms() const { return static_cast<int>(forms_.size()); }
 
 private:
-    // Dialog keys (Tab, Esc, Enter, arrows between option buttons) before the message is
-    // dispatched; true when it has been handled.
+    // Hands a key to the dialog keys of the form it was typed in (Win32Form::TranslateKey)
+    // before the message is dispatched; true when the form has handled it.
     bool TranslateKey(const MSG& msg);
     void Handle(const MSG& msg);
 
@@ -54,10 +51,5 @@ private:
     std::map<HWND, Win32Form*> forms_;
     bool running_ = false;
 };
-
-// The native window of a form and of one of its controls (nullptr for controls that have
-// none, such as shapes and timers).
-HWND NativeWindow(Form& form);
-HWND NativeControl(Form& form, std::string_view name, int index = -1);
 
 }  // namespace orvak::win32

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/folder_listing.h"
+#include "platform/win32/file_list.h"
 #include "platform/win32/text.h"
 #include "platform/win32/win.h"
 
@@ -56,7 +56,7 @@ private:
     std::wstring path_;
 };
 
-TEST(FolderListing, OwnVisibleFilesInNameOrderWithoutRegardToCase) {
+TEST(Win32FileList, OwnVisibleFilesInNameOrderWithoutRegardToCase) {
     ScratchFolder folder;
     folder.AddFile(L"b.jpg");
     folder.AddFile(L"\u03a9mega.jpg");  // outside every single-byte code page of the West
@@ -76,7 +76,7 @@ TEST(FolderListing, OwnVisibleFilesInNameOrderWithoutRegardToCase) {
     EXPECT_EQ(list.Name(list.Count()), std::nullopt);
 }
 
-TEST(FolderListing, AFolderThatIsNotThereListsNothing) {
+TEST(Win32FileList, AFolderThatIsNotThereListsNothing) {
     ScratchFolder folder;
     folder.AddFile(L"a.jpg");
     Win32FileList list;

@@ -5,7 +5,7 @@
 // scaled to the asked size in the stored orientation; each of these stages pulls rows from the
 // one before, so the chain never holds a large photo at full size in 32-bit pixels. The result,
 // copied out at the shown size, is then turned upright by its EXIF orientation.
-#include "platform/win32/media/wic_decoder.h"
+#include "platform/win32/media/picture_decoder.h"
 
 #include <windows.h>
 #include <wincodec.h>

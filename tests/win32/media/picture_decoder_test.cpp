@@ -1,6 +1,6 @@
 // The WIC decoder on real files: every format and EXIF orientation comes out upright at
 // exactly the asked size, and unreadable files give nothing.
-#include "platform/win32/media/wic_decoder.h"
+#include "platform/win32/media/picture_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ std::string FileCaseName(const ::testing::TestParamInfo<const wchar_t*>& info) {
     return TestName(info.param);
 }
 
-class WicDecoderTest : public ::testing::Test {
+class PictureDecoderTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(com_.ok()); }
     test::ComApartment com_;
@@ -81,7 +81,7 @@ std::ostream& operator<<(std::ostream& out, const Box& box) {
 
 // The stored picture is 80 x 40 (40 x 80 for the orientations that swap the axes), so the
 // boxes stretch it out of proportion, blow it up and shrink it to one pixel per quadrant.
-class DecodesUpright : public WicDecoderTest,
+class DecodesUpright : public PictureDecoderTest,
                        public ::testing::WithParamInterface<std::tuple<const wchar_t*, Box>> {};
 
 std::string DecodeCaseName(const ::testing::TestParamInfo<std::tuple<const wchar_t*, Box>>& info) {
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Box{36, 60}, Box{320, 90}, Box{2, 2})),
     DecodeCaseName);
 
-TEST_F(WicDecoderTest, ReadsPathsBeyondTheCodePage) {
+TEST_F(PictureDecoderTest, ReadsPathsBeyondTheCodePage) {
     const fs::path folder = fs::temp_directory_path() / L"orvak-wic-\u00c4\u00f1\u65e5\u672c";
     fs::create_directories(folder);
     const fs::path file = folder / L"Stra\u00dfe \u0416\u2605.jpg";
@@ -122,7 +122,7 @@ TEST_F(WicDecoderTest, ReadsPathsBeyondTheCodePage) {
     EXPECT_TRUE(ShowsTheQuadrants(*picture));
 }
 
-class RefusesToDecode : public WicDecoderTest,
+class RefusesToDecode : public PictureDecoderTest,
                         public ::testing::WithParamInterface<const wchar_t*> {};
 
 TEST_P(RefusesToDecode, WhatIsNoPicture) {
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(UnreadableFiles, RefusesToDecode,
                                            L"no-such-file.jpg", L"."),
                          FileCaseName);
 
-TEST_F(WicDecoderTest, RefusesAnEmptyBox) {
+TEST_F(PictureDecoderTest, RefusesAnEmptyBox) {
     const fs::path file = test::MediaFixtures() / L"quadrants-o1.jpg";
     for (const Box box : {Box{0, 30}, Box{40, 0}, Box{-1, 30}, Box{40, -5}}) {
         EXPECT_FALSE(DecodePicture(file, box.width, box.height).has_value()) << box;

@@ -1,0 +1,203 @@
+// The controls of a Win32 form: one class per kind of control (the list kinds share one), and
+// one function per kind that makes the control and its native window on the form.
+#pragma once
+
+#include "platform/win32/win.h"
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/form.h"
+#include "platform/form_rules.h"
+#include "platform/win32/file_list.h"
+#include "platform/win32/form.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/media/picture_decoder.h"
+
+namespace orvak::win32 {
+
+inline COLORREF ColorRefOf(Color c) { return RGB(c.r, c.g, c.b); }
+inline int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+// The text of a window, as GetWindowTextW gives it.
+std::wstring WindowText(HWND window);
+
+// What every control keeps of its table row, and its native window (nullptr for the controls
+// that have none: shapes, file lists, players and timers).
+class ControlBase {
+public:
+    ControlBase(Win32Form& form, const ControlSpec& spec);
+    virtual ~ControlBase() = default;
+    ControlBase(const ControlBase&) = delete;
+    ControlBase& operator=(const ControlBase&) = delete;
+
+    // What the form rules need to know of the control as it is now.
+    form_rules::ControlState State() const;
+    bool StyleVisible() const { return hwnd_ && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE); }
+    void ShowNative(bool visible) {
+        if (hwnd_) ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+    }
+
+    Win32Form& form_;
+    const ControlKind kind_;
+    const std::string name_;
+    const int index_;
+    const int tab_index_;
+    const bool is_default_;
+    const bool is_cancel_;
+    const std::optional<Color> fore_;
+    const std::optional<Color> back_;
+    Font font_;
+    const std::wstring face_;
+    OwnedBrush back_brush_;
+    HWND hwnd_ = nullptr;
+};
+
+class Win32Label final : public Label, public ControlBase {
+public:
+    using ControlBase::ControlBase;
+    void SetText(std::string_view text) override;
+    std::string Text() override;
+    void SetVisible(bool visible) override { ShowNative(visible); }
+    bool Visible() override { return StyleVisible(); }
+    void SetFontSize(double points) override;
+};
+
+class Win32Button final : public Button, public ControlBase {
+public:
+    Win32Button(Win32Form& form, const ControlSpec& spec);
+    void SetEnabled(bool enabled) override {
+        if (hwnd_) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+    }
+    bool Enabled() override { return hwnd_ && IsWindowEnabled(hwnd_); }
+    const std::wstring caption_;
+};
+
+class Win32Option final : public OptionButton, public ControlBase {
+public:
+    using ControlBase::ControlBase;
+    void SetChosen(bool chosen) override;
+    bool Chosen() override {
+        return hwnd_ && SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+};
+
+// ListBox, DropDownList and ComboBox.
+class Win32List final : public ListControl, public ControlBase {
+public:
+    using ControlBase::ControlBase;
+    void AddItem(std::string_view text) override;
+    int Count() override;
+    std::string Item(int i) override;
+    int SelectedIndex() override;
+    void SetSelectedIndex(int i) override;
+    std::string Text() override;
+
+private:
+    bool is_list_box() const { return kind_ == ControlKind::ListBox; }
+    UINT Msg(UINT list_message, UINT combo_message) const {
+        return is_list_box() ? list_message : combo_message;
+    }
+    std::wstring ItemText(int i);
+};
+
+class Win32Image final : public Image, public ControlBase {
+public:
+    Win32Image(Win32Form& form, const ControlSpec& spec);
+    void Move(double left, double top) override;
+    void Resize(double width, double height) override;
+    // An image without a picture shows nothing, so its window is hidden then: a shown but empty
+    // image must not cover the images and the form around it.
+    void SetVisible(bool visible) override;
+    bool Visible() override { return visible_ && hwnd_; }
+    void SyncNative() { ShowNative(visible_ && bitmap_); }
+    bool LoadPicture(std::string_view path) override;
+    void SetPixels(int width, int height, std::span<const Color> pixels) override;
+    // Shows 32-bit blue-green-red pixels, stretched over the box.
+    bool ShowPixels(const DecodedPicture& picture);
+    void ClearPicture() override;
+    bool HasPicture() override { return static_cast<bool>(bitmap_); }
+
+    // The box it covers: round(left) to round(left + width), so tiles side by side meet.
+    RECT Box() const;
+    void Paint(HWND window);
+
+private:
+    void Place();
+    void Redraw() {
+        if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+
+    double left_, top_, width_, height_;
+    OwnedBitmap bitmap_;
+    bool visible_ = false;
+    int bitmap_width_ = 0;
+    int bitmap_height_ = 0;
+};
+
+// Drawn by the form itself, beneath its child windows.
+class Win32Shape final : public Shape, public ControlBase {
+public:
+    Win32Shape(Win32Form& form, const ControlSpec& spec);
+    void SetVisible(bool visible) override {
+        visible_ = visible;
+        form_.InvalidateShapes();
+    }
+    void Paint(HDC dc) const;
+
+private:
+    const RECT box_;
+    const int pen_width_;
+    bool visible_;
+};
+
+class Win32FileListControl final : public ControlBase {
+public:
+    using ControlBase::ControlBase;
+    Win32FileList list_;
+};
+
+class Win32PlayerControl final : public ControlBase {
+public:
+    Win32PlayerControl(Win32Form& form, const ControlSpec& spec);
+    // The DirectShow player, or the silent one once the form has let go of it.
+    AudioPlayer& get() { return player_ ? *player_ : silent_; }
+    std::unique_ptr<AudioPlayer> player_;
+    SilentPlayer silent_;
+};
+
+class Win32Timer final : public Timer, public ControlBase {
+public:
+    Win32Timer(Win32Form& form, const ControlSpec& spec, UINT_PTR timer_id)
+        : ControlBase(form, spec), id_(timer_id) {}
+    void SetInterval(int milliseconds) override;
+    int Interval() override { return interval_; }
+    const UINT_PTR id_;
+
+private:
+    int interval_ = 0;
+};
+
+// The window class of the images' windows (registered by the toolkit).
+inline constexpr wchar_t kImageClass[] = L"Orvak.Image";
+
+// One function per kind of control: each makes the control of the table row `spec` on `form`,
+// with its native window where it has one.
+std::unique_ptr<Win32Label> CreateLabel(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<Win32Button> CreateButton(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<Win32Option> CreateOptionButton(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<Win32List> CreateDropDownList(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<Win32List> CreateComboBox(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<Win32List> CreateListBox(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<Win32Image> CreateImage(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<Win32Shape> CreateShape(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<Win32FileListControl> CreateFileList(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<Win32PlayerControl> CreateAudioPlayer(Win32Form& form, const ControlSpec& spec);
+// `id`: the form's number for the timer, unique among its timers.
+std::unique_ptr<Win32Timer> CreateTimer(Win32Form& form, const ControlSpec& spec, UINT_PTR id);
+
+}  // namespace orvak::win32

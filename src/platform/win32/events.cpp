@@ -1,0 +1,279 @@
+#include "platform/win32/events.h"
+
+#include <windowsx.h>
+
+#include "platform/win32/controls.h"
+#include "platform/win32/form.h"
+
+namespace orvak::win32 {
+
+// --- painting -----------------------------------------------------------------------------
+
+void Win32Form::Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    for (const auto* shape : shapes_) shape->Paint(dc);
+    EndPaint(hwnd_, &ps);
+}
+
+LRESULT Win32Form::CtlColor(HDC dc, HWND child, LRESULT fallback) {
+    ControlBase* control = ControlOfWindow(child);
+    if (!control) return fallback;
+    switch (control->kind_) {
+        case ControlKind::Label:
+        case ControlKind::OptionButton:
+            SetTextColor(dc,
+                         control->fore_ ? ColorRefOf(*control->fore_) : GetSysColor(COLOR_BTNTEXT));
+            SetBkColor(dc, control->back_ ? ColorRefOf(*control->back_) : back_color_);
+            return reinterpret_cast<LRESULT>(control->back_ ? control->back_brush_.get()
+                                                            : back_brush_used_);
+        case ControlKind::ListBox:
+        case ControlKind::DropDownList:
+        case ControlKind::ComboBox:
+            if (!control->fore_ && !control->back_) return fallback;
+            SetTextColor(
+                dc, control->fore_ ? ColorRefOf(*control->fore_) : GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc,
+                       control->back_ ? ColorRefOf(*control->back_) : GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(control->back_ ? control->back_brush_.get()
+                                                            : GetSysColorBrush(COLOR_WINDOW));
+        default: return fallback;
+    }
+}
+
+void Win32Form::DrawButton(const DRAWITEMSTRUCT& item) {
+    auto* button = dynamic_cast<Win32Button*>(ControlOfWindow(item.hwndItem));
+    if (!button) return;
+    HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    const bool pushed = item.itemState & ODS_SELECTED;
+    const bool focused = item.itemState & ODS_FOCUS;
+    const bool disabled = item.itemState & ODS_DISABLED;
+    FillRect(dc, &r,
+             button->back_brush_ ? button->back_brush_.get() : GetSysColorBrush(COLOR_BTNFACE));
+    if (focused) {
+        FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        InflateRect(&r, -1, -1);
+    }
+    DrawEdge(dc, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    RECT text = r;
+    if (pushed) OffsetRect(&text, 1, 1);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, disabled        ? GetSysColor(COLOR_GRAYTEXT)
+                     : button->fore_ ? ColorRefOf(*button->fore_)
+                                     : GetSysColor(COLOR_BTNTEXT));
+    DrawTextW(dc, button->caption_.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (focused) {
+        RECT focus = r;
+        InflateRect(&focus, -3, -3);
+        DrawFocusRect(dc, &focus);
+    }
+}
+
+// --- focus and dialog keys ----------------------------------------------------------------
+
+void Win32Form::FocusOn(std::optional<std::size_t> index) {
+    if (index) SetFocus(controls_[*index]->hwnd_);
+}
+
+void Win32Form::FocusFirst() { FocusOn(form_rules::FirstFocus(States())); }
+
+void Win32Form::MoveAmongOptions(std::size_t from, bool forward) {
+    const auto next = form_rules::NextOption(States(), from, forward);
+    if (!next) return;
+    ControlBase& option = *controls_[*next];
+    SetFocus(option.hwnd_);
+    ChooseOption(option);
+    Deliver(EventKind::Click, &option);
+}
+
+bool Win32Form::Press(std::optional<std::size_t> button) {
+    if (!button) return false;
+    Deliver(EventKind::Click, controls_[*button].get());
+    return true;
+}
+
+bool Win32Form::TranslateKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || style_ == FormStyle::ShowWindow || state_ != State::Open)
+        return false;
+    ControlBase* focused = ControlOfWindow(GetFocus());
+    const std::optional<std::size_t> at = IndexOf(focused);
+    const bool dropped =
+        focused &&
+        (focused->kind_ == ControlKind::DropDownList || focused->kind_ == ControlKind::ComboBox) &&
+        SendMessageW(focused->hwnd_, CB_GETDROPPEDSTATE, 0, 0);
+    switch (msg.wParam) {
+        case VK_TAB:
+            if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+            FocusOn(form_rules::NextFocus(States(), at, GetKeyState(VK_SHIFT) >= 0));
+            return true;
+        // An open drop-down list takes Esc and Enter itself: they close it.
+        case VK_ESCAPE: return !dropped && Press(form_rules::EscButton(States()));
+        case VK_RETURN: return !dropped && Press(form_rules::EnterButton(States(), at));
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN:
+            if (!focused || focused->kind_ != ControlKind::OptionButton) return false;
+            MoveAmongOptions(*at, msg.wParam == VK_RIGHT || msg.wParam == VK_DOWN);
+            return true;
+        default: return false;
+    }
+}
+
+// --- the form's messages ------------------------------------------------------------------
+
+LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+    const HWND hwnd = hwnd_;
+    switch (message) {
+        case WM_ERASEBKGND: {
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            FillRect(reinterpret_cast<HDC>(wparam), &client, back_brush_used_);
+            return 1;
+        }
+        case WM_PAINT: Paint(); return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLOREDIT:
+            return CtlColor(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam),
+                            DefWindowProcW(hwnd, message, wparam, lparam));
+        case WM_DRAWITEM: DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)); return TRUE;
+        case WM_COMMAND: {
+            ControlBase* control = ControlOfWindow(reinterpret_cast<HWND>(lparam));
+            if (!control) break;
+            const UINT code = HIWORD(wparam);
+            switch (control->kind_) {
+                case ControlKind::Button:
+                    if (code == BN_CLICKED) Deliver(EventKind::Click, control);
+                    break;
+                case ControlKind::OptionButton:
+                    if (code == BN_CLICKED) {
+                        ChooseOption(*control);
+                        Deliver(EventKind::Click, control);
+                    }
+                    break;
+                case ControlKind::Label:
+                    if (code == STN_CLICKED) Deliver(EventKind::Click, control);
+                    if (code == STN_DBLCLK) Deliver(EventKind::DblClick, control);
+                    break;
+                case ControlKind::ListBox:
+                    if (code == LBN_SELCHANGE) Deliver(EventKind::Click, control);
+                    if (code == LBN_DBLCLK) Deliver(EventKind::DblClick, control);
+                    break;
+                case ControlKind::DropDownList:
+                case ControlKind::ComboBox:
+                    if (code == CBN_SELCHANGE) Deliver(EventKind::Click, control);
+                    break;
+                default: break;
+            }
+            return 0;
+        }
+        case WM_TIMER:
+            for (auto* timer : timers_)
+                if (timer->id_ == wparam) {
+                    Deliver(EventKind::Timer, timer);
+                    return 0;
+                }
+            break;
+        case WM_KEYDOWN: Deliver(EventKind::KeyDown, nullptr); return 0;
+        case WM_SYSKEYDOWN:
+            Deliver(EventKind::KeyDown, nullptr);
+            if (style_ == FormStyle::ShowWindow) return 0;  // no menu keys on the show
+            break;
+        case WM_CHAR: Deliver(EventKind::KeyPress, nullptr); return 0;
+        case WM_SYSCHAR:
+            if (style_ == FormStyle::ShowWindow) return 0;
+            break;
+        case WM_MOUSEMOVE:
+            Deliver(EventKind::MouseMove, nullptr, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+            return 0;
+        case WM_LBUTTONDOWN:
+            left_down_ = true;
+            Deliver(EventKind::MouseDown, nullptr);
+            return 0;
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: Deliver(EventKind::MouseDown, nullptr); return 0;
+        case WM_XBUTTONDOWN: Deliver(EventKind::MouseDown, nullptr); return TRUE;
+        case WM_LBUTTONUP:
+            if (left_down_) {
+                left_down_ = false;
+                Deliver(EventKind::Click, nullptr);
+            }
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wparam) == WA_INACTIVE) {
+                const HWND focus = GetFocus();
+                if (focus && IsChild(hwnd, focus)) last_focus_ = focus;
+            } else if (!HIWORD(wparam)) {
+                if (last_focus_ && IsWindow(last_focus_) && IsChild(hwnd, last_focus_) &&
+                    IsWindowVisible(last_focus_) && IsWindowEnabled(last_focus_)) {
+                    SetFocus(last_focus_);
+                    return 0;
+                }
+                if (const auto first = form_rules::FirstFocus(States())) {
+                    FocusOn(first);
+                    return 0;
+                }
+            }
+            break;
+        case WM_SYSCOMMAND:
+            // A fixed dialog closes only through its own buttons.
+            if ((wparam & 0xFFF0) == SC_CLOSE && style_ == FormStyle::FixedDialog) return 0;
+            break;
+        case WM_CLOSE: Close(); return 0;
+        case WM_DESTROY:
+            // The host destroying a preview's parent ends up here without Close.
+            if (state_ == State::Open) {
+                state_ = State::Closing;
+                Deliver(EventKind::Unload, nullptr);
+                Teardown();
+            }
+            return 0;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            for (auto& control : controls_) control->hwnd_ = nullptr;
+            hwnd_ = nullptr;
+            break;
+        default: break;
+    }
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+// --- the window procedures ----------------------------------------------------------------
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* form =
+            static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!form) return DefWindowProcW(hwnd, message, wparam, lparam);
+    if (message == WM_NCCREATE) form->Attach(hwnd);
+    return form->HandleMessage(message, wparam, lparam);
+}
+
+LRESULT CALLBACK ImageProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(
+            hwnd, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
+    auto* image = reinterpret_cast<Win32Image*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (message) {
+        case WM_NCHITTEST: return HTTRANSPARENT;  // the mouse over a picture is the form's
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT:
+            if (image) {
+                image->Paint(hwnd);
+                return 0;
+            }
+            break;
+        case WM_NCDESTROY: SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0); break;
+        default: break;
+    }
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+}  // namespace orvak::win32

@@ -1,0 +1,14 @@
+// The window procedures of the forms and of their images. The form's messages, its dialog keys
+// and its painting are Win32Form's own (events.cpp).
+#pragma once
+
+#include "platform/win32/win.h"
+
+namespace orvak::win32 {
+
+// Registered with each form's window class; the form is the window's creation parameter.
+LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// Registered with the images' window class (kImageClass); the image is the creation parameter.
+LRESULT CALLBACK ImageProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+}  // namespace orvak::win32

@@ -1,0 +1,333 @@
+#include "platform/win32/form.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/win32/controls.h"
+#include "platform/win32/events.h"
+#include "platform/win32/text.h"
+#include "platform/win32/toolkit.h"
+#include "platform/win32/window_handle.h"
+
+namespace orvak::win32 {
+
+namespace {
+
+[[noreturn]] void NoSuchControl(std::string_view form, std::string_view name, int index,
+                                const char* kind) {
+    std::fprintf(stderr, "form %.*s has no %s %.*s(%d)\n", static_cast<int>(form.size()),
+                 form.data(), kind, static_cast<int>(name.size()), name.data(), index);
+    std::abort();
+}
+
+}  // namespace
+
+// --- building -----------------------------------------------------------------------------
+
+Win32Form::Win32Form(Win32Toolkit& toolkit, const FormSpec& spec, FormEvents& events)
+    : toolkit_(toolkit),
+      events_(events),
+      name_(spec.name),
+      style_(spec.style),
+      placement_(spec.placement),
+      pending_state_(spec.style == FormStyle::ShowWindow ? WindowState::Maximized
+                                                         : WindowState::Normal),
+      twips_x_(TwipsPerPixel(LOGPIXELSX)),
+      twips_y_(TwipsPerPixel(LOGPIXELSY)) {
+    if (spec.back_system == SystemColor::MenuText) {
+        back_color_ = GetSysColor(COLOR_MENUTEXT);
+        back_brush_used_ = GetSysColorBrush(COLOR_MENUTEXT);
+    } else {
+        back_color_ = ColorRefOf(spec.back);
+        back_brush_.reset(CreateSolidBrush(back_color_));
+        back_brush_used_ = back_brush_.get();
+    }
+    Build(spec);
+}
+
+Win32Form::~Win32Form() {
+    if (state_ == State::Open) Teardown();  // no Unload: the program has let go of the form
+    state_ = State::Closed;
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+void Win32Form::Build(const FormSpec& spec) {
+    const std::wstring window_class = L"Orvak." + Widen(spec.name);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    if (!GetClassInfoExW(toolkit_.instance(), window_class.c_str(), &wc)) {
+        wc = WNDCLASSEXW{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = FormProc;
+        wc.hInstance = toolkit_.instance();
+        wc.hIcon = toolkit_.large_icon();
+        wc.hIconSm = toolkit_.small_icon();
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = window_class.c_str();
+        RegisterClassExW(&wc);
+    }
+
+    DWORD style = WS_CLIPCHILDREN;
+    DWORD ex_style = 0;
+    switch (spec.style) {
+        case FormStyle::FixedDialog: style |= WS_OVERLAPPED | WS_CAPTION; break;
+        case FormStyle::Sizable: style |= WS_OVERLAPPEDWINDOW; break;
+        case FormStyle::ShowWindow:
+            style |= WS_POPUP;
+            ex_style |= WS_EX_TOOLWINDOW;
+            break;
+    }
+    RECT outer{0, 0, Round(spec.client_width / twips_x_), Round(spec.client_height / twips_y_)};
+    AdjustWindowRectEx(&outer, style, FALSE, ex_style);
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    int x = CW_USEDEFAULT;
+    int y = CW_USEDEFAULT;
+    if (spec.style == FormStyle::ShowWindow) {
+        x = 0;
+        y = 0;
+    } else if (spec.placement == FormPlacement::CenterScreen) {
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        x = work.left + (work.right - work.left - width) / 2;
+        y = work.top + (work.bottom - work.top - height) / 2;
+    }
+    CreateWindowExW(ex_style, window_class.c_str(), Widen(spec.caption).c_str(), style, x, y, width,
+                    height, nullptr, nullptr, toolkit_.instance(), this);
+    if (!hwnd_) {
+        std::fprintf(stderr, "cannot create the window of form %s\n", name_.c_str());
+        std::abort();
+    }
+    toolkit_.FormOpened(hwnd_, *this);
+    for (const ControlSpec& control : spec.controls) CreateControl(control);
+    Stack();
+}
+
+void Win32Form::Stack() {
+    // Each window to the top in turn, layer by layer in table order, leaves the later ones of
+    // a layer above the earlier ones and the upper layer above the lower.
+    using form_rules::Layer;
+    for (const Layer layer : {Layer::Beneath, Layer::Above})
+        for (auto& control : controls_)
+            if (control->hwnd_ && form_rules::LayerOf(control->kind_) == layer)
+                SetWindowPos(control->hwnd_, HWND_TOP, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+template <typename T>
+T& Win32Form::Add(std::unique_ptr<T> control) {
+    T& added = *control;
+    controls_.push_back(std::move(control));
+    return added;
+}
+
+void Win32Form::CreateControl(const ControlSpec& spec) {
+    switch (spec.kind) {
+        case ControlKind::Label: Add(CreateLabel(*this, spec)); break;
+        case ControlKind::Button: Add(CreateButton(*this, spec)); break;
+        case ControlKind::OptionButton:
+            options_.push_back(&Add(CreateOptionButton(*this, spec)));
+            break;
+        case ControlKind::DropDownList: Add(CreateDropDownList(*this, spec)); break;
+        case ControlKind::ComboBox: Add(CreateComboBox(*this, spec)); break;
+        case ControlKind::ListBox: Add(CreateListBox(*this, spec)); break;
+        case ControlKind::Image: images_.push_back(&Add(CreateImage(*this, spec))); break;
+        case ControlKind::Shape: shapes_.push_back(&Add(CreateShape(*this, spec))); break;
+        case ControlKind::FileList: Add(CreateFileList(*this, spec)); break;
+        case ControlKind::AudioPlayer:
+            players_.push_back(&Add(CreateAudioPlayer(*this, spec)));
+            break;
+        case ControlKind::Timer:
+            timers_.push_back(&Add(CreateTimer(*this, spec, timers_.size() + 1)));
+            break;
+    }
+}
+
+HFONT Win32Form::FontFor(const Font& font, const std::wstring& face) {
+    const std::wstring& chosen = face.empty() ? toolkit_.DefaultFace() : face;
+    const int height = -Round(font.points * 1440.0 / twips_y_ / 72.0);
+    auto key = std::make_tuple(height, font.bold, font.italic, chosen);
+    auto found = fonts_.find(key);
+    if (found == fonts_.end()) {
+        HFONT created = CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+                                    font.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                    VARIABLE_PITCH | FF_SWISS, chosen.c_str());
+        found = fonts_.emplace(key, OwnedFont(created)).first;
+    }
+    return found->second.get();
+}
+
+// --- the controls by name -----------------------------------------------------------------
+
+ControlBase* Win32Form::Find(std::string_view name, int index, ControlKind kind, const char* what) {
+    for (auto& control : controls_)
+        if (control->name_ == name && control->index_ == index &&
+            form_rules::Answers(kind, control->kind_))
+            return control.get();
+    NoSuchControl(name_, name, index, what);
+}
+
+std::vector<form_rules::ControlState> Win32Form::States() const {
+    std::vector<form_rules::ControlState> states;
+    states.reserve(controls_.size());
+    for (const auto& control : controls_) states.push_back(control->State());
+    return states;
+}
+
+std::optional<std::size_t> Win32Form::IndexOf(const ControlBase* control) const {
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i].get() == control) return i;
+    return std::nullopt;
+}
+
+Label& Win32Form::label(std::string_view name) {
+    return *static_cast<Win32Label*>(Find(name, -1, ControlKind::Label, "label"));
+}
+Button& Win32Form::button(std::string_view name) {
+    return *static_cast<Win32Button*>(Find(name, -1, ControlKind::Button, "button"));
+}
+OptionButton& Win32Form::option(std::string_view name) {
+    return *static_cast<Win32Option*>(Find(name, -1, ControlKind::OptionButton, "option button"));
+}
+ListControl& Win32Form::list(std::string_view name) {
+    return *static_cast<Win32List*>(Find(name, -1, ControlKind::ListBox, "list"));
+}
+Image& Win32Form::image(std::string_view name, int index) {
+    return *static_cast<Win32Image*>(Find(name, index, ControlKind::Image, "image"));
+}
+Shape& Win32Form::shape(std::string_view name) {
+    return *static_cast<Win32Shape*>(Find(name, -1, ControlKind::Shape, "shape"));
+}
+FileList& Win32Form::file_list(std::string_view name) {
+    return static_cast<Win32FileListControl*>(Find(name, -1, ControlKind::FileList, "file list"))
+        ->list_;
+}
+AudioPlayer& Win32Form::player(std::string_view name) {
+    return static_cast<Win32PlayerControl*>(
+               Find(name, -1, ControlKind::AudioPlayer, "audio player"))
+        ->get();
+}
+Timer& Win32Form::timer(std::string_view name) {
+    return *static_cast<Win32Timer*>(Find(name, -1, ControlKind::Timer, "timer"));
+}
+
+ControlBase* Win32Form::ControlOfWindow(HWND child) {
+    // A combo box's edit field belongs to the combo box: climb to the form's own child.
+    while (child && GetParent(child) != hwnd_) child = GetParent(child);
+    if (!child) return nullptr;
+    for (auto& control : controls_)
+        if (control->hwnd_ == child) return control.get();
+    return nullptr;
+}
+
+void Win32Form::Deliver(EventKind kind, const ControlBase* control, double x, double y) {
+    if (state_ == State::Closed) return;
+    Event event;
+    event.kind = kind;
+    if (control) {
+        event.control = control->name_;
+        event.index = control->index_;
+    }
+    event.x = x;
+    event.y = y;
+    events_.OnEvent(event);
+}
+
+void Win32Form::ChooseOption(ControlBase& chosen) {
+    for (auto* option : options_)
+        if (option->hwnd_)
+            SendMessageW(option->hwnd_, BM_SETCHECK,
+                         option == &chosen ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+// --- the window ---------------------------------------------------------------------------
+
+void Win32Form::SetCaption(std::string_view caption) {
+    SetWindowTextW(hwnd_, Widen(caption).c_str());
+}
+
+WindowHandle Win32Form::Handle() { return HandleOf(hwnd_); }
+
+void Win32Form::Show() {
+    if (state_ != State::Open) return;
+    if (!shown_once_) {
+        shown_once_ = true;
+        ShowWindow(hwnd_,
+                   pending_state_ == WindowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    } else {
+        ShowWindow(hwnd_, SW_SHOW);
+    }
+    UpdateWindow(hwnd_);
+    const HWND focus = GetFocus();
+    if (!focus || (focus != hwnd_ && !IsChild(hwnd_, focus))) SetForegroundWindow(hwnd_);
+    if (!ControlOfWindow(GetFocus())) FocusFirst();
+}
+
+void Win32Form::Activate() {
+    if (state_ != State::Open) return;
+    if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+    ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+}
+
+void Win32Form::SetWindowState(WindowState state) {
+    if (state_ != State::Open) return;
+    if (!IsWindowVisible(hwnd_)) {
+        pending_state_ = state;
+        return;
+    }
+    ShowWindow(hwnd_, state == WindowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+}
+
+void Win32Form::SetOuterBounds(const PixelRect& bounds) {
+    if (state_ != State::Open) return;
+    SetWindowPos(hwnd_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Form::MakeTopmost() {
+    if (state_ == State::Open)
+        SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void Win32Form::EmbedInto(WindowHandle parent, int width, int height) {
+    if (state_ != State::Open) return;
+    const HWND host = HwndOf(parent);
+    const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
+    SetWindowLongW(hwnd_, GWL_STYLE, style | WS_CHILD);
+    SetParent(hwnd_, host);
+    SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(host));
+    SetWindowPos(hwnd_, nullptr, 0, 0, width, height,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+// --- closing ------------------------------------------------------------------------------
+
+void Win32Form::Close() {
+    if (state_ != State::Open) return;
+    state_ = State::Closing;
+    Deliver(EventKind::Unload, nullptr);
+    Teardown();
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+void Win32Form::Teardown() {
+    if (state_ == State::Closed) return;
+    if (hwnd_)
+        for (auto* timer : timers_) KillTimer(hwnd_, timer->id_);
+    for (auto* player : players_) player->player_.reset();  // the music ends with the window
+    for (auto* image : images_) image->ClearPicture();
+    state_ = State::Closed;
+    toolkit_.FormClosed(hwnd_);
+}
+
+HWND NativeWindow(Form& form) { return HwndOf(form.Handle()); }
+
+HWND NativeControl(Form& form, std::string_view name, int index) {
+    for (auto& control : dynamic_cast<Win32Form&>(form).controls())
+        if (control->name_ == name && control->index_ == index) return control->hwnd_;
+    return nullptr;
+}
+
+}  // namespace orvak::win32

@@ -1,0 +1,146 @@
+// A form over Win32: a top-level window built from a layout table, with a child window for
+// each control that has one.
+#pragma once
+
+#include "platform/win32/win.h"
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "platform/form.h"
+#include "platform/form_rules.h"
+#include "platform/win32/handles.h"
+
+namespace orvak::win32 {
+
+class Win32Toolkit;
+class ControlBase;
+class Win32Image;
+class Win32Option;
+class Win32PlayerControl;
+class Win32Shape;
+class Win32Timer;
+
+class Win32Form final : public Form {
+public:
+    Win32Form(Win32Toolkit& toolkit, const FormSpec& spec, FormEvents& events);
+    ~Win32Form() override;
+    Win32Form(const Win32Form&) = delete;
+    Win32Form& operator=(const Win32Form&) = delete;
+
+    Label& label(std::string_view name) override;
+    Button& button(std::string_view name) override;
+    OptionButton& option(std::string_view name) override;
+    ListControl& list(std::string_view name) override;
+    using Form::image;
+    Image& image(std::string_view name, int index) override;
+    Shape& shape(std::string_view name) override;
+    FileList& file_list(std::string_view name) override;
+    AudioPlayer& player(std::string_view name) override;
+    Timer& timer(std::string_view name) override;
+
+    void SetCaption(std::string_view caption) override;
+    void Show() override;
+    void Activate() override;
+    void SetWindowState(WindowState state) override;
+    void SetOuterBounds(const PixelRect& bounds) override;
+    void MakeTopmost() override;
+    void EmbedInto(WindowHandle parent, int width, int height) override;
+    double ClientWidth() override { return ClientRect().right; }
+    double ClientHeight() override { return ClientRect().bottom; }
+    WindowHandle Handle() override;
+    void Close() override;
+    bool IsOpen() override { return state_ == State::Open; }
+
+    // For the controls.
+    void Attach(HWND hwnd) { hwnd_ = hwnd; }
+    const std::vector<std::unique_ptr<ControlBase>>& controls() const { return controls_; }
+    HWND hwnd() const { return hwnd_; }
+    Win32Toolkit& toolkit() { return toolkit_; }
+    FormStyle style() const { return style_; }
+    HBRUSH back_brush() const { return back_brush_used_; }
+    COLORREF back_color() const { return back_color_; }
+    double twips_x() const { return twips_x_; }
+    double twips_y() const { return twips_y_; }
+    bool closed() const { return state_ == State::Closed; }
+    HFONT FontFor(const Font& font, const std::wstring& face);
+    void Deliver(EventKind kind, const ControlBase* control, double x = 0, double y = 0);
+    void ChooseOption(ControlBase& chosen);
+    void InvalidateShapes() {
+        if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
+    }
+
+    // The form's messages (events.cpp).
+    LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+    // Dialog keys (Tab, Esc, Enter, arrows between option buttons) before the message is
+    // dispatched; true when it has been handled.
+    bool TranslateKey(const MSG& msg);
+    // The control whose window is `child` or holds it; nullptr for none of the form's.
+    ControlBase* ControlOfWindow(HWND child);
+
+private:
+    enum class State { Open, Closing, Closed };
+
+    template <typename T>
+    T& Add(std::unique_ptr<T> control);
+    void Build(const FormSpec& spec);
+    void Stack();
+    void CreateControl(const ControlSpec& spec);
+    ControlBase* Find(std::string_view name, int index, ControlKind kind, const char* what);
+    RECT ClientRect() const {
+        RECT r{};
+        if (hwnd_) GetClientRect(hwnd_, &r);
+        return r;
+    }
+    void Teardown();
+    // Painting (events.cpp).
+    void Paint();
+    LRESULT CtlColor(HDC dc, HWND child, LRESULT fallback);
+    void DrawButton(const DRAWITEMSTRUCT& item);
+    // The controls as the form rules (form_rules.h) see them now: entry i is controls_[i].
+    std::vector<form_rules::ControlState> States() const;
+    std::optional<std::size_t> IndexOf(const ControlBase* control) const;
+    // Focus and dialog keys, as the form rules answer (events.cpp).
+    void FocusFirst();
+    void FocusOn(std::optional<std::size_t> index);
+    void MoveAmongOptions(std::size_t from, bool forward);
+    bool Press(std::optional<std::size_t> button);
+
+    Win32Toolkit& toolkit_;
+    FormEvents& events_;
+    const std::string name_;
+    const FormStyle style_;
+    const FormPlacement placement_;
+    HWND hwnd_ = nullptr;
+    State state_ = State::Open;
+    bool shown_once_ = false;
+    WindowState pending_state_;
+    double twips_x_;
+    double twips_y_;
+    COLORREF back_color_ = 0;
+    OwnedBrush back_brush_;
+    HBRUSH back_brush_used_ = nullptr;
+    HWND last_focus_ = nullptr;
+    bool left_down_ = false;
+
+    std::vector<std::unique_ptr<ControlBase>> controls_;
+    std::map<std::tuple<int, bool, bool, std::wstring>, OwnedFont> fonts_;
+    std::vector<Win32Timer*> timers_;
+    std::vector<Win32Shape*> shapes_;
+    std::vector<Win32Image*> images_;
+    std::vector<Win32Option*> options_;
+    std::vector<Win32PlayerControl*> players_;
+};
+
+// The native window of a form and of one of its controls (nullptr for controls that have
+// none, such as shapes and timers).
+HWND NativeWindow(Form& form);
+HWND NativeControl(Form& form, std::string_view name, int index = -1);
+
+}  // namespace orvak::win32
