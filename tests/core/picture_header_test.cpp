@@ -29,7 +29,9 @@ void Put32(Bytes& b, std::uint32_t v) {
 // marker `sof` (0xC0 baseline, 0xC2 progressive) with three components sampled 2x2, 1x1, 1x1.
 Bytes Jpeg(std::uint32_t width, std::uint32_t height, std::uint8_t sof = 0xC0,
            std::size_t app_bytes = 100) {
-    Bytes b{0xFF, 0xD8, 0xFF, 0xE1};
+    Bytes b;
+    b.reserve(app_bytes + 32);
+    b.insert(b.end(), {0xFF, 0xD8, 0xFF, 0xE1});
     Put16Big(b, static_cast<std::uint32_t>(app_bytes + 2));
     b.insert(b.end(), app_bytes, 0x55);
     b.insert(b.end(), {0xFF, 0xFF, sof});  // a fill byte before the marker

@@ -413,6 +413,8 @@ TEST_F(DialogForm, AskingForAnUnknownControlOrAnotherKindAborts) {
     EXPECT_EQ(form_->list("List1").Count(), 3);
     EXPECT_EQ(form_->list("Combo1").Count(), 3);
     EXPECT_EQ(form_->list("Combo2").Count(), 3);
+    form_->Close();
+    EXPECT_DEATH(form_->list("List1"), "has no more controls since it closed: List1");
 }
 
 TEST_F(DialogForm, AFixedDialogClosesOnlyThroughItsButtons) {

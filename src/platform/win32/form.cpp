@@ -161,6 +161,9 @@ HFONT Win32Form::FontFor(const Font& font, const std::wstring& face) {
 // --- the controls by name -----------------------------------------------------------------
 
 ControlBase* Win32Form::Find(std::string_view name, int index, ControlKind kind, const char* what) {
+    // Its Unload is the last a form's handlers see of its controls.
+    if (state_ == State::Closed)
+        NoSuchControl(name_, name, index, "more controls since it closed:");
     for (auto& control : controls_)
         if (control->name_ == name && control->index_ == index &&
             form_rules::Answers(kind, control->kind_))
