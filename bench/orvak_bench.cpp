@@ -74,7 +74,7 @@ void DecodeBenchmark(const fs::path& photo, int runs) {
                 static_cast<double>(fs::file_size(photo)) / 1e6, runs);
     const QString path = QString::fromStdString(photo);
     const Timing ours = Time(runs, [&] {
-        const QImage tile = qt::DecodePicture(path, {192, 108});
+        const QImage tile = qt::DecodePicture(photo.string(), {192, 108});
         if (tile.size() != QSize(192, 108)) std::fprintf(stderr, "decode failed\n");
     });
     const Timing djpeg = Time(runs, [&] {

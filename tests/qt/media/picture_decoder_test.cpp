@@ -20,6 +20,11 @@
 namespace orvak::qt {
 namespace {
 
+// The decoder opens files by the bytes of their names; the tests' names are UTF-8.
+QImage DecodePicture(const QString& path, QSize box) {
+    return qt::DecodePicture(path.toStdString(), box);
+}
+
 const QColor kRed(220, 30, 30), kGreen(30, 200, 40), kBlue(30, 40, 220), kWhite(250, 250, 250);
 
 // A picture of four coloured quarters: red, green on top; blue, white below.
