@@ -12,6 +12,7 @@
 #include "platform/qt/form.h"
 #include "platform/qt/platform.h"
 #include "startup/program.h"
+#include "form_support.h"
 #include "test_support.h"
 
 namespace orvak::qt::test {
@@ -83,11 +84,14 @@ TEST_F(QtDialogTest, OpensWithTheStoresDefaultsAndTheFirstPictureShown) {
     EXPECT_TRUE(W<QRadioButton>("Option1")->isChecked());
     EXPECT_EQ(W<QListWidget>("List1")->count(), 2);
     EXPECT_EQ(QApplication::focusWidget(), W("List1"));
+    // The preview's picture is decoded off the event loop: it shows a moment later.
+    EXPECT_TRUE(WaitFor([&] { return Preview() == QColor(Qt::red); }));
     EXPECT_EQ(Preview(), QColor(Qt::red));
 
     auto* list = W<QListWidget>("List1");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(1)).center());
+    EXPECT_TRUE(WaitFor([&] { return Preview() == QColor(Qt::green); }));
     EXPECT_EQ(Preview(), QColor(Qt::green));
 }
 

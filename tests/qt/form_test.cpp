@@ -352,7 +352,8 @@ TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
     const int middle = view->width() / 2;
     EXPECT_FALSE(image.HasPicture());
     ASSERT_TRUE(image.LoadPicture(red));
-    EXPECT_TRUE(image.HasPicture());
+    EXPECT_TRUE(image.HasPicture());  // while it is decoded, off the event loop
+    EXPECT_TRUE(WaitFor([&] { return at(middle) == QColor(Qt::red); }));
     EXPECT_EQ(at(middle), QColor(Qt::red));
     EXPECT_FALSE(image.LoadPicture(garbage));
     EXPECT_FALSE(image.LoadPicture(home + "/missing.jpg"));
@@ -378,7 +379,9 @@ TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
     empty.SetVisible(true);
     empty.Resize(20, 20);
     QWidget* grown = W(form, "Image1(1)");
-    EXPECT_EQ(grown->grab().toImage().pixelColor(10, 10), QColor(Qt::red));
+    const auto grown_at = [&] { return grown->grab().toImage().pixelColor(10, 10); };
+    EXPECT_TRUE(WaitFor([&] { return grown_at() == QColor(Qt::red); }));
+    EXPECT_EQ(grown_at(), QColor(Qt::red));
 }
 
 TEST_F(DialogForm, TimersFireUntilAnIntervalOfZeroStopsThem) {

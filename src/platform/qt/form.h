@@ -21,6 +21,7 @@ namespace orvak::qt {
 
 class Control;
 class FormWidget;
+class PictureLoader;
 class QtToolkit;
 
 class QtForm final : public Form {
@@ -91,6 +92,8 @@ private:
     const FormStyle style_;
     const FormPlacement placement_;
     QPointer<FormWidget> widget_;
+    // Its images' pictures, decoded off the event loop; it closes with the form.
+    std::unique_ptr<PictureLoader> pictures_;
     std::map<std::pair<std::string, int>, std::unique_ptr<Control>> controls_;
     std::vector<Control*> table_;  // the controls in the table's order
     bool open_ = true;

@@ -30,6 +30,7 @@ QtToolkit::~QtToolkit() {
     if (pointer_blank_) QGuiApplication::restoreOverrideCursor();
     // Forms that closed leave their widgets to be deleted by the event loop; let them go now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (std::thread& worker : finishing_) worker.join();
 }
 
 std::unique_ptr<Form> QtToolkit::CreateForm(const FormSpec& spec, FormEvents& events) {

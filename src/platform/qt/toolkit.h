@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/toolkit.h"
@@ -58,6 +59,9 @@ public:
     void FormOpened(QtForm* form);
     void FormClosed(QtForm* form);
     std::unique_ptr<AudioPlayer> CreatePlayer();
+    // A closed form's decoding thread, which ends once its decode in flight is done: joined when
+    // the toolkit goes, never before (nothing waits for a decode).
+    void KeepUntilExit(std::thread worker) { finishing_.push_back(std::move(worker)); }
 
 private:
     SdlAudio* audio_;
@@ -67,6 +71,7 @@ private:
     int pointer_count_ = 0;
     bool pointer_blank_ = false;
     int modal_depth_ = 0;
+    std::vector<std::thread> finishing_;
 };
 
 }  // namespace orvak::qt
