@@ -95,7 +95,7 @@ QtForm::~QtForm() {
     if (widget_) {
         widget_->Forget();
         widget_->hide();
-        widget_->deleteLater();
+        if (!left_to_the_end_) widget_->deleteLater();
     }
     if (open_) {
         // Destroyed while open: no Unload, the handlers may be going already.
@@ -318,6 +318,11 @@ WindowHandle QtForm::Handle() {
 void QtForm::Close() {
     if (!open_ || closing_) return;
     closing_ = true;
+    // Gone from the screen before anything else.
+    if (widget_) {
+        widget_->hide();
+        if (x11::Available()) x11::Flush();
+    }
     pictures_->Close();
     events_.OnEvent(Event{.kind = EventKind::Unload});
     open_ = false;
@@ -325,8 +330,13 @@ void QtForm::Close() {
     if (raise_timer_) raise_timer_->stop();
     if (host_poll_) host_poll_->stop();
     if (widget_) {
-        widget_->hide();
-        widget_->deleteLater();
+        // The last form of a running loop: the program ends now, and tearing down a large
+        // window (its native window, its backing store, its pictures) would only delay that.
+        left_to_the_end_ = toolkit_.EndsWith(this);
+        if (left_to_the_end_)
+            toolkit_.KeepUntilExit(widget_.data());
+        else
+            widget_->deleteLater();
     }
     toolkit_.FormClosed(this);
 }

@@ -99,6 +99,7 @@ private:
     bool open_ = true;
     bool closing_ = false;
     bool shown_once_ = false;
+    bool left_to_the_end_ = false;  // its widget is the toolkit's to delete when it goes
     WindowState state_ = WindowState::Maximized;
     QPointer<QTimer> raise_timer_;
     QPointer<QTimer> host_poll_;

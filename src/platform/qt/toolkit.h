@@ -1,6 +1,9 @@
 // The window toolkit of the Linux build: Qt Widgets forms built from layout tables.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include <memory>
 #include <thread>
 #include <vector>
@@ -62,6 +65,11 @@ public:
     // A closed form's decoding thread, which ends once its decode in flight is done: joined when
     // the toolkit goes, never before (nothing waits for a decode).
     void KeepUntilExit(std::thread worker) { finishing_.push_back(std::move(worker)); }
+    // Whether closing `form` ends the running event loop: it is the last open form.
+    bool EndsWith(const QtForm* form) const;
+    // The widget of the form whose closing ends the loop, hidden: deleted when the toolkit goes
+    // (in tests), not by the loop on its way out, so that the program ends at once.
+    void KeepUntilExit(QWidget* widget) { kept_widgets_.emplace_back(widget); }
 
 private:
     SdlAudio* audio_;
@@ -72,6 +80,7 @@ private:
     bool pointer_blank_ = false;
     int modal_depth_ = 0;
     std::vector<std::thread> finishing_;
+    std::vector<QPointer<QWidget>> kept_widgets_;
 };
 
 }  // namespace orvak::qt
