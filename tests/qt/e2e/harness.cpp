@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,7 +100,14 @@ bool Process::Running() {
 }
 
 std::optional<int> Process::WaitExit(std::chrono::milliseconds limit) {
-    WaitUntil([&] { return !Running(); }, limit, 5ms);
+    // A descriptor of the process, readable the moment it ends: no polling delay.
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (fd >= 0 && Running()) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(limit.count()));
+    }
+    if (fd >= 0) ::close(fd);
+    WaitUntil([&] { return !Running(); }, fd >= 0 ? 0ms : limit, 1ms);
     return exit_;
 }
 
