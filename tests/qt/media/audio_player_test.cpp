@@ -172,6 +172,49 @@ TEST_F(SdlAudioTest, PlayersDoNotStopEachOthersMusic) {
     EXPECT_FALSE(Mix_PlayingMusic()) << "destroying the player that plays stops it";
 }
 
+// Open returns at once; Stop and a newer Open drop an open still on its way, whichever of them
+// the player's thread has reached.
+TEST_F(SdlAudioTest, StopAndANewerOpenDropAnOpenOnItsWay) {
+    SdlAudio audio;
+    auto player = audio.CreatePlayer();
+    ASSERT_TRUE(player->Open(kSamples + "little tune.mid"));
+    EXPECT_NE(player->PlayState(), play_state::kStopped);
+    player->Stop();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(player->PlayState(), play_state::kStopped);
+    EXPECT_FALSE(Mix_PlayingMusic());
+
+    ASSERT_TRUE(player->Open(kSamples + "little tune.mid"));
+    ASSERT_TRUE(OpenAndWait(*player, kSamples + "chimes.wav"));
+    EXPECT_EQ(player->PlayState(), play_state::kPlaying);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_WAV) << "the MIDI file never took over";
+}
+
+// A file whose first bytes look right but that cannot be played: taken on, then stopped.
+TEST_F(SdlAudioTest, AFileThatTurnsOutUnplayableEndsStopped) {
+    WriteWav(dir_ / "odd codec.wav", 200);
+    {
+        std::fstream wav(dir_ / "odd codec.wav", std::ios::in | std::ios::out | std::ios::binary);
+        wav.seekp(20);
+        wav.write("\x99\x99", 2);  // a format tag no decoder knows
+    }
+    SdlAudio audio;
+    auto player = audio.CreatePlayer();
+    ASSERT_TRUE(OpenAndWait(*player, (dir_ / "odd codec.wav").string()));
+    EXPECT_EQ(player->PlayState(), play_state::kStopped);
+}
+
+// The player opens a file by the bytes of its name, UTF-8 or not.
+TEST_F(SdlAudioTest, PlaysAFileWhoseNameIsNotUtf8) {
+    const fs::path latin1 = dir_ / "m\xfasica.wav";
+    fs::copy_file(kSamples + "chimes.wav", latin1);
+    SdlAudio audio;
+    auto player = audio.CreatePlayer();
+    ASSERT_TRUE(OpenAndWait(*player, latin1.string()));
+    EXPECT_EQ(player->PlayState(), play_state::kPlaying);
+}
+
 TEST_F(SdlAudioTest, WithoutASoundDevicePlayersPlayNothing) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlAudio audio;
