@@ -47,7 +47,7 @@ std::vector<HostileFile> MakeHostileFiles(const std::filesystem::path& dir) {
     const std::vector<std::pair<HostileFile, QByteArray>> files = {
         {{dir / "bomb progressive 30000.jpg", "progressive JPEG claiming 30000 x 30000 (refused)"},
          ProgressiveBomb(30000, 30000)},
-        {{dir / "lying baseline 65500.jpg", "baseline JPEG header, 65500 x 65500 (refused)"},
+        {{dir / "lying baseline 65500.jpg", "baseline JPEG header, 65500 x 65500 (in budget)"},
          LyingJpeg(65500, 65500, false)},
         {{dir / "lying baseline 60000.jpg", "baseline JPEG header, 60000 x 60000 (in budget)"},
          LyingJpeg(60000, 60000, false)},
