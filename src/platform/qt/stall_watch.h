@@ -3,8 +3,11 @@
 // holds the loop (a handler at work, a long paint) delays the next beat. Off unless the
 // environment variable ORVAK_STALL_LOG names a file; the program writes that file as it ends
 // (Write), in one line:
-//   longest_gap_ms 12.3 beats 4567 last_gap_ms 1.2
-// `last_gap_ms` is the time from the last beat to Write: the turn that ends the program.
+//   longest_gap_ms 12.3 at_ms 1503 settled_gap_ms 8.1 beats 4567 last_gap_ms 1.2
+// `at_ms`: when that gap began, from the watch's start (just before the program's windows are
+// made); `settled_gap_ms`: the longest of the gaps that began a second or more after the start,
+// once the windows are up; `last_gap_ms`: the time from the last beat to Write, the turn that
+// ends the program.
 #pragma once
 
 #include <QElapsedTimer>
@@ -28,6 +31,8 @@ private:
     QTimer beat_;
     qint64 last_ns_ = -1;
     qint64 longest_ns_ = 0;
+    qint64 longest_at_ns_ = 0;
+    qint64 longest_settled_ns_ = 0;
     long long beats_ = 0;
 };
 
