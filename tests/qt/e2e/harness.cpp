@@ -70,7 +70,14 @@ Process::Process(const std::vector<std::string>& argv,
     const std::string out = log ? log->string() : std::string("/dev/null");
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const int error = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+    // A program copied a moment ago by another thread may still be open for writing in a child
+    // that thread's fork made (ETXTBSY) until that child execs: try again shortly.
+    int error = 0;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        error = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+        if (error != ETXTBSY) break;
+        std::this_thread::sleep_for(20ms);
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
