@@ -195,9 +195,7 @@ void LoopBenchmark(const std::vector<std::vector<fs::path>>& photos, int presses
         "   between two turns of the event loop in any run, the window's first showing\n"
         "   included; settled gap: the same from a second after the start on (goal:\n"
         "   20 ms); exit turn: from the last turn before the key to the end of the loop\n"
-        "   (median); the rest of the way to gone is the kernel's ending of the process.\n");\n"
-        "   exit turn: the turn that ends it, from the key's event to the end of the\n"
-        "   loop (median).\n");
+        "   (median); the rest of the way to gone is the kernel's ending of the process.\n");
 }
 
 // --- CPU per tile ---------------------------------------------------------------------------
