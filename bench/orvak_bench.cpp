@@ -1,184 +1,417 @@
-// The Linux build's benchmark (run by hand, not by ctest). It reports, side by side:
-//  1. decoding a 24-megapixel JPEG into a 192 x 108 tile with DecodePicture, against
-//     libjpeg-turbo's `djpeg -scale 1/8` of the same file (goal: within 1.2 x);
-//  2. the peak memory (VmHWM) of the real program showing a full 10 x 10 grid of 24-megapixel
-//     photos on a 1920 x 1080 virtual screen, against the idle program (goal: within 64 MiB);
-//  3. how long the program takes to end on SIGTERM inside a host's window (goal: 200 ms).
-// Usage: orvak-bench [--runs N] [--only decode|memory|sigterm]
-#include <QCoreApplication>
+// The Linux build's benchmark (run by hand, not by ctest). In one run, side by side, for 24- and
+// 48-megapixel JPEGs on 1920 x 1080 and 3840 x 2160 virtual screens, at 1 x 1 and 10 x 10:
+//  1. the show's event loop: its longest turn while it runs (ORVAK_STALL_LOG, see
+//     src/platform/qt/stall_watch.h) and the time from a key, pressed at a random moment, to the
+//     process gone (median and worst of --presses presses; goal 50 ms median, none over 80 ms),
+//     beside a bare Qt window of the same size closed the same way (the X server's floor);
+//  2. the CPU time of decoding one tile with DecodePicture against djpeg at the scale that Qt's
+//     reader uses for that tile (goal: within 1.2 x);
+//  3. the peak memory (VmHWM) of a full 10 x 10 grid against the idle program (goal: 64 MiB);
+//  4. hostile files (decompression bombs, lying headers) among normal photos: the peak memory
+//     against the idle program (goal: 300 MiB) and the longest turn (goal: 100 ms);
+//  5. the media scan of a folder of 1001 files, as the show (hidden list) and the dialog (shown
+//     list) make it, and the turn in which a MIDI file is opened.
+// Usage: orvak-bench [--presses N] [--only loop|cpu|memory|hostile|scan]
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QString>
+#include <QListWidget>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <future>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "harness.h"
+#include "hostile_files.h"
+#include "platform/qt/file_list.h"
 #include "platform/qt/media/picture_decoder.h"
+#include "show/media_scan.h"
+
+extern char** environ;
 
 namespace orvak::e2e {
 namespace {
 
-// A 6000 x 4000 photo stand-in: a diagonal colour gradient with noise, so that the JPEG has
-// detail everywhere, as a camera's has.
-void MakePhoto(const fs::path& path, unsigned seed) {
-    constexpr int kWidth = 6000, kHeight = 4000;
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+struct Screen {
+    int width, height;
+};
+struct PhotoSize {
+    const char* name;
+    int width, height;
+};
+constexpr Screen kScreens[] = {{1920, 1080}, {3840, 2160}};
+constexpr PhotoSize kPhotos[] = {{"24 MP", 6000, 4000}, {"48 MP", 8000, 6000}};
+constexpr int kGrids[] = {1, 10};
+
+// A photo stand-in: a diagonal colour gradient with noise, so that the JPEG has detail
+// everywhere, as a camera's has.
+void MakePhoto(const fs::path& path, int width, int height, unsigned seed) {
+    QImage image(width, height, QImage::Format_RGB32);
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> noise(-24, 24);
     const int tint = static_cast<int>(seed % 5) * 40;
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
+        for (int x = 0; x < width; ++x) {
             const int n = noise(random);
-            const int r = std::clamp(x * 255 / kWidth + n, 0, 255);
-            const int g = std::clamp(y * 255 / kHeight + n, 0, 255);
-            const int b = std::clamp(tint + (x + y) * 40 / (kWidth + kHeight) + n, 0, 255);
-            line[x] = qRgb(r, g, b);
+            line[x] = qRgb(std::clamp(x * 255 / width + n, 0, 255),
+                           std::clamp(y * 255 / height + n, 0, 255),
+                           std::clamp(tint + (x + y) * 40 / (width + height) + n, 0, 255));
         }
     }
     image.save(QString::fromStdString(path), "jpg", 90);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+double Median(std::vector<double> v) {
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+double Worst(const std::vector<double>& v) {
+    return v.empty() ? NAN : *std::max_element(v.begin(), v.end());
 }
 
-struct Timing {
-    double median_ms, best_ms;
+// The numbers of a stall log (src/platform/qt/stall_watch.h).
+struct StallLog {
+    double longest_ms = NAN, at_ms = NAN, settled_ms = NAN, last_ms = NAN;
+};
+StallLog ReadStallLog(const fs::path& path) {
+    std::ifstream in(path);
+    std::string key;
+    StallLog log;
+    double value = 0;
+    while (in >> key >> value) {
+        if (key == "longest_gap_ms") log.longest_ms = value;
+        if (key == "last_gap_ms") log.last_ms = value;
+        if (key == "at_ms") log.at_ms = value;
+        if (key == "settled_gap_ms") log.settled_ms = value;
+    }
+    return log;
+}
+
+struct Presses {
+    std::vector<double> gone_ms, longest_turn_ms, settled_ms, last_turn_ms;
 };
 
-template <typename F>
-Timing Time(int runs, F&& run) {
-    std::vector<double> ms;
-    for (int i = 0; i < 2; ++i) run();  // warm the file cache and the plugins
-    for (int i = 0; i < runs; ++i) {
+// Starts `argv` (the show or the bare window) on `x` `presses` times; each time presses a key at
+// a random moment 1.5 to 5 s after its window appeared and times the way to the process gone.
+Presses PressKeys(Xvfb& x, const std::function<std::unique_ptr<Process>(const fs::path&)>& start,
+                  const std::string& title, int presses, const fs::path& logs, unsigned seed) {
+    Presses out;
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> wait_ms(1500, 5000);
+    for (int i = 0; i < presses; ++i) {
+        const fs::path stall = logs / ("stall" + std::to_string(i) + ".log");
+        auto program = start(stall);
+        if (!WaitUntil([&] { return x.FindTopLevel(title).has_value(); }, 30s, 5ms)) {
+            std::fprintf(stderr, "no window: %s\n", title.c_str());
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms(random)));
         QElapsedTimer timer;
         timer.start();
-        run();
-        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        x.Key("space");
+        if (!program->WaitExit(10s)) {
+            std::fprintf(stderr, "still running after a key: %s\n", title.c_str());
+            continue;
+        }
+        out.gone_ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        const StallLog log = ReadStallLog(stall);
+        out.longest_turn_ms.push_back(log.longest_ms);
+        out.last_turn_ms.push_back(log.last_ms);
+        out.settled_ms.push_back(log.settled_ms);
+        WaitUntil([&] { return !x.FindTopLevel(title); }, 5s);
     }
-    return {Median(ms), *std::min_element(ms.begin(), ms.end())};
+    return out;
 }
 
-void DecodeBenchmark(const fs::path& photo, int runs) {
-    std::printf("\n1. A 6000 x 4000 JPEG (%.1f MB) into a 192 x 108 tile, %d runs\n",
-                static_cast<double>(fs::file_size(photo)) / 1e6, runs);
-    const QString path = QString::fromStdString(photo);
-    const Timing ours = Time(runs, [&] {
-        const QImage tile = qt::DecodePicture(path, {192, 108});
-        if (tile.size() != QSize(192, 108)) std::fprintf(stderr, "decode failed\n");
-    });
-    const Timing djpeg = Time(runs, [&] {
-        Process p({"/usr/bin/djpeg", "-scale", "1/8", "-outfile", "/dev/null", photo.string()},
-                  {{"PATH", "/usr/bin:/bin"}});
-        if (p.WaitExit(60s) != 0) std::fprintf(stderr, "djpeg failed\n");
-    });
-    // For reference: djpeg with its fast integer DCT.
-    const Timing djpeg_fast = Time(runs, [&] {
-        Process p({"/usr/bin/djpeg", "-scale", "1/8", "-dct", "fast", "-outfile", "/dev/null",
-                   photo.string()},
-                  {{"PATH", "/usr/bin:/bin"}});
-        if (p.WaitExit(60s) != 0) std::fprintf(stderr, "djpeg failed\n");
-    });
-    std::printf("   %-40s %9s %9s\n", "", "median", "best");
-    std::printf("   %-40s %7.1f ms %6.1f ms\n", "DecodePicture (Qt, scaled read)", ours.median_ms,
-                ours.best_ms);
-    std::printf("   %-40s %7.1f ms %6.1f ms\n", "djpeg -scale 1/8 (process included)",
-                djpeg.median_ms, djpeg.best_ms);
-    std::printf("   %-40s %7.1f ms %6.1f ms\n", "djpeg -scale 1/8 -dct fast (reference)",
-                djpeg_fast.median_ms, djpeg_fast.best_ms);
-    std::printf("   ratio to djpeg -scale 1/8 (median): %.2f x   goal: at most 1.20 x\n",
-                ours.median_ms / djpeg.median_ms);
-}
-
-// Runs the program full screen on a 1920 x 1080 display with a 10 x 10 grid at one picture a
-// second. With photos: until every tile shows one. Without: for a few seconds (idle). Gives
-// VmHWM in kB.
-std::optional<long> PeakOfShow(const std::vector<fs::path>& photos) {
-    Xvfb x(1920, 1080);
-    Sandbox sandbox;
-    sandbox.WriteSettings(9, 0, 0);
+void FillSandbox(Sandbox& sandbox, const std::vector<fs::path>& photos, int grid) {
+    sandbox.WriteSettings(grid - 1, 0, 0);
     // A music file (not played: music is off), so that no message covers the tiles.
     sandbox.AddFile(ORVAK_SAMPLES "/Music/chimes.wav", "chimes.wav");
-    for (std::size_t i = 0; i < photos.size(); ++i) {
+    for (std::size_t i = 0; i < photos.size(); ++i)
         fs::copy_file(photos[i], sandbox.pictures() / ("photo " + std::to_string(i) + ".jpg"));
+}
+
+void LoopBenchmark(const std::vector<std::vector<fs::path>>& photos, int presses) {
+    std::printf("\n1. Key to process gone, %d presses at random moments, 1 s a picture\n", presses);
+    std::printf("   %-10s %-11s %-5s %12s %12s %12s %12s %10s\n", "photos", "screen", "grid",
+                "gone median", "gone worst", "longest gap", "settled gap", "exit turn");
+    for (const Screen& screen : kScreens) {
+        Xvfb x(screen.width, screen.height);
+        const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+        {
+            TempDir logs;
+            const Presses bare = PressKeys(
+                x,
+                [&](const fs::path&) {
+                    return std::make_unique<Process>(
+                        std::vector<std::string>{ORVAK_BARE_WINDOW},
+                        std::map<std::string, std::string>{{"DISPLAY", x.name()},
+                                                           {"QT_QPA_PLATFORM", "xcb"},
+                                                           {"PATH", "/usr/bin:/bin"}});
+                },
+                "Bare Window", presses, logs.path(), 7);
+            std::printf("   %-10s %-11s %-5s %9.1f ms %9.1f ms %12s %12s %10s\n", "bare Qt",
+                        size.c_str(), "-", Median(bare.gone_ms), Worst(bare.gone_ms), "-", "-",
+                        "-");
+        }
+        for (std::size_t p = 0; p < std::size(kPhotos); ++p) {
+            for (const int grid : kGrids) {
+                Sandbox sandbox;
+                FillSandbox(sandbox, photos[p], grid);
+                const Presses show = PressKeys(
+                    x,
+                    [&](const fs::path& stall) {
+                        return sandbox.Start(x, {"/s"}, {{"ORVAK_STALL_LOG", stall.string()}});
+                    },
+                    "Running Screen Saver", presses, sandbox.folder(),
+                    static_cast<unsigned>(11 + p * 3 + static_cast<unsigned>(grid)));
+                const std::string g = std::to_string(grid) + "x" + std::to_string(grid);
+                std::printf("   %-10s %-11s %-5s %9.1f ms %9.1f ms %9.1f ms %9.1f ms %7.1f ms\n",
+                            kPhotos[p].name, size.c_str(), g.c_str(), Median(show.gone_ms),
+                            Worst(show.gone_ms), Worst(show.longest_turn_ms),
+                            Worst(show.settled_ms), Median(show.last_turn_ms));
+            }
+        }
     }
-    auto show = sandbox.Start(x, {"/s"});
-    if (!WaitUntil([&] { return x.FindTopLevel("Running Screen Saver").has_value(); }, 30s)) {
-        std::fprintf(stderr, "the show's window did not appear\n");
+    std::printf(
+        "   goal: median within 50 ms, none over 80 ms. longest gap: the longest gap\n"
+        "   between two turns of the event loop in any run, the window's first showing\n"
+        "   included; settled gap: the same from a second after the start on (goal:\n"
+        "   20 ms); exit turn: from the last turn before the key to the end of the loop\n"
+        "   (median); the rest of the way to gone is the kernel's ending of the process.\n");
+}
+
+// --- CPU per tile ---------------------------------------------------------------------------
+
+double ThreadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The CPU time (user and system) of one run of a program, from its rusage.
+std::optional<double> ChildCpuMs(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return std::nullopt;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Qt's JPEG reader reads at M/8 of the stored size, M the smallest that still covers the box.
+int QtScaleEighths(const PhotoSize& photo, QSize box) {
+    const double f = std::min(static_cast<double>(photo.width) / box.width(),
+                              static_cast<double>(photo.height) / box.height());
+    return std::clamp(static_cast<int>(std::ceil(8 / f)), 1, 8);
+}
+
+void CpuBenchmark(const std::vector<std::vector<fs::path>>& photos, int runs) {
+    std::printf("\n2. CPU time per tile, median of %d, against djpeg at Qt's scale\n", runs);
+    std::printf("   %-7s %-15s %-7s %14s %14s %7s\n", "photos", "tile", "scale", "DecodePicture",
+                "djpeg", "ratio");
+    for (std::size_t p = 0; p < std::size(kPhotos); ++p) {
+        for (const Screen& screen : kScreens) {
+            for (const int grid : kGrids) {
+                const QSize box(screen.width / grid, screen.height / grid);
+                const int m = QtScaleEighths(kPhotos[p], box);
+                const std::string photo = photos[p][0].string();
+                std::vector<double> ours, theirs;
+                for (int i = 0; i < runs + 1; ++i) {
+                    const double before = ThreadCpuMs();
+                    const QImage tile = qt::DecodePicture(photo, box);
+                    const double cpu = ThreadCpuMs() - before;
+                    if (tile.size() != box) std::fprintf(stderr, "decode failed\n");
+                    const auto djpeg =
+                        ChildCpuMs({"/usr/bin/djpeg", "-scale", std::to_string(m) + "/8",
+                                    "-outfile", "/dev/null", photo});
+                    if (i == 0) continue;  // the file cache and the plugins warm up
+                    ours.push_back(cpu);
+                    if (djpeg) theirs.push_back(*djpeg);
+                }
+                const std::string tile =
+                    std::to_string(box.width()) + "x" + std::to_string(box.height());
+                const std::string scale = std::to_string(m) + "/8";
+                std::printf("   %-7s %-15s %-7s %11.1f ms %11.1f ms %6.2fx\n", kPhotos[p].name,
+                            tile.c_str(), scale.c_str(), Median(ours), Median(theirs),
+                            Median(ours) / Median(theirs));
+            }
+        }
     }
-    if (photos.empty()) {
-        std::this_thread::sleep_for(3s);
+    std::printf("   goal: at most 1.20 x\n");
+}
+
+// --- Memory ---------------------------------------------------------------------------------
+
+// VmHWM in kB of the show on a screen of its own, 10 x 10 at a picture a second: idle (no
+// pictures) for a few seconds, or until every tile shows a picture, or for `seconds`.
+std::optional<long> PeakOfShow(Screen screen, const std::vector<fs::path>& photos, int seconds = 0,
+                               double* longest_turn = nullptr) {
+    Xvfb x(screen.width, screen.height);
+    Sandbox sandbox;
+    FillSandbox(sandbox, photos, 10);
+    const fs::path stall = sandbox.folder() / "stall.log";
+    auto show = sandbox.Start(x, {"/s"}, {{"ORVAK_STALL_LOG", stall.string()}});
+    if (!WaitUntil([&] { return x.FindTopLevel("Running Screen Saver").has_value(); }, 30s))
+        return std::nullopt;
+    if (photos.empty() || seconds > 0) {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds > 0 ? seconds : 3));
     } else {
-        // Each tile's centre: 10 columns and rows of 192 x 108.
+        const int tw = screen.width / 10, th = screen.height / 10;
         const bool full = WaitUntil(
             [&] {
                 const Screenshot shot = x.Grab();
-                for (int col = 0; col < 10; ++col) {
-                    for (int row = 0; row < 10; ++row) {
-                        if (IsBlack(shot.At(col * 192 + 96, row * 108 + 54))) return false;
-                    }
-                }
+                for (int col = 0; col < 10; ++col)
+                    for (int row = 0; row < 10; ++row)
+                        if (IsBlack(shot.At(col * tw + tw / 2, row * th + th / 2))) return false;
                 return true;
             },
             300s, 250ms);
-        if (!full) {
-            std::fprintf(stderr, "the grid did not fill\n");
-            return std::nullopt;
-        }
+        if (!full) return std::nullopt;
     }
     const auto peak = show->StatusKb("VmHWM");
     show->Signal(SIGTERM);
     show->WaitExit(10s);
+    if (longest_turn) *longest_turn = ReadStallLog(stall).settled_ms;
     return peak;
 }
 
-void MemoryBenchmark(const std::vector<fs::path>& photos) {
-    std::printf("\n2. Peak memory (VmHWM), 10 x 10 grid on 1920 x 1080, %zu different photos\n",
-                photos.size());
-    const auto idle = PeakOfShow({});
-    const auto full = PeakOfShow(photos);
-    if (!idle || !full) return;
-    std::printf("   %-40s %8.1f MiB\n", "idle program (no pictures)",
-                static_cast<double>(*idle) / 1024);
-    std::printf("   %-40s %8.1f MiB\n", "full grid of 24 MP photos",
-                static_cast<double>(*full) / 1024);
-    std::printf("   difference: %.1f MiB   goal: at most 64 MiB\n",
-                static_cast<double>(*full - *idle) / 1024);
+double MiB(long kb) { return static_cast<double>(kb) / 1024; }
+
+void MemoryBenchmark(const std::vector<std::vector<fs::path>>& photos) {
+    std::printf("\n3. Peak memory (VmHWM) of a full 10 x 10 grid against the idle program\n");
+    std::printf("   %-7s %-11s %10s %10s %10s\n", "photos", "screen", "idle", "full", "more");
+    // Each on a display of its own, side by side.
+    std::vector<std::future<std::optional<long>>> runs;
+    for (const Screen& screen : kScreens) {
+        runs.push_back(std::async(std::launch::async, [=] { return PeakOfShow(screen, {}); }));
+        for (const auto& set : photos)
+            runs.push_back(std::async(std::launch::async, [=] { return PeakOfShow(screen, set); }));
+    }
+    std::size_t next = 0;
+    for (const Screen& screen : kScreens) {
+        const auto idle = runs[next++].get();
+        for (const PhotoSize& photo : kPhotos) {
+            const auto full = runs[next++].get();
+            const std::string size =
+                std::to_string(screen.width) + "x" + std::to_string(screen.height);
+            if (!idle || !full) {
+                std::printf("   %-7s %-11s (no result)\n", photo.name, size.c_str());
+                continue;
+            }
+            std::printf("   %-7s %-11s %6.1f MiB %6.1f MiB %6.1f MiB\n", photo.name, size.c_str(),
+                        MiB(*idle), MiB(*full), MiB(*full - *idle));
+        }
+    }
+    std::printf("   goal: at most 64 MiB more\n");
 }
 
-void SigtermBenchmark(int runs) {
-    std::printf("\n3. SIGTERM to exit inside a host's window (XSCREENSAVER_WINDOW), %d runs\n",
-                runs);
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        Xvfb x(640, 480);
-        Sandbox sandbox;
-        sandbox.WriteSettings(1, 0, 0);
-        sandbox.AddPicture("red.jpg", Qt::red);
-        sandbox.AddFile(ORVAK_SAMPLES "/Music/chimes.wav", "chimes.wav");
-        const XWindow host = x.CreateHostWindow(0, 0, 640, 480);
-        auto show = sandbox.Start(x, {}, {{"XSCREENSAVER_WINDOW", std::to_string(host)}});
-        if (!WaitUntil([&] { return !x.Children(host).empty(); }, 30s)) continue;
-        std::this_thread::sleep_for(1500ms);  // a tile or two on show
-        QElapsedTimer timer;
-        timer.start();
-        show->Signal(SIGTERM);
-        if (show->WaitExit(10s)) ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+void HostileBenchmark(const std::vector<fs::path>& photos, const fs::path& dir) {
+    std::printf("\n4. Hostile files among normal photos, 10 x 10 on 1920 x 1080, 40 s\n");
+    std::vector<fs::path> mixed = photos;
+    for (const HostileFile& file : MakeHostileFiles(dir)) {
+        std::printf("   %-38s %s\n", file.path.filename().c_str(), file.what.c_str());
+        mixed.push_back(file.path);
     }
-    if (ms.empty()) return;
-    std::printf("   median %.1f ms, worst %.1f ms   goal: 200 ms\n", Median(ms),
-                *std::max_element(ms.begin(), ms.end()));
+    double idle_turn = NAN, mixed_turn = NAN;
+    auto idle = std::async(std::launch::async, [&] {
+        return PeakOfShow({1920, 1080}, {}, 40, &idle_turn);
+    });
+    const auto with = PeakOfShow({1920, 1080}, mixed, 40, &mixed_turn);
+    const auto without = idle.get();
+    if (!with || !without) return;
+    std::printf("   idle %.1f MiB, with the files %.1f MiB: %.1f MiB more   goal: 300 MiB\n",
+                MiB(*without), MiB(*with), MiB(*with - *without));
+    std::printf("   settled gap: %.1f ms (idle: %.1f ms)   goal: 100 ms\n", mixed_turn, idle_turn);
+}
+
+// --- The media scan and the music ------------------------------------------------------------
+
+struct ListOf final : ListControl {
+    explicit ListOf(QListWidget& w) : view(w) {}
+    void AddItem(std::string_view text) override {
+        view.addItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    int Count() override { return view.count(); }
+    std::string Item(int) override { return {}; }
+    int SelectedIndex() override { return -1; }
+    void SetSelectedIndex(int) override {}
+    std::string Text() override { return {}; }
+    QListWidget& view;
+};
+
+void ScanBenchmark(const fs::path& dir) {
+    std::printf("\n5. The media scan of a folder of 1001 pictures, and opening a MIDI file\n");
+    const fs::path folder = dir / "scan";
+    fs::create_directories(folder);
+    for (int i = 0; i < 1001; ++i)
+        std::ofstream(folder / ("picture " + std::to_string(1000 + i) + ".jpg")) << "x";
+    for (const bool shown : {false, true}) {
+        std::vector<double> ms;
+        for (int run = 0; run < 5; ++run) {
+            QListWidget view;
+            view.setUniformItemSizes(true);
+            view.resize(300, 200);
+            if (shown) view.show();
+            ListOf list(view);
+            qt::FolderListing listing;
+            auto names = std::make_unique<std::array<std::string, kMaxMediaNames>>();
+            QElapsedTimer timer;
+            timer.start();
+            ScanMediaFolder(listing, folder.string(), MediaFilter::Pictures, *names, list);
+            if (shown) QCoreApplication::processEvents();  // its first paint
+            ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+        std::printf("   %-44s median %.1f ms, worst %.1f ms\n",
+                    shown ? "the dialog's scan (shown list, first paint)" : "the show's scan",
+                    Median(ms), Worst(ms));
+    }
+    // The show with music on and a MIDI file: every file's open is in the loop's longest turn.
+    Xvfb x(1280, 720);
+    Sandbox sandbox;
+    sandbox.WriteSettings(1, 1, 0);
+    sandbox.AddPicture("red.jpg", Qt::red);
+    sandbox.AddFile(ORVAK_SAMPLES "/Music/little tune.mid", "little tune.mid");
+    const fs::path stall = sandbox.folder() / "stall.log";
+    auto show = sandbox.Start(x, {"/s"}, {{"ORVAK_STALL_LOG", stall.string()}});
+    WaitUntil([&] { return x.FindTopLevel("Running Screen Saver").has_value(); }, 30s);
+    std::this_thread::sleep_for(6s);
+    show->Signal(SIGTERM);
+    show->WaitExit(10s);
+    const StallLog log = ReadStallLog(stall);
+    std::printf(
+        "   the show with a MIDI file for 6 s: settled gap %.1f ms (longest %.1f ms at %.0f "
+        "ms)   goal: 20 ms\n",
+        log.settled_ms, log.longest_ms, log.at_ms);
 }
 
 }  // namespace
@@ -186,25 +419,37 @@ void SigtermBenchmark(int runs) {
 
 int main(int argc, char** argv) {
     using namespace orvak::e2e;
-    QCoreApplication app(argc, argv);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    orvak::qt::LimitReaderAllocations();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int runs = 15;
+    int presses = 8;
     std::string only;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            runs = std::max(1, std::atoi(argv[++i]));
+        if (std::strcmp(argv[i], "--presses") == 0 && i + 1 < argc)
+            presses = std::max(1, std::atoi(argv[++i]));
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
     }
     const auto wanted = [&](const char* part) { return only.empty() || only == part; };
     TempDir dir;
-    std::printf("Making four 6000 x 4000 photos...\n");
-    std::vector<fs::path> photos;
-    for (unsigned i = 0; i < 4; ++i) {
-        photos.push_back(dir.path() / ("photo" + std::to_string(i) + ".jpg"));
-        MakePhoto(photos.back(), 11 + i);
+    std::printf("Making three photos of each size...\n");
+    std::vector<std::vector<fs::path>> photos;
+    for (std::size_t p = 0; p < std::size(kPhotos); ++p) {
+        photos.emplace_back();
+        std::vector<std::future<void>> made;
+        for (unsigned i = 0; i < 3; ++i) {
+            photos.back().push_back(dir.path() /
+                                    ("photo" + std::to_string(p) + std::to_string(i) + ".jpg"));
+            made.push_back(std::async(std::launch::async, [&, p, i, path = photos.back().back()] {
+                MakePhoto(path, kPhotos[p].width, kPhotos[p].height, 11 + i);
+            }));
+        }
+        for (auto& m : made) m.get();
     }
-    if (wanted("decode")) DecodeBenchmark(photos[0], runs);
+    if (wanted("loop")) LoopBenchmark(photos, presses);
+    if (wanted("cpu")) CpuBenchmark(photos, 5);
     if (wanted("memory")) MemoryBenchmark(photos);
-    if (wanted("sigterm")) SigtermBenchmark(5);
+    if (wanted("hostile")) HostileBenchmark(photos[0], dir.path());
+    if (wanted("scan")) ScanBenchmark(dir.path());
     return 0;
 }

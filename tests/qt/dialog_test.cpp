@@ -12,6 +12,7 @@
 #include "platform/qt/form.h"
 #include "platform/qt/platform.h"
 #include "startup/program.h"
+#include "form_support.h"
 #include "test_support.h"
 
 namespace orvak::qt::test {
@@ -26,10 +27,11 @@ protected:
         std::filesystem::create_directories(home + "/saver/orvak/Music");
         Picture(pictures + "/a.bmp", Qt::red);
         Picture(pictures + "/b.bmp", Qt::green);
+        AddMedia();
         platform_ = std::make_unique<QtPlatform>(
             std::vector<std::string>{"/c"},
             QtPlatform::Options{.env = SystemEnvironment(),
-                                .audio = false,
+                                .audio = WithSound(),
                                 .executable = home + "/saver/orvak-screensaver"});
         program_ = std::make_unique<Program>(platform_->platform());
         program_->Main();
@@ -38,6 +40,12 @@ protected:
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     }
+    // More pictures and music, before the dialog opens and scans its folders.
+    virtual void AddMedia() {}
+    virtual bool WithSound() { return false; }
+    std::string Pictures() const { return home + "/saver/orvak/Pictures"; }
+    std::string Music() const { return home + "/saver/orvak/Music"; }
+
     void TearDown() override {
         program_.reset();
         platform_.reset();
@@ -83,11 +91,14 @@ TEST_F(QtDialogTest, OpensWithTheStoresDefaultsAndTheFirstPictureShown) {
     EXPECT_TRUE(W<QRadioButton>("Option1")->isChecked());
     EXPECT_EQ(W<QListWidget>("List1")->count(), 2);
     EXPECT_EQ(QApplication::focusWidget(), W("List1"));
+    // The preview's picture is decoded off the event loop: it shows a moment later.
+    EXPECT_TRUE(WaitFor([&] { return Preview() == QColor(Qt::red); }));
     EXPECT_EQ(Preview(), QColor(Qt::red));
 
     auto* list = W<QListWidget>("List1");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(1)).center());
+    EXPECT_TRUE(WaitFor([&] { return Preview() == QColor(Qt::green); }));
     EXPECT_EQ(Preview(), QColor(Qt::green));
 }
 
@@ -116,6 +127,70 @@ TEST_F(QtDialogTest, CancelAndEscStoreNothing) {
     QTest::keyClick(W("Combo1"), Qt::Key_Escape);
     EXPECT_FALSE(Open());
     EXPECT_EQ(Stored(), "");
+}
+
+// A picture whose header claims more than a decode may take leaves the preview as it was.
+class QtDialogBombTest : public QtDialogTest {
+    void AddMedia() override {
+        WriteFile(Pictures() + "/c bomb.jpg",
+                  std::string("\xFF\xD8\xFF\xC2\x00\x11\x08\x75\x30\x75\x30\x03"
+                              "\x01\x22\x00\x02\x11\x00\x03\x11\x00",
+                              21));
+    }
+};
+
+TEST_F(QtDialogBombTest, APreviewOverTheMemoryBudgetKeepsThePictureBefore) {
+    auto* list = W<QListWidget>("List1");
+    ASSERT_EQ(list->count(), 3);
+    ASSERT_TRUE(WaitFor([&] { return Preview() == QColor(Qt::red); }));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);  // the bomb
+    ASSERT_TRUE(WaitFor([&] { return Preview() == QColor(Qt::green); }));
+    QTest::qWait(100);
+    EXPECT_EQ(Preview(), QColor(Qt::green));
+}
+
+// A mono 16-bit WAV of a 440 Hz square wave, two seconds.
+std::string Wav() {
+    const std::uint32_t rate = 22050, samples = rate * 2;
+    std::string out = "RIFF";
+    const auto u32 = [&](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](std::uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
+    u32(36 + samples * 2);
+    out += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    out += "data";
+    u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) u16((i / 25) % 2 != 0 ? 0x2000 : 0xE000);
+    return out;
+}
+
+// Names written in Latin-1 (not UTF-8) are listed, shown with U+FFFD for what is not UTF-8,
+// previewed and played, by the bytes of the name.
+class QtDialogLatin1Test : public QtDialogTest {
+    void AddMedia() override {
+        Picture(Pictures() + "/c caf\xe9.bmp", Qt::blue);
+        WriteFile(Music() + "/m\xfasica.wav", Wav());
+    }
+    bool WithSound() override { return true; }
+};
+
+TEST_F(QtDialogLatin1Test, ANameThatIsNotUtf8IsListedPreviewedAndPlayed) {
+    auto* pictures = W<QListWidget>("List1");
+    ASSERT_EQ(pictures->count(), 3);
+    EXPECT_EQ(pictures->item(2)->text(), QString::fromUtf8("c caf\uFFFD.bmp"));
+    QTest::mouseClick(pictures->viewport(), Qt::LeftButton, {},
+                      pictures->visualItemRect(pictures->item(2)).center());
+    EXPECT_TRUE(WaitFor([&] { return Preview() == QColor(Qt::blue); }));
+
+    auto* music = W<QListWidget>("List2");
+    ASSERT_EQ(music->count(), 1);
+    EXPECT_EQ(music->item(0)->text(), QString::fromUtf8("m\uFFFDsica.wav"));
+    music->setCurrentRow(0);
+    Click("Command3");  // Test Music
+    // The play-state poll enables Stop while the file plays.
+    EXPECT_TRUE(WaitFor([&] { return W("Command4")->isEnabled(); }));
 }
 
 }  // namespace

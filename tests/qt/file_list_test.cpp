@@ -32,15 +32,19 @@ TEST_F(FolderListingTest, OnlyTheFoldersOwnVisibleFilesInNameOrder) {
                                                "link.gif", "Z9.gif"}));
 }
 
-TEST_F(FolderListingTest, ANameThatIsNotUtf8IsListedButCannotBeRead) {
+// A name that is not UTF-8 (Latin-1 from an old camera card, a stray byte) is the file's name
+// all the same: it is given with its own bytes, by which the file opens.
+TEST_F(FolderListingTest, ANameThatIsNotUtf8IsGivenWithItsOwnBytes) {
     Touch("ok.jpg");
     Touch("bad\xff.jpg");
+    Touch("caf\xe9.jpg");
     FolderListing listing;
     listing.SetPath(home);
-    ASSERT_EQ(listing.Count(), 2);
-    EXPECT_EQ(listing.Name(0), std::nullopt);  // "bad\xff" sorts before "ok"
-    EXPECT_EQ(listing.Name(1), "ok.jpg");
-    EXPECT_EQ(listing.Name(2), std::nullopt);
+    ASSERT_EQ(listing.Count(), 3);
+    EXPECT_EQ(listing.Name(0), "bad\xff.jpg");  // "bad\xff" sorts before "caf" and "ok"
+    EXPECT_EQ(listing.Name(1), "caf\xe9.jpg");
+    EXPECT_EQ(listing.Name(2), "ok.jpg");
+    EXPECT_EQ(listing.Name(3), std::nullopt);
 }
 
 TEST_F(FolderListingTest, AMissingFolderListsNothingAndANewPathReplacesTheList) {

@@ -1,7 +1,6 @@
 #include "platform/qt/controls.h"
 
 #include <QComboBox>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +16,7 @@
 
 #include "platform/qt/events.h"
 #include "platform/qt/media/picture_decoder.h"
+#include "platform/qt/media/picture_loader.h"
 #include "platform/qt/text.h"
 #include "platform/qt/toolkit.h"
 
@@ -74,6 +74,20 @@ private:
     int border_;
 };
 
+// An item's own bytes, beside the text it shows.
+constexpr int kBytesRole = Qt::UserRole + 1;
+
+QListWidgetItem* ItemOf(std::string_view bytes) {
+    auto* item = new QListWidgetItem(ToQ(bytes));
+    item->setData(kBytesRole, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return item;
+}
+
+std::string BytesOf(const QVariant& bytes) {
+    const QByteArray b = bytes.toByteArray();
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
 void ApplyColors(QWidget* w, const ControlSpec& spec, bool fill_back) {
     QPalette p = w->palette();
     if (spec.fore)
@@ -102,7 +116,7 @@ void PaintFace(QPushButton* button, const QColor& face) {
 }  // namespace
 
 // Shows its picture stretched over its whole box; shows nothing (the form shows through)
-// without one.
+// without one. A picture of the box's device pixels is drawn pixel for pixel.
 class ImageView final : public QWidget {
 public:
     using QWidget::QWidget;
@@ -214,12 +228,12 @@ ListBoxControl::ListBoxControl(const ControlSpec& spec, QListWidget* view,
 }
 QListWidget* ListBoxControl::view() const { return static_cast<QListWidget*>(widget_.data()); }
 void ListBoxControl::AddItem(std::string_view text) {
-    if (widget_) view()->addItem(ToQ(text));
+    if (widget_) view()->addItem(ItemOf(text));
 }
 int ListBoxControl::Count() { return widget_ ? view()->count() : 0; }
 std::string ListBoxControl::Item(int index) {
     if (!widget_ || index < 0 || index >= view()->count()) return {};
-    return FromQ(view()->item(index)->text());
+    return BytesOf(view()->item(index)->data(kBytesRole));
 }
 int ListBoxControl::SelectedIndex() {
     if (!widget_) return -1;
@@ -255,7 +269,7 @@ void ComboControl::AddItem(std::string_view text) {
     if (!widget_) return;
     const int current = view()->currentIndex();
     const QString edit = editable_ ? view()->currentText() : QString();
-    view()->addItem(ToQ(text));
+    view()->addItem(ToQ(text), QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     if (view()->currentIndex() != current) {
         view()->setCurrentIndex(current);
         if (editable_) view()->setEditText(edit);
@@ -264,7 +278,7 @@ void ComboControl::AddItem(std::string_view text) {
 int ComboControl::Count() { return widget_ ? view()->count() : 0; }
 std::string ComboControl::Item(int index) {
     if (!widget_ || index < 0 || index >= view()->count()) return {};
-    return FromQ(view()->itemText(index));
+    return BytesOf(view()->itemData(index));
 }
 int ComboControl::SelectedIndex() {
     if (!widget_) return -1;
@@ -281,27 +295,42 @@ void ComboControl::SetSelectedIndex(int index) {
         view()->setCurrentIndex(index);
     }
 }
-std::string ComboControl::Text() { return widget_ ? FromQ(view()->currentText()) : std::string(); }
+std::string ComboControl::Text() {
+    if (!widget_) return {};
+    // The chosen item's own bytes while the shown text is still that item's.
+    const int current = view()->currentIndex();
+    if (current >= 0 && view()->currentText() == view()->itemText(current)) return Item(current);
+    return FromQ(view()->currentText());
+}
 
-ImageControl::ImageControl(const ControlSpec& spec, ImageView* view, double twips_x, double twips_y)
-    : Control(spec, view),
-      left_(spec.left / twips_x),
-      top_(spec.top / twips_y),
-      width_(spec.width / twips_x),
-      height_(spec.height / twips_y) {
+ImageControl::ImageControl(const ControlSpec& spec, ImageView* view, PictureLoader& loader,
+                           double twips_x, double twips_y)
+    : Control(spec, view), loader_(loader) {
+    const double ratio = Ratio();
+    left_ = spec.left / twips_x * ratio;
+    top_ = spec.top / twips_y * ratio;
+    width_ = spec.width / twips_x * ratio;
+    height_ = spec.height / twips_y * ratio;
     Apply();
 }
 ImageView* ImageControl::view() const { return static_cast<ImageView*>(widget_.data()); }
+double ImageControl::Ratio() const { return widget_ ? widget_->devicePixelRatioF() : 1.0; }
 void ImageControl::Apply() {
     if (!widget_) return;
-    const long x0 = std::lround(left_), x1 = std::lround(left_ + width_);
-    const long y0 = std::lround(top_), y1 = std::lround(top_ + height_);
+    const double ratio = Ratio();
+    const long x0 = std::lround(left_ / ratio), x1 = std::lround((left_ + width_) / ratio);
+    const long y0 = std::lround(top_ / ratio), y1 = std::lround((top_ + height_) / ratio);
     widget_->setGeometry(static_cast<int>(x0), static_cast<int>(y0),
                          static_cast<int>(std::max(0L, x1 - x0)),
                          static_cast<int>(std::max(0L, y1 - y0)));
 }
 QSize ImageControl::Box() const {
-    return QSize(static_cast<int>(std::lround(width_)), static_cast<int>(std::lround(height_)));
+    if (!widget_) return {};
+    const double ratio = Ratio();
+    const QRect r = widget_->geometry();
+    const auto device = [ratio](int logical) { return std::lround(logical * ratio); };
+    return QSize(static_cast<int>(device(r.x() + r.width()) - device(r.x())),
+                 static_cast<int>(device(r.y() + r.height()) - device(r.y())));
 }
 void ImageControl::Move(double left, double top) {
     left_ = left, top_ = top;
@@ -310,35 +339,59 @@ void ImageControl::Move(double left, double top) {
 void ImageControl::Resize(double width, double height) {
     width_ = width, height_ = height;
     Apply();
-    if (!pending_.isEmpty() && !Box().isEmpty() && widget_) {
+    if (pending_ && !Box().isEmpty()) {
         // A picture loaded while the image had no size is decoded once it has one.
-        view()->picture = DecodePicture(pending_, Box());
-        pending_.clear();
-        widget_->update();
+        UniqueFd file = OpenRegularFile(*pending_);
+        pending_.reset();
+        if (file) Decode(std::move(file));
     }
 }
 void ImageControl::SetVisible(bool visible) {
     if (widget_) widget_->setVisible(visible);
 }
 bool ImageControl::Visible() { return widget_ && !widget_->isHidden(); }
+void ImageControl::Forget() {
+    ++serial_;
+    decoding_ = false;
+    pending_.reset();
+}
+void ImageControl::Decode(UniqueFd file) {
+    decoding_ = true;
+    const std::uint64_t serial = serial_;
+    loader_.Load(
+        std::move(file), Box(),
+        [this, serial](QImage picture) {
+            if (serial != serial_) return;
+            decoding_ = false;
+            // A picture that did not decode leaves what was shown before.
+            if (picture.isNull() || !widget_) return;
+            view()->picture = std::move(picture);
+            widget_->update();
+        },
+        [this, serial] {
+            if (serial == serial_) decoding_ = false;
+        });
+}
 bool ImageControl::LoadPicture(std::string_view path) {
     if (!widget_) return false;
-    const QString file = ToQ(path);
-    if (Box().isEmpty()) {
-        if (!QImageReader(file).canRead()) return false;
+    UniqueFd file = OpenRegularFile(path);
+    if (!file) return false;
+    // Refused from its header: not a picture, or a decode over the memory budget.
+    const QSize box = Box();
+    if (!WorthDecoding(ReadFileHead(file, kHeaderBytes), box.isEmpty() ? QSize(1, 1) : box))
+        return false;
+    Forget();
+    if (box.isEmpty()) {
         view()->picture = QImage();
-        pending_ = file;
+        pending_ = std::string(path);
+        widget_->update();
         return true;
     }
-    QImage picture = DecodePicture(file, Box());
-    if (picture.isNull()) return false;
-    view()->picture = std::move(picture);
-    pending_.clear();
-    widget_->update();
+    Decode(std::move(file));
     return true;
 }
 void ImageControl::SetPixels(int width, int height, std::span<const Color> pixels) {
-    pending_.clear();
+    Forget();
     if (!widget_ || width <= 0 || height <= 0 ||
         pixels.size() < static_cast<std::size_t>(width) * height)
         return;
@@ -354,13 +407,13 @@ void ImageControl::SetPixels(int width, int height, std::span<const Color> pixel
     widget_->update();
 }
 void ImageControl::ClearPicture() {
-    pending_.clear();
+    Forget();
     if (!widget_) return;
     view()->picture = QImage();
     widget_->update();
 }
 bool ImageControl::HasPicture() {
-    return widget_ && (!view()->picture.isNull() || !pending_.isEmpty());
+    return widget_ && (!view()->picture.isNull() || decoding_ || pending_.has_value());
 }
 
 ShapeControl::ShapeControl(const ControlSpec& spec, QWidget* view) : Control(spec, view) {}
@@ -431,7 +484,8 @@ std::unique_ptr<Control> BuildCombo(const ControlSpec& spec, const BuildSite& si
         view->setInsertPolicy(QComboBox::NoInsert);
         view->setCompleter(nullptr);
     }
-    for (std::string_view item : spec.items) view->addItem(ToQ(item));
+    for (std::string_view item : spec.items)
+        view->addItem(ToQ(item), QByteArray(item.data(), static_cast<qsizetype>(item.size())));
     view->setCurrentIndex(-1);
     ApplyColors(view, spec, false);
     return std::make_unique<ComboControl>(spec, view, site.form->Sender(EventKind::Click, spec));
@@ -450,15 +504,17 @@ std::unique_ptr<Control> BuildComboBox(const ControlSpec& spec, const BuildSite&
 std::unique_ptr<Control> BuildListBox(const ControlSpec& spec, const BuildSite& site) {
     auto* view = new QListWidget(site.form);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (std::string_view item : spec.items) view->addItem(ToQ(item));
+    // Every row is one line of the same font: the list need not measure each item it is given.
+    view->setUniformItemSizes(true);
+    for (std::string_view item : spec.items) view->addItem(ItemOf(item));
     ApplyColors(view, spec, false);
     return std::make_unique<ListBoxControl>(spec, view, site.form->Sender(EventKind::Click, spec),
                                             site.form->Sender(EventKind::DblClick, spec));
 }
 
 std::unique_ptr<Control> BuildImage(const ControlSpec& spec, const BuildSite& site) {
-    return std::make_unique<ImageControl>(spec, new ImageView(site.form), site.twips_x,
-                                          site.twips_y);
+    return std::make_unique<ImageControl>(spec, new ImageView(site.form), site.pictures,
+                                          site.twips_x, site.twips_y);
 }
 
 std::unique_ptr<Control> BuildShape(const ControlSpec& spec, const BuildSite& site) {

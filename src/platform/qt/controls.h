@@ -12,6 +12,7 @@
 #include "platform/form.h"
 #include "platform/form_rules.h"
 #include "platform/qt/file_list.h"
+#include "platform/qt/media/unique_fd.h"
 
 class QColor;
 class QComboBox;
@@ -27,6 +28,7 @@ namespace orvak::qt {
 
 class FormWidget;
 class ImageView;
+class PictureLoader;
 class QtToolkit;
 
 // Twips in whole pixels, rounded.
@@ -97,6 +99,10 @@ private:
     bool programmatic_ = false;
 };
 
+// The lists keep the bytes each item was added with, and Item and Text give them back: a file
+// name that is not UTF-8 is opened by its own bytes. What the list shows is their UTF-8
+// reading, with U+FFFD for each sequence that is not.
+//
 // `on_click` runs when the user changes the selection, `on_double_click` when the user
 // double-clicks an entry.
 class ListBoxControl final : public Control, public ListControl {
@@ -132,9 +138,13 @@ private:
     int selected_ = -1;  // editable: the chosen item, -1 once the user types
 };
 
+// Its place and size are in the form's pixels, which are the screen's device pixels: on a scaled
+// screen (a device pixel ratio above 1) the widget sits at the nearest logical pixels, and the
+// picture is decoded for the device pixels it covers, so it shows all its detail.
 class ImageControl final : public Control, public Image {
 public:
-    ImageControl(const ControlSpec& spec, ImageView* view, double twips_x, double twips_y);
+    ImageControl(const ControlSpec& spec, ImageView* view, PictureLoader& loader, double twips_x,
+                 double twips_y);
     void Move(double left, double top) override;
     void Resize(double width, double height) override;
     void SetVisible(bool visible) override;
@@ -146,11 +156,22 @@ public:
 
 private:
     ImageView* view() const;
+    double Ratio() const;
     // Puts the widget over the pixels from round(left) to round(left + width), and so on.
     void Apply();
+    // The device pixels that the widget covers.
     QSize Box() const;
+    // Hands the open file to the loader for the present box; the picture shows when it comes.
+    void Decode(UniqueFd file);
+    // What is pending goes: a result that comes later is thrown away.
+    void Forget();
+
+    PictureLoader& loader_;
     double left_, top_, width_, height_;
-    QString pending_;  // a picture loaded while the box was empty, decoded once it has a size
+    std::uint64_t serial_ = 0;  // of the latest LoadPicture, SetPixels or ClearPicture
+    bool decoding_ = false;     // the latest load is with the loader
+    // A picture loaded while the box was empty, decoded once it has a size.
+    std::optional<std::string> pending_;
 };
 
 class ShapeControl final : public Control, public Shape {
@@ -197,10 +218,11 @@ private:
 };
 
 // Where a form's controls are built: its widget (the parent of theirs, and the way to its
-// handlers), the toolkit, and the screen's twips per pixel.
+// handlers), the toolkit, the form's picture loader, and the screen's twips per logical pixel.
 struct BuildSite {
     FormWidget* form;
     QtToolkit& toolkit;
+    PictureLoader& pictures;
     double twips_x, twips_y;
 };
 

@@ -89,7 +89,10 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
             }
             return true;
         case QEvent::MouseMove: {
-            const QPointF at = w->mapTo(this, static_cast<QMouseEvent*>(e)->position());
+            // In the form's pixels, the screen's device pixels: on a scaled screen a movement
+            // of two device pixels is one of two pixels.
+            const QPointF at =
+                w->mapTo(this, static_cast<QMouseEvent*>(e)->position()) * devicePixelRatioF();
             Deliver(Event{.kind = EventKind::MouseMove, .x = at.x(), .y = at.y()});
             return true;
         }

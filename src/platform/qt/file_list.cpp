@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/qt/text.h"
 #include "platform/text.h"
 
 namespace orvak::qt {
@@ -58,9 +57,7 @@ int FolderListing::Count() { return static_cast<int>(names_.size()); }
 
 std::optional<std::string> FolderListing::Name(int index) {
     if (index < 0 || index >= Count()) return std::nullopt;
-    const std::string& name = names_[static_cast<std::size_t>(index)];
-    if (!IsValidUtf8(name)) return std::nullopt;
-    return name;
+    return names_[static_cast<std::size_t>(index)];
 }
 
 }  // namespace orvak::qt

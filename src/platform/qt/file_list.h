@@ -19,7 +19,8 @@ class FolderListing final : public FileList {
 public:
     void SetPath(std::string_view folder) override;
     int Count() override;
-    // nullopt for a name that is not valid UTF-8.
+    // The name's own bytes, also when they are not UTF-8 (an old archive, a camera card
+    // written in Latin-1): the program opens the file by them.
     std::optional<std::string> Name(int index) override;
 
 private:

@@ -13,6 +13,7 @@
 
 #include "platform/qt/controls.h"
 #include "platform/qt/events.h"
+#include "platform/qt/media/picture_loader.h"
 #include "platform/qt/text.h"
 #include "platform/qt/toolkit.h"
 #include "platform/qt/x11.h"
@@ -39,7 +40,12 @@ int Logical(const QWidget* w, int real) {
 }  // namespace
 
 QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
-    : toolkit_(toolkit), events_(events), style_(spec.style), placement_(spec.placement) {
+    : toolkit_(toolkit),
+      events_(events),
+      style_(spec.style),
+      placement_(spec.placement),
+      pictures_(std::make_unique<PictureLoader>(
+          [&toolkit](std::thread worker) { toolkit.KeepUntilExit(std::move(worker)); })) {
     const bool show_window = style_ == FormStyle::ShowWindow;
     widget_ = new FormWidget(this, show_window);
     widget_->setObjectName(ToQ(spec.name));
@@ -82,12 +88,14 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
 }
 
 QtForm::~QtForm() {
+    // No picture reaches a control from now on.
+    pictures_->Close();
     if (raise_timer_) raise_timer_->stop();
     if (host_poll_) host_poll_->stop();
     if (widget_) {
         widget_->Forget();
         widget_->hide();
-        widget_->deleteLater();
+        if (!left_to_the_end_) widget_->deleteLater();
     }
     if (open_) {
         // Destroyed while open: no Unload, the handlers may be going already.
@@ -98,7 +106,8 @@ QtForm::~QtForm() {
 }
 
 void QtForm::BuildControls(const FormSpec& spec) {
-    const BuildSite site{widget_, toolkit_, toolkit_.TwipsPerPixelX(), toolkit_.TwipsPerPixelY()};
+    const BuildSite site{widget_, toolkit_, *pictures_, toolkit_.TwipsPerPixelX(),
+                         toolkit_.TwipsPerPixelY()};
     std::map<const ControlSpec*, Control*> built;
     // What lies beneath is built first; within a layer, a control later in the table lies above.
     for (const bool beneath : {true, false}) {
@@ -294,8 +303,12 @@ void QtForm::PollHost() {
     if (wanted != widget_->size()) widget_->resize(wanted);
 }
 
-double QtForm::ClientWidth() { return widget_ ? widget_->width() : 0; }
-double QtForm::ClientHeight() { return widget_ ? widget_->height() : 0; }
+double QtForm::ClientWidth() {
+    return widget_ ? widget_->width() * widget_->devicePixelRatioF() : 0;
+}
+double QtForm::ClientHeight() {
+    return widget_ ? widget_->height() * widget_->devicePixelRatioF() : 0;
+}
 
 WindowHandle QtForm::Handle() {
     if (!widget_) return 0;
@@ -305,14 +318,25 @@ WindowHandle QtForm::Handle() {
 void QtForm::Close() {
     if (!open_ || closing_) return;
     closing_ = true;
+    // Gone from the screen before anything else.
+    if (widget_) {
+        widget_->hide();
+        if (x11::Available()) x11::Flush();
+    }
+    pictures_->Close();
     events_.OnEvent(Event{.kind = EventKind::Unload});
     open_ = false;
     for (auto& [key, control] : controls_) control->Closing();
     if (raise_timer_) raise_timer_->stop();
     if (host_poll_) host_poll_->stop();
     if (widget_) {
-        widget_->hide();
-        widget_->deleteLater();
+        // The last form of a running loop: the program ends now, and tearing down a large
+        // window (its native window, its backing store, its pictures) would only delay that.
+        left_to_the_end_ = toolkit_.EndsWith(this);
+        if (left_to_the_end_)
+            toolkit_.KeepUntilExit(widget_.data());
+        else
+            widget_->deleteLater();
     }
     toolkit_.FormClosed(this);
 }

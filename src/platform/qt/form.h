@@ -21,6 +21,7 @@ namespace orvak::qt {
 
 class Control;
 class FormWidget;
+class PictureLoader;
 class QtToolkit;
 
 class QtForm final : public Form {
@@ -91,11 +92,14 @@ private:
     const FormStyle style_;
     const FormPlacement placement_;
     QPointer<FormWidget> widget_;
+    // Its images' pictures, decoded off the event loop; it closes with the form.
+    std::unique_ptr<PictureLoader> pictures_;
     std::map<std::pair<std::string, int>, std::unique_ptr<Control>> controls_;
     std::vector<Control*> table_;  // the controls in the table's order
     bool open_ = true;
     bool closing_ = false;
     bool shown_once_ = false;
+    bool left_to_the_end_ = false;  // its widget is the toolkit's to delete when it goes
     WindowState state_ = WindowState::Maximized;
     QPointer<QTimer> raise_timer_;
     QPointer<QTimer> host_poll_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/qt/platform.h"
+#include "platform/qt/stall_watch.h"
 #include "startup/program.h"
 
 namespace {
@@ -79,8 +80,10 @@ int main(int argc, char** argv) {
 
     orvak::qt::QtPlatform platform(args);
     TerminationWatch termination(platform);
+    const auto stall_watch = orvak::qt::StallWatch::FromEnvironment();
     orvak::Program program(platform.platform());
     const int code = program.Run();
+    if (stall_watch) stall_watch->Write();
     // Every window has closed, each with its unload, and the music has stopped; the settings
     // were written when they were saved. Tearing down the sound device and the toolkit now
     // would only cost time (SDL waits out a sound buffer, Qt reloads the font configuration

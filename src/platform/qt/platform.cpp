@@ -1,6 +1,7 @@
 #include "platform/qt/platform.h"
 
 #include "platform/qt/media/audio_player.h"
+#include "platform/qt/media/picture_decoder.h"
 #include "platform/qt/x11.h"
 
 namespace orvak::qt {
@@ -25,7 +26,9 @@ QtPlatform::QtPlatform(std::vector<std::string> args, Options options)
       facts_(std::move(args), options.env, X11Root,
              options.executable.empty() ? OwnExecutablePath() : options.executable),
       desktop_(toolkit_),
-      platform_{toolkit_, clock_, settings_, registry_, facts_, desktop_} {}
+      platform_{toolkit_, clock_, settings_, registry_, facts_, desktop_} {
+    LimitReaderAllocations();
+}
 
 QtPlatform::~QtPlatform() = default;
 

@@ -29,7 +29,9 @@ QtToolkit::QtToolkit(SdlAudio* audio) : audio_(audio) {}
 QtToolkit::~QtToolkit() {
     if (pointer_blank_) QGuiApplication::restoreOverrideCursor();
     // Forms that closed leave their widgets to be deleted by the event loop; let them go now.
+    for (const QPointer<QWidget>& widget : kept_widgets_) delete widget.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (std::thread& worker : finishing_) worker.join();
 }
 
 std::unique_ptr<Form> QtToolkit::CreateForm(const FormSpec& spec, FormEvents& events) {
@@ -67,6 +69,10 @@ void QtToolkit::ShowPointer(bool show) {
 }
 
 void QtToolkit::FormOpened(QtForm* form) { open_.push_back(form); }
+
+bool QtToolkit::EndsWith(const QtForm* form) const {
+    return running_ && open_.size() == 1 && open_.front() == form;
+}
 
 void QtToolkit::FormClosed(QtForm* form) {
     open_.erase(std::remove(open_.begin(), open_.end(), form), open_.end());

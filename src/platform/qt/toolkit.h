@@ -1,7 +1,11 @@
 // The window toolkit of the Linux build: Qt Widgets forms built from layout tables.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/toolkit.h"
@@ -58,6 +62,14 @@ public:
     void FormOpened(QtForm* form);
     void FormClosed(QtForm* form);
     std::unique_ptr<AudioPlayer> CreatePlayer();
+    // A closed form's decoding thread, which ends once its decode in flight is done: joined when
+    // the toolkit goes, never before (nothing waits for a decode).
+    void KeepUntilExit(std::thread worker) { finishing_.push_back(std::move(worker)); }
+    // Whether closing `form` ends the running event loop: it is the last open form.
+    bool EndsWith(const QtForm* form) const;
+    // The widget of the form whose closing ends the loop, hidden: deleted when the toolkit goes
+    // (in tests), not by the loop on its way out, so that the program ends at once.
+    void KeepUntilExit(QWidget* widget) { kept_widgets_.emplace_back(widget); }
 
 private:
     SdlAudio* audio_;
@@ -67,6 +79,8 @@ private:
     int pointer_count_ = 0;
     bool pointer_blank_ = false;
     int modal_depth_ = 0;
+    std::vector<std::thread> finishing_;
+    std::vector<QPointer<QWidget>> kept_widgets_;
 };
 
 }  // namespace orvak::qt

@@ -86,6 +86,10 @@ std::optional<Size> WindowSize(std::uint32_t window) {
     return Size{reply->width, reply->height};
 }
 
+void Flush() {
+    if (xcb_connection_t* c = Connection()) xcb_flush(c);
+}
+
 void Raise(std::uint32_t window) {
     xcb_connection_t* c = Connection();
     if (!c || window == 0) return;

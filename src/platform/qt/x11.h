@@ -19,6 +19,8 @@ std::optional<std::uint32_t> RootWindow();
 std::optional<Size> WindowSize(std::uint32_t window);
 // Puts the window on top of its siblings.
 void Raise(std::uint32_t window);
+// Sends what the program has asked of the X server so far (a window's unmapping, say) now.
+void Flush();
 // True when a child of the root window, or a child of one (a window manager's frame), carries
 // exactly this title in _NET_WM_NAME or WM_NAME.
 bool TopLevelTitleExists(std::string_view title);

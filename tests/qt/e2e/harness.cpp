@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,7 +70,14 @@ Process::Process(const std::vector<std::string>& argv,
     const std::string out = log ? log->string() : std::string("/dev/null");
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const int error = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+    // A program copied a moment ago by another thread may still be open for writing in a child
+    // that thread's fork made (ETXTBSY) until that child execs: try again shortly.
+    int error = 0;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        error = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+        if (error != ETXTBSY) break;
+        std::this_thread::sleep_for(20ms);
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
@@ -99,7 +107,14 @@ bool Process::Running() {
 }
 
 std::optional<int> Process::WaitExit(std::chrono::milliseconds limit) {
-    WaitUntil([&] { return !Running(); }, limit, 5ms);
+    // A descriptor of the process, readable the moment it ends: no polling delay.
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    if (fd >= 0 && Running()) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(limit.count()));
+    }
+    if (fd >= 0) ::close(fd);
+    WaitUntil([&] { return !Running(); }, fd >= 0 ? 0ms : limit, 1ms);
     return exit_;
 }
 

@@ -261,6 +261,73 @@ TEST_F(ShowTest, InputInTheFirstHalfSecondIsIgnored) {
     GTEST_SKIP() << "the show's window never came within 400 ms of the start on this machine";
 }
 
+// --- A scaled screen and names that are not UTF-8
+// -------------------------------------------------
+
+// Leaves only `name` in the pictures folder.
+void OnlyPicture(Sandbox& sandbox, const std::string& name, const QImage& picture,
+                 const char* format) {
+    fs::remove_all(sandbox.pictures());
+    fs::create_directories(sandbox.pictures());
+    ASSERT_TRUE(picture.save(QString::fromStdString(sandbox.pictures() / "x"), format));
+    fs::rename(sandbox.pictures() / "x", sandbox.pictures() / name);
+}
+
+// At a scale factor of 2 the show's window is 320 x 240 in Qt's logical pixels; its picture is
+// decoded for the 640 x 480 device pixels it covers, so a checkerboard of one-pixel squares
+// keeps every square (decoded at the logical size, it would turn grey).
+TEST_F(ShowTest, OnAScaledScreenAPictureShowsAllItsDetail) {
+    sandbox_.WriteSettings(0, 0, 0);
+    QImage board(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < board.height(); ++y)
+        for (int x = 0; x < board.width(); ++x)
+            board.setPixel(x, y, (x + y) % 2 != 0 ? 0xFFFFFFFFu : 0xFF000000u);
+    OnlyPicture(sandbox_, "board.bmp", board, "bmp");
+    Xvfb& x = StartX(640, 480);
+    auto show = StartShow({"/s"}, {{"QT_SCALE_FACTOR", "2"}});
+    ASSERT_TRUE(WaitForShowWindow());
+    const auto shows_the_board = [&] {
+        const Screenshot shot = x.Grab();
+        for (int y = 200; y < 280; ++y) {
+            for (int x_at = 280; x_at < 360; ++x_at) {
+                const bool white = (x_at + y) % 2 != 0;
+                if (!Near(shot.At(x_at, y), white ? QColor(Qt::white) : QColor(Qt::black), 24))
+                    return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(WaitUntil(shows_the_board, 30s, 100ms)) << "the checkerboard lost its detail";
+}
+
+// The movement filter counts device pixels: at a scale factor of 2, a movement of two device
+// pixels (one of Qt's logical pixels) ends the show.
+TEST_F(ShowTest, OnAScaledScreenATwoPixelMovementEndsTheShow) {
+    sandbox_.WriteSettings(1, 0, 0);
+    Xvfb& x = StartX();
+    x.MovePointer(300, 200);
+    auto show = StartShow({"/s"}, {{"QT_SCALE_FACTOR", "2"}});
+    ASSERT_TRUE(WaitForShowWindow());
+    PassTheGuard();
+    x.MovePointer(310, 210);  // the first movement is recorded
+    std::this_thread::sleep_for(200ms);
+    x.MovePointer(312, 210);
+    EXPECT_TRUE(show->WaitExit(15s).has_value()) << "a two-pixel movement did not end the show";
+}
+
+// A picture whose name is written in Latin-1 (not UTF-8) is found and shown.
+TEST_F(ShowTest, APictureWhoseNameIsNotUtf8Shows) {
+    sandbox_.WriteSettings(0, 0, 0);
+    QImage red(64, 48, QImage::Format_RGB32);
+    red.fill(kColours[0]);
+    OnlyPicture(sandbox_, "caf\xe9 \xe0 Paris.jpg", red, "jpg");
+    Xvfb& x = StartX();
+    auto show = StartShow();
+    ASSERT_TRUE(WaitForShowWindow());
+    EXPECT_TRUE(WaitUntil([&] { return ColourIndex(x.Grab().At(320, 240)) == 0; }, 30s, 50ms))
+        << "the picture did not show";
+}
+
 // --- Preview and hosts ---------------------------------------------------------------------------
 
 // Whether a window's area on screen shows a picture of the known colours somewhere in its 2 x 2

@@ -35,6 +35,14 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
     return true;
 }
 
+// Opens the file and waits while it is on its way (kWaiting, 3): the player loads and starts
+// it off the caller's thread.
+bool OpenAndWait(AudioPlayer& player, const std::string& path) {
+    if (!player.Open(path)) return false;
+    EXPECT_TRUE(WaitFor([&] { return player.PlayState() != play_state::kWaiting; }));
+    return true;
+}
+
 // A mono 16-bit WAV of a 440 Hz square wave.
 void WriteWav(const fs::path& path, int milliseconds) {
     const std::uint32_t rate = 22050,
@@ -96,7 +104,7 @@ TEST_F(SdlAudioTest, PlaysMidiWavAndMp3Audibly) {
         SdlAudio audio;
         ASSERT_TRUE(audio.available());
         auto player = audio.CreatePlayer();
-        ASSERT_TRUE(player->Open(kSamples + name));
+        ASSERT_TRUE(OpenAndWait(*player, kSamples + name));
         EXPECT_EQ(player->PlayState(), 2);
         EXPECT_TRUE(WaitFor([&] { return LoudestSample(raw_) > 1000; }))
             << "loudest sample " << LoudestSample(raw_);
@@ -109,11 +117,11 @@ TEST_F(SdlAudioTest, StateFollowsTheFileToItsEndAndStop) {
     SdlAudio audio;
     auto player = audio.CreatePlayer();
     EXPECT_EQ(player->PlayState(), 0) << "nothing opened yet";
-    ASSERT_TRUE(player->Open((dir_ / "short.wav").string()));
+    ASSERT_TRUE(OpenAndWait(*player, (dir_ / "short.wav").string()));
     EXPECT_EQ(player->PlayState(), 2);
     EXPECT_TRUE(WaitFor([&] { return player->PlayState() == 0; })) << "the file ends";
 
-    ASSERT_TRUE(player->Open(kSamples + "swell.mp3"));
+    ASSERT_TRUE(OpenAndWait(*player, kSamples + "swell.mp3"));
     EXPECT_EQ(player->PlayState(), 2);
     player->Stop();
     EXPECT_EQ(player->PlayState(), 0);
@@ -148,8 +156,8 @@ TEST_F(SdlAudioTest, PlayersDoNotStopEachOthersMusic) {
     SdlAudio audio;
     auto first = audio.CreatePlayer();
     auto second = audio.CreatePlayer();
-    ASSERT_TRUE(first->Open(kSamples + "swell.mp3"));
-    ASSERT_TRUE(second->Open(kSamples + "chimes.wav"));
+    ASSERT_TRUE(OpenAndWait(*first, kSamples + "swell.mp3"));
+    ASSERT_TRUE(OpenAndWait(*second, kSamples + "chimes.wav"));
     EXPECT_EQ(first->PlayState(), 6) << "its file was closed for the other's";
     EXPECT_EQ(second->PlayState(), 2);
 
@@ -162,6 +170,49 @@ TEST_F(SdlAudioTest, PlayersDoNotStopEachOthersMusic) {
 
     second.reset();
     EXPECT_FALSE(Mix_PlayingMusic()) << "destroying the player that plays stops it";
+}
+
+// Open returns at once; Stop and a newer Open drop an open still on its way, whichever of them
+// the player's thread has reached.
+TEST_F(SdlAudioTest, StopAndANewerOpenDropAnOpenOnItsWay) {
+    SdlAudio audio;
+    auto player = audio.CreatePlayer();
+    ASSERT_TRUE(player->Open(kSamples + "little tune.mid"));
+    EXPECT_NE(player->PlayState(), play_state::kStopped);
+    player->Stop();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(player->PlayState(), play_state::kStopped);
+    EXPECT_FALSE(Mix_PlayingMusic());
+
+    ASSERT_TRUE(player->Open(kSamples + "little tune.mid"));
+    ASSERT_TRUE(OpenAndWait(*player, kSamples + "chimes.wav"));
+    EXPECT_EQ(player->PlayState(), play_state::kPlaying);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(Mix_GetMusicType(nullptr), MUS_WAV) << "the MIDI file never took over";
+}
+
+// A file whose first bytes look right but that cannot be played: taken on, then stopped.
+TEST_F(SdlAudioTest, AFileThatTurnsOutUnplayableEndsStopped) {
+    WriteWav(dir_ / "odd codec.wav", 200);
+    {
+        std::fstream wav(dir_ / "odd codec.wav", std::ios::in | std::ios::out | std::ios::binary);
+        wav.seekp(20);
+        wav.write("\x99\x99", 2);  // a format tag no decoder knows
+    }
+    SdlAudio audio;
+    auto player = audio.CreatePlayer();
+    ASSERT_TRUE(OpenAndWait(*player, (dir_ / "odd codec.wav").string()));
+    EXPECT_EQ(player->PlayState(), play_state::kStopped);
+}
+
+// The player opens a file by the bytes of its name, UTF-8 or not.
+TEST_F(SdlAudioTest, PlaysAFileWhoseNameIsNotUtf8) {
+    const fs::path latin1 = dir_ / "m\xfasica.wav";
+    fs::copy_file(kSamples + "chimes.wav", latin1);
+    SdlAudio audio;
+    auto player = audio.CreatePlayer();
+    ASSERT_TRUE(OpenAndWait(*player, latin1.string()));
+    EXPECT_EQ(player->PlayState(), play_state::kPlaying);
 }
 
 TEST_F(SdlAudioTest, WithoutASoundDevicePlayersPlayNothing) {

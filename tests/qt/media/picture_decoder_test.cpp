@@ -8,17 +8,26 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "made_pictures.h"
+
 namespace orvak::qt {
 namespace {
+
+// The decoder opens files by the bytes of their names; the tests' names are UTF-8.
+QImage DecodePicture(const QString& path, QSize box) {
+    return qt::DecodePicture(path.toStdString(), box);
+}
 
 const QColor kRed(220, 30, 30), kGreen(30, 200, 40), kBlue(30, 40, 220), kWhite(250, 250, 250);
 
@@ -257,6 +266,123 @@ TEST_F(PictureDecoderTest, AnEmptyBoxGivesANullImage) {
     EXPECT_TRUE(DecodePicture(path, {0, 10}).isNull());
     EXPECT_TRUE(DecodePicture(path, {10, 0}).isNull());
     EXPECT_FALSE(DecodePicture(path, {1, 1}).isNull());
+}
+
+// --- The memory budget ----------------------------------------------------------------------
+
+// Headers that claim more than a decode may take are refused before anything is decoded.
+TEST_F(PictureDecoderTest, APictureOverTheBudgetIsRefusedFromItsHeader) {
+    using namespace test_pictures;
+    LimitReaderAllocations();
+    EXPECT_EQ(QImageReader::allocationLimit(), 256) << "Qt's own limit agrees with the budget";
+    // clang-format off
+    const struct { const char* name; QByteArray bytes; } refused[] = {
+        {"progressive 30000 x 30000.jpg", LyingJpeg(30000, 30000, true)},
+        {"gif 65535 x 65535.gif", LyingGif(65535, 65535)},
+        {"bmp 40000 x 40000.bmp", Bitmap(40000, 40000, 24, 0, QByteArray(64, '\x7F'))},
+        {"rle 20000 x 20000.bmp", Bitmap(20000, 20000, 8, 1, QByteArray("\0\1", 2))},
+    };
+    // clang-format on
+    for (const auto& c : refused) {
+        const auto* head = reinterpret_cast<const std::uint8_t*>(c.bytes.constData());
+        EXPECT_FALSE(WorthDecoding({head, static_cast<std::size_t>(c.bytes.size())}, {192, 108}))
+            << c.name;
+        EXPECT_TRUE(DecodePicture(Write(c.name, c.bytes), {192, 108}).isNull()) << c.name;
+    }
+    // A baseline JPEG is read at an eighth of its size for a small box: even the largest there
+    // can be is within the budget.
+    const QByteArray large = LyingJpeg(65535, 65535, false);
+    EXPECT_TRUE(WorthDecoding({reinterpret_cast<const std::uint8_t*>(large.constData()),
+                               static_cast<std::size_t>(large.size())},
+                              {192, 108}));
+}
+
+// 16384 x 12288 pixels, read straight at an eighth of that by Qt's scaled JPEG read.
+TEST_F(PictureDecoderTest, A200MegapixelBaselineJpegStillShows) {
+    LimitReaderAllocations();
+    const QString path = Write("grey 200 MP.jpg", test_pictures::GreyJpeg(16384, 12288));
+    const QImage image = DecodePicture(path, {192, 108});
+    ASSERT_EQ(image.size(), QSize(192, 108));
+    EXPECT_TRUE(Near(image.pixelColor(96, 54), QColor(128, 128, 128)));
+}
+
+// --- Run-length coded bitmaps ----------------------------------------------------------------
+
+// RLE8 bitmaps of 4 x 2 with a table of red, green, blue, white; rows are coded bottom first.
+QByteArray Rle8(const QByteArray& stream, int colours = 4) {
+    const QByteArray table(
+        "\0\0\xFF\0"
+        "\0\xFF\0\0"
+        "\xFF\0\0\0"
+        "\xFF\xFF\xFF\0",
+        16);
+    return test_pictures::Bitmap(4, 2, 8, 1, stream, table.left(4 * colours));
+}
+
+// Damaged streams (an early end, a delta past the edge, indices past the table, a stream that
+// just stops) draw what they draw and black elsewhere, the same every time, and Qt's reader
+// never sees them.
+TEST_F(PictureDecoderTest, DamagedRleBitmapsShowBlackWhereTheyDrawNothing) {
+    // clang-format off
+    const struct { const char* name; QByteArray stream; const char* drawn; } cases[] = {
+        {"sound.bmp", QByteArray("\x04\x00\x00\x00\x02\x01\x02\x03\x00\x01", 10), "GGWW/RRRR"},
+        {"early end.bmp", QByteArray("\x02\x02\x00\x01", 4), "..../BB.."},
+        {"delta past the edge.bmp", QByteArray("\x01\x01\x00\x02\xC8\x00\x02\x00\x00\x01", 10), "..../G..."},
+        {"past the table.bmp", QByteArray("\x00\x04\x00\x09\xFF\x03\x00\x01", 8), "..../R..W"},
+        {"stops.bmp", QByteArray("\x03\x03", 2), "..../WWW."},
+    };
+    // clang-format on
+    const auto letter = [](QColor c) {
+        return c == QColor(255, 0, 0)       ? 'R'
+               : c == QColor(0, 255, 0)     ? 'G'
+               : c == QColor(0, 0, 255)     ? 'B'
+               : c == QColor(255, 255, 255) ? 'W'
+               : c == QColor(0, 0, 0)       ? '.'
+                                            : '?';
+    };
+    for (const auto& c : cases) {
+        const QString path = Write(c.name, Rle8(c.stream));
+        const QImage first = DecodePicture(path, {4, 2});
+        ASSERT_EQ(first.size(), QSize(4, 2)) << c.name;
+        std::string drawn;
+        for (int y = 0; y < 2; ++y) {
+            if (y > 0) drawn += '/';
+            for (int x = 0; x < 4; ++x) drawn += letter(first.pixelColor(x, y));
+        }
+        EXPECT_EQ(drawn, c.drawn) << c.name;
+        EXPECT_EQ(DecodePicture(path, {4, 2}), first) << c.name << ": the same every time";
+    }
+}
+
+// --- Any bytes, and names that are not UTF-8 -------------------------------------------------
+
+// The decoder's way in for bytes from anywhere (a fuzzer's, say): a device of bytes.
+TEST_F(PictureDecoderTest, DecodesFromADeviceAndGivesNullForAnyOtherBytes) {
+    QByteArray bmp = Encode(Quarters({40, 40}), "bmp");
+    QBuffer good(&bmp);
+    good.open(QIODevice::ReadOnly);
+    good.seek(17);  // read from its start whatever its position
+    ExpectQuarters(qt::DecodePicture(good, {20, 20}), {kRed, kGreen, kBlue, kWhite});
+    for (QByteArray bytes : {QByteArray(), QByteArray("BM"), QByteArray(3000, '\xFF'),
+                             QByteArray("\xFF\xD8\xFF\xC0\x00\x11", 6)}) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_TRUE(qt::DecodePicture(buffer, {20, 20}).isNull());
+    }
+    QBuffer closed(&bmp);
+    EXPECT_TRUE(qt::DecodePicture(closed, {20, 20}).isNull()) << "a device not open for reading";
+}
+
+TEST_F(PictureDecoderTest, AFileWhoseNameIsNotUtf8OpensByItsBytes) {
+    const std::string name = dir_.path().toStdString() + "/caf\xe9 latin-1.bmp";
+    const QByteArray bmp = Encode(Quarters({40, 40}), "bmp");
+    {
+        std::FILE* f = std::fopen(name.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bmp.constData(), 1, static_cast<std::size_t>(bmp.size()), f);
+        std::fclose(f);
+    }
+    ExpectQuarters(qt::DecodePicture(name, {20, 20}), {kRed, kGreen, kBlue, kWhite});
 }
 
 }  // namespace

@@ -11,12 +11,17 @@ namespace orvak::qt {
 // sound device it stays closed and every player it makes plays nothing (Open gives false).
 //
 // SDL_mixer has a single music stream per process: the player that opened a file last holds
-// it, and another player's Stop or destruction leaves it playing. Players' states (play_state):
-//   kStopped  nothing opened yet, the file has ended, Stop, a failed Open, no sound device;
+// it, and another player's Stop or destruction leaves it playing. Open returns at once: the file
+// is loaded and started on the audio's own thread (loading a MIDI file reloads the soundfont,
+// tens of milliseconds). Open gives false at once for a file that cannot be opened or whose
+// first bytes are not those of a WAV, MIDI or MP3 file. Players' states (play_state):
+//   kStopped  nothing opened yet, the file has ended, Stop, a failed Open, a file that could not
+//             be played after all, no sound device;
+//   kWaiting  the file is on its way: loading, or waiting for an earlier load of the thread;
 //   kPlaying;
 //   kClosed   another player of the same SdlAudio has since opened a file in its place.
-// (kWaiting is never given: a stream starts at once.) The stream is shared by every SdlAudio of
-// a process, so a process should have only one.
+// Stop and a new Open drop an open on its way. The stream is shared by every SdlAudio of a
+// process, so a process should have only one.
 class SdlAudio {
 public:
     SdlAudio();

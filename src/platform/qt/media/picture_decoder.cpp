@@ -2,33 +2,52 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QtEndian>
+#include <QIODevice>
 #include <QImageIOHandler>
 #include <QImageReader>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "platform/bmp_rle.h"
+#include "platform/picture_header.h"
+#include "platform/qt/media/unique_fd.h"
 
 namespace orvak::qt {
 
 namespace {
 
-// The picture file, read without QIODevice's own buffer so that every read of the image
-// handler reaches readData. It remembers whether the handler asked for bytes at the end of the
-// file: a decoder that wants more than the file holds has met a truncated picture. Qt's JPEG
-// and GIF readers otherwise hand back such a picture half drawn (the JPEG reader fills the rest
-// with grey) and only print a warning.
-class WatchedFile final : public QFile {
+// Qt's readers make 32-bit frames and read a baseline JPEG at a reduced size when asked to.
+constexpr picture::Decoder kQtReaders{.scales_jpeg = true, .frame_bytes_per_pixel = 4};
+
+// The picture, read through without a buffer of its own so that every read of the image handler
+// reaches readData. It remembers whether the handler asked for bytes at the end of the data: a
+// decoder that wants more than the file holds has met a truncated picture. Qt's JPEG and GIF
+// readers otherwise hand back such a picture half drawn (the JPEG reader fills the rest with
+// grey) and only print a warning.
+class WatchedDevice final : public QIODevice {
 public:
-    using QFile::QFile;
+    explicit WatchedDevice(QIODevice& inner) : inner_(inner) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
     bool ReadPastEnd() const { return read_past_end_; }
     void Arm() { armed_ = true; }
 
+    bool isSequential() const override { return inner_.isSequential(); }
+    qint64 size() const override { return inner_.size(); }
+    bool seek(qint64 pos) override { return QIODevice::seek(pos) && inner_.seek(pos); }
+
 protected:
     qint64 readData(char* data, qint64 max_size) override {
-        const qint64 got = QFile::readData(data, max_size);
+        const qint64 got = inner_.read(data, max_size);
         if (armed_ && max_size > 0 && got == 0) read_past_end_ = true;
         return got;
     }
+    qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    QIODevice& inner_;
     bool armed_ = false;
     bool read_past_end_ = false;
 };
@@ -39,49 +58,95 @@ bool TurnsAQuarter(QImageIOHandler::Transformations transformation) {
 }
 
 // Qt's BMP reader draws a bitmap whose pixel rows stop short (in one read of all the rows, so
-// the file never seems read past its end): compare the file's length with the rows that its
-// header promises. Only uncompressed bitmaps have rows of a known length.
-bool BitmapCutShort(QFile& file) {
-    const qint64 at = file.pos();
-    if (!file.seek(0)) return false;
-    const QByteArray header = file.read(34);
-    file.seek(at);
-    if (header.size() < 34) return false;  // the reader refuses such a file itself
-    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
-    const quint32 pixels_at = qFromLittleEndian<quint32>(bytes + 10);
-    const qint64 width = qFromLittleEndian<qint32>(bytes + 18);
-    const qint64 height = qFromLittleEndian<qint32>(bytes + 22);
-    const quint16 bits = qFromLittleEndian<quint16>(bytes + 28);
-    const quint32 compression = qFromLittleEndian<quint32>(bytes + 30);
-    constexpr quint32 kRgb = 0, kBitFields = 3;
-    if (compression != kRgb && compression != kBitFields) return false;
-    const qint64 row = (width * bits + 31) / 32 * 4;
-    return file.size() < pixels_at + row * (height < 0 ? -height : height);
+// the data never seems read past its end): compare the length with the rows that the header
+// promises. Only uncompressed bitmaps have rows of a known length.
+bool BitmapCutShort(const picture::Header& header, std::span<const std::uint8_t> head,
+                    qint64 size) {
+    constexpr std::uint32_t kRgb = 0, kBitFields = 3;
+    if (header.compression != kRgb && header.compression != kBitFields) return false;
+    if (head.size() < 14) return true;
+    const qint64 pixels_at = picture::detail::Little32(head, 10);
+    const qint64 row = (qint64{header.width} * header.bits_per_pixel + 31) / 32 * 4;
+    return size < pixels_at + row * qint64{header.height};
+}
+
+QImage Stretched(QImage picture, QSize box) {
+    if (picture.isNull() || picture.size() == box) return picture;
+    return picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Only as much of the file as its stream can use is read.
+QImage DecodeRle(QIODevice& device, std::span<const std::uint8_t> head,
+                 const picture::Header& header, QSize box) {
+    if (!picture::RleBitmapHeader(head)) return {};
+    const auto limit = static_cast<qint64>(
+        std::min<std::uint64_t>(picture::RleBitmapBytes(head, header), INT32_MAX));
+    if (!device.seek(0)) return {};
+    const QByteArray bytes = device.read(limit);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    QImage image(static_cast<int>(header.width), static_cast<int>(header.height),
+                 QImage::Format_RGB32);
+    if (image.isNull() || image.bytesPerLine() != image.width() * 4) return {};
+    const std::span<std::uint32_t> pixels(reinterpret_cast<std::uint32_t*>(image.bits()),
+                                          std::size_t(header.width) * header.height);
+    if (!picture::DrawRleBitmap({data, static_cast<std::size_t>(bytes.size())}, pixels)) return {};
+    return Stretched(std::move(image), box);
 }
 
 }  // namespace
 
-QImage DecodePicture(const QString& path, QSize box) {
-    if (box.isEmpty()) return {};
-    WatchedFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
+int AllocationLimitMiB() { return static_cast<int>(picture::kDecodeBudget >> 20); }
 
+void LimitReaderAllocations() { QImageReader::setAllocationLimit(AllocationLimitMiB()); }
+
+bool WorthDecoding(std::span<const std::uint8_t> head, QSize box) {
+    const std::optional<picture::Header> header = picture::ReadHeader(head);
+    return header && picture::WithinBudget(*header, std::max(1, box.width()),
+                                           std::max(1, box.height()), kQtReaders);
+}
+
+std::vector<std::uint8_t> ReadHead(QIODevice& device) {
+    std::vector<std::uint8_t> head;
+    if (!device.seek(0)) return head;
+    head.resize(kHeaderBytes);
+    const qint64 got = device.read(reinterpret_cast<char*>(head.data()), qint64{kHeaderBytes});
+    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    device.seek(0);
+    return head;
+}
+
+QImage DecodePicture(QIODevice& device, QSize box) {
+    if (box.isEmpty() || !device.isReadable()) return {};
+    const std::vector<std::uint8_t> head = ReadHead(device);
+    if (!WorthDecoding(head, box)) return {};
+    const picture::Header header = *picture::ReadHeader(head);
+    if (header.format == picture::Format::Bmp) {
+        if (header.compression == 1 || header.compression == 2)
+            return DecodeRle(device, head, header, box);
+        if (BitmapCutShort(header, head, device.size())) return {};
+    }
+
+    WatchedDevice file(device);
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     // The stored (unrotated) size; asking for it also reads the EXIF orientation.
     if (!reader.size().isValid() && !reader.canRead()) return {};
     // The scaled read happens before the turn, so ask for the box as the picture is stored.
-    const QSize stored_box = TurnsAQuarter(reader.transformation()) ? box.transposed() : box;
-    reader.setScaledSize(stored_box);
-    if (reader.format() == "bmp" && BitmapCutShort(file)) return {};
-
+    reader.setScaledSize(TurnsAQuarter(reader.transformation()) ? box.transposed() : box);
     file.Arm();
     QImage picture = reader.read();
     if (picture.isNull() || file.ReadPastEnd()) return {};
-    if (picture.size() != box) {
-        picture = picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    return picture;
+    return Stretched(std::move(picture), box);
+}
+
+QImage DecodePicture(std::string_view path, QSize box) {
+    const UniqueFd fd = OpenRegularFile(path);
+    if (!fd) return {};
+    QFile file;
+    if (!file.open(fd.get(), QIODevice::ReadOnly | QIODevice::Unbuffered,
+                   QFileDevice::DontCloseHandle))
+        return {};
+    return DecodePicture(file, box);
 }
 
 }  // namespace orvak::qt

@@ -1,0 +1,53 @@
+#include "platform/qt/media/music_sniff.h"
+
+#include <cstring>
+
+namespace orvak::qt {
+
+namespace {
+
+bool StartsWith(std::span<const std::uint8_t> b, std::size_t at, const char* tag) {
+    const std::size_t n = std::strlen(tag);
+    return b.size() >= at + n && std::memcmp(b.data() + at, tag, n) == 0;
+}
+
+std::uint32_t Little32(std::span<const std::uint8_t> b, std::size_t at) {
+    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
+           std::uint32_t{b[at + 3]} << 24;
+}
+
+// The chunks of a RIFF WAVE up to its format chunk, which must be whole (16 bytes at least).
+// A file that goes on past `head` with no format chunk yet is given the benefit of the doubt.
+bool WaveWithFormat(std::span<const std::uint8_t> head) {
+    const bool whole_file = head.size() < kMusicHeadBytes;
+    std::size_t at = 12;
+    while (at + 8 <= head.size()) {
+        const std::uint32_t size = Little32(head, at + 4);
+        if (StartsWith(head, at, "fmt ")) return size >= 16 && (at + 8 + 16 <= head.size());
+        at += 8 + std::size_t{size} + (size % 2);
+    }
+    return !whole_file && at >= head.size();
+}
+
+// An MPEG audio frame header: 11 bits of sync, a version and a layer that exist, a bit rate
+// that is not the forbidden one and a sampling rate that exists.
+bool FrameHeaderAt(std::span<const std::uint8_t> b, std::size_t at) {
+    if (at + 4 > b.size() || b[at] != 0xFF || (b[at + 1] & 0xE0) != 0xE0) return false;
+    const int version = (b[at + 1] >> 3) & 3, layer = (b[at + 1] >> 1) & 3;
+    const int bitrate = b[at + 2] >> 4, rate = (b[at + 2] >> 2) & 3;
+    return version != 1 && layer != 0 && bitrate != 15 && rate != 3;
+}
+
+}  // namespace
+
+bool LooksPlayable(std::span<const std::uint8_t> head) {
+    if (StartsWith(head, 0, "RIFF") && StartsWith(head, 8, "WAVE")) return WaveWithFormat(head);
+    if (StartsWith(head, 0, "MThd")) return head.size() >= 14;
+    if (StartsWith(head, 0, "RIFF") && StartsWith(head, 8, "RMID")) return true;
+    if (StartsWith(head, 0, "ID3")) return head.size() >= 10;
+    for (std::size_t at = 0; at + 4 <= head.size(); ++at)
+        if (FrameHeaderAt(head, at)) return true;
+    return false;
+}
+
+}  // namespace orvak::qt

@@ -1,0 +1,71 @@
+// A file opened by the bytes of its name, as POSIX names files: any bytes but the zero, not
+// necessarily UTF-8. Qt takes names as text and cannot open a name that is not UTF-8, so the
+// Linux build opens files here and hands the descriptor on.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvak::qt {
+
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { Reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    void Reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// A regular file (or a link to one) opened for reading; an empty UniqueFd when the name holds a
+// zero byte, the file is missing or unreadable, or it is a folder or a device.
+inline UniqueFd OpenRegularFile(std::string_view path) {
+    const std::string name(path);
+    if (name.empty() || name.find('\0') != std::string::npos) return {};
+    UniqueFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) return {};
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return fd;
+}
+
+// Up to `limit` bytes from the start of the file, whatever its position.
+inline std::vector<std::uint8_t> ReadFileHead(const UniqueFd& fd, std::size_t limit) {
+    std::vector<std::uint8_t> head(limit);
+    std::size_t got = 0;
+    while (fd && got < limit) {
+        const ssize_t n =
+            ::pread(fd.get(), head.data() + got, limit - got, static_cast<off_t>(got));
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    head.resize(got);
+    return head;
+}
+
+}  // namespace orvak::qt

@@ -1,0 +1,46 @@
+// What the player takes for music from a file's first bytes, before anything is loaded.
+#include "platform/qt/media/music_sniff.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace orvak::qt {
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::string Le32(std::uint32_t v) {
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+            static_cast<char>(v >> 24)};
+}
+
+TEST(MusicSniff, KnowsWavMidiAndMp3ByTheirFirstBytes) {
+    const std::string fmt = "fmt " + Le32(16) + std::string(16, '\x01');
+    const std::string wav = "RIFF" + Le32(100) + "WAVE" + fmt + "data" + Le32(4) + "abcd";
+    const std::string list_first =
+        "RIFF" + Le32(100) + "WAVE" + "LIST" + Le32(3) + "abc" + std::string(1, '\0') + fmt;
+    const std::string mp3_frame = std::string(20, '\0') + "\xFF\xFB\x90\x64" + std::string(50, 'a');
+    // clang-format off
+    const struct { const char* name; std::string head; bool playable; } cases[] = {
+        {"wav", wav, true},
+        {"wav with a chunk before its format", list_first, true},
+        {"wav cut in its format chunk", wav.substr(0, 30), false},
+        {"wav without a format chunk", "RIFF" + Le32(100) + "WAVE" + "data" + Le32(4), false},
+        {"midi", "MThd" + std::string("\0\0\0\x06\0\x01\0\x01\x01\xE0", 10), true},
+        {"midi header cut", "MThd\0\0", false},
+        {"rmid", "RIFF" + Le32(100) + "RMID" + "data", true},
+        {"mp3 with a tag", "ID3\x03" + std::string(20, '\0'), true},
+        {"mp3 frame after padding", mp3_frame, true},
+        {"mp3 sync with a forbidden bit rate", "\xFF\xFB\xF0\x64" + std::string(10, 'a'), false},
+        {"text", std::string(4000, 'x'), false},
+        {"empty", "", false},
+    };
+    // clang-format on
+    for (const auto& c : cases) EXPECT_EQ(LooksPlayable(Bytes(c.head)), c.playable) << c.name;
+}
+
+}  // namespace
+}  // namespace orvak::qt
