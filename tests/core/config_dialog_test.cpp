@@ -243,10 +243,11 @@ TEST_F(Dialog, RefusedWriteIsReportedAndTheDialogStaysOpenWithTheChoices) {
 
 TEST_F(Dialog, RefusedWriteOfTheHiddenDefaultButtonKeepsTheDialogOpen) {
     FakeForm& f = Open();
-    p.settings.refuse_from_write = 1;  // the first value goes in, the second is refused
+    p.settings.refuse_from_write = 1;  // the second value is refused, so none is stored
     f.Click("CmdOK");
     EXPECT_EQ(p.desktop.messages.size(), 1u);
     EXPECT_TRUE(f.open);
+    EXPECT_EQ(Stored(), (Strings{std::nullopt, std::nullopt, std::nullopt}));
     p.settings.refuse_from_write = -1;
     f.Click("Command2");
     EXPECT_EQ(Stored(), (Strings{"10", "1", "0"}));
