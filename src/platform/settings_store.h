@@ -1,10 +1,17 @@
 // The per-user settings store: text values under an application name, a section and a key.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace orvak {
+
+// One value to store under its key.
+struct SettingsValue {
+    std::string_view key;
+    std::string_view value;
+};
 
 class SettingsStore {
 public:
@@ -13,10 +20,18 @@ public:
     // or the store cannot be read. Names are matched without regard to letter case.
     virtual std::string Read(std::string_view app, std::string_view section, std::string_view key,
                              std::string_view fallback) = 0;
-    // Sets or replaces one value, creating the application and the section when missing.
-    // Returns false when the store refuses the write; what was stored before stays intact.
-    virtual bool Write(std::string_view app, std::string_view section, std::string_view key,
-                       std::string_view value) = 0;
+    // Sets or replaces the values of one section, in their order, creating the application and
+    // the section when missing: all of them or none. Returns false when the store refuses one of
+    // them; every value then holds what it held before, and one that did not exist still does
+    // not.
+    virtual bool WriteAll(std::string_view app, std::string_view section,
+                          std::span<const SettingsValue> values) = 0;
+    // Sets or replaces one value, as WriteAll does.
+    bool Write(std::string_view app, std::string_view section, std::string_view key,
+               std::string_view value) {
+        const SettingsValue one{key, value};
+        return WriteAll(app, section, {&one, 1});
+    }
 };
 
 }  // namespace orvak

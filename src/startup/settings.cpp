@@ -71,11 +71,11 @@ bool ReadSettings(SubMain& state, SettingsStore& store, ProgramFacts& facts) {
 }
 
 bool SaveSettings(const SubMain& state, SettingsStore& store, ProgramFacts& facts) {
-    const std::string app = ApplicationName(facts);
-    return store.Write(app, kSection, "Screen_Divide",
-                       std::to_string(state.Settings.ScreenDivide)) &&
-           store.Write(app, kSection, "Music", std::to_string(state.Settings.Music)) &&
-           store.Write(app, kSection, "time", std::to_string(state.Settings.Time));
+    const std::string grid = std::to_string(state.Settings.ScreenDivide);
+    const std::string music = std::to_string(state.Settings.Music);
+    const std::string time = std::to_string(state.Settings.Time);
+    const SettingsValue values[] = {{"Screen_Divide", grid}, {"Music", music}, {"time", time}};
+    return store.WriteAll(ApplicationName(facts), kSection, values);
 }
 
 }  // namespace orvak

@@ -19,7 +19,8 @@ std::string ApplicationName(ProgramFacts& facts);
 // state.DefaultScreenDivide as the grid default. false on a conversion failure: reading stops
 // at that key, the fields from it on and RandomGrid keep what they held.
 bool ReadSettings(SubMain& state, SettingsStore& store, ProgramFacts& facts);
-// Writes grid, music and seconds in that order; false at the first write the store refuses.
+// Writes grid, music and seconds in that order, all three or none: false when the store
+// refuses one of them, and then every stored value is as it was before.
 bool SaveSettings(const SubMain& state, SettingsStore& store, ProgramFacts& facts);
 
 // A stored setting's text as a 16-bit number: a decimal number with blanks around it allowed,

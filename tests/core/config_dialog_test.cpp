@@ -241,12 +241,26 @@ TEST_F(Dialog, RefusedWriteIsReportedAndTheDialogStaysOpenWithTheChoices) {
     EXPECT_FALSE(f.open);
 }
 
+TEST_F(Dialog, ARefusedOkLeavesEveryStoredSettingAsItWas) {
+    Store("4", "0", "2");
+    FakeForm& f = Open();
+    f.List("Combo1").SetSelectedIndex(7);
+    ChooseMusic(f, true);
+    f.List("Combo2").SetSelectedIndex(0);
+    p.settings.refuse_from_write = 2;  // grid and music go in, the seconds are refused
+    f.Click("Command2");
+    EXPECT_EQ(p.desktop.messages.size(), 1u);
+    EXPECT_TRUE(f.open);
+    EXPECT_EQ(Stored(), (Strings{"4", "0", "2"}));
+}
+
 TEST_F(Dialog, RefusedWriteOfTheHiddenDefaultButtonKeepsTheDialogOpen) {
     FakeForm& f = Open();
-    p.settings.refuse_from_write = 1;  // the first value goes in, the second is refused
+    p.settings.refuse_from_write = 1;  // the second value is refused, so none is stored
     f.Click("CmdOK");
     EXPECT_EQ(p.desktop.messages.size(), 1u);
     EXPECT_TRUE(f.open);
+    EXPECT_EQ(Stored(), (Strings{std::nullopt, std::nullopt, std::nullopt}));
     p.settings.refuse_from_write = -1;
     f.Click("Command2");
     EXPECT_EQ(Stored(), (Strings{"10", "1", "0"}));

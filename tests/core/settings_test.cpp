@@ -130,13 +130,23 @@ TEST_F(Store, ACopyUnderAnotherNameHasSettingsOfItsOwn) {
     EXPECT_EQ(ApplicationName(facts), "Copy of Orvak.scr");
 }
 
-TEST_F(Store, ARefusedWriteStopsTheSaveAndKeepsWhatWasWritten) {
-    state.Settings = {.ScreenDivide = 2, .Music = 0, .Time = 3};
-    store.refuse_from_write = 1;
-    EXPECT_FALSE(SaveSettings(state, store, facts));
-    EXPECT_EQ(store.Get(app, "Settings", "Screen_Divide"), "2");
-    EXPECT_FALSE(store.Get(app, "Settings", "Music"));
-    EXPECT_EQ(store.writes, 2) << "the save stops at the refused write";
+TEST_F(Store, ARefusedWriteStopsTheSaveAndLeavesEveryValueAsItWas) {
+    // Whichever of the three writes is refused, the store holds what it held before the save:
+    // a value written before the refused one is put back, and one that was absent is again.
+    for (int refused = 0; refused < 3; ++refused) {
+        SCOPED_TRACE(refused);
+        fake::FakeSettingsStore s;
+        s.Put(app, "Settings", "Screen_Divide", "5");
+        s.Put(app, "Settings", "Time", "1");
+        state.Settings = {.ScreenDivide = 2, .Music = 0, .Time = 3};
+        s.refuse_from_write = refused;
+        EXPECT_FALSE(SaveSettings(state, s, facts));
+        EXPECT_EQ(s.writes, refused + 1) << "the save stops at the refused write";
+        EXPECT_EQ(s.Get(app, "Settings", "Screen_Divide"), "5");
+        EXPECT_FALSE(s.Get(app, "Settings", "Music"));
+        EXPECT_EQ(s.Get(app, "Settings", "Time"), "1");
+        EXPECT_TRUE(s.written_keys.empty());
+    }
 }
 
 }  // namespace

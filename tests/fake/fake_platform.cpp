@@ -463,12 +463,20 @@ std::string FakeSettingsStore::Read(std::string_view a, std::string_view s, std:
     return v ? *v : std::string(fallback);
 }
 
-bool FakeSettingsStore::Write(std::string_view a, std::string_view s, std::string_view k,
-                              std::string_view value) {
-    const int n = writes++;
-    if (refuse_from_write >= 0 && n >= refuse_from_write) return false;
-    Put(a, s, k, value);
-    written_keys.emplace_back(k);
+bool FakeSettingsStore::WriteAll(std::string_view a, std::string_view s,
+                                 std::span<const SettingsValue> values) {
+    const auto earlier_values = values_;
+    const std::size_t earlier_keys = written_keys.size();
+    for (const SettingsValue& v : values) {
+        const int n = writes++;
+        if (refuse_from_write >= 0 && n >= refuse_from_write) {
+            values_ = earlier_values;
+            written_keys.resize(earlier_keys);
+            return false;
+        }
+        Put(a, s, v.key, v.value);
+        written_keys.emplace_back(v.key);
+    }
     return true;
 }
 

@@ -289,17 +289,20 @@ class FakeSettingsStore final : public SettingsStore {
 public:
     std::string Read(std::string_view app, std::string_view section, std::string_view key,
                      std::string_view fallback) override;
-    bool Write(std::string_view app, std::string_view section, std::string_view key,
-               std::string_view value) override;
+    // Refuses as a whole: a refused value puts back the ones written before it.
+    bool WriteAll(std::string_view app, std::string_view section,
+                  std::span<const SettingsValue> values) override;
     // The value under the names, matched without regard to case; nullopt when absent.
     std::optional<std::string> Get(std::string_view app, std::string_view section,
                                    std::string_view key) const;
     void Put(std::string_view app, std::string_view section, std::string_view key,
              std::string_view value);
-    // Fault switch: writes from this one on are refused (0 refuses every write; -1 none).
+    // Fault switch: writes of values from this one on are refused (0 refuses every write; -1
+    // none).
     int refuse_from_write = -1;
+    // The values that writes were asked for, the refused one included.
     int writes = 0;
-    // The exact key spelling of every accepted write, in order.
+    // The exact key spelling of every stored value, in order.
     std::vector<std::string> written_keys;
 
 private:

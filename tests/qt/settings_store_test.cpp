@@ -1,5 +1,5 @@
-// The INI settings store: the case rule, keys it does not know, whole-file replacement, and
-// writes that the system refuses.
+// The INI settings store: the case rule, keys and lines it does not know, files it cannot
+// read, and writes that the system refuses.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -103,19 +103,30 @@ TEST_F(IniStoreTest, AFileMarkedAsUtf8ReadsAndKeepsItsMark) {
     EXPECT_EQ(ReadFile(File()), "\xEF\xBB\xBF[Settings]\nTime=2\nMusic=0\n");
 }
 
-TEST_F(IniStoreTest, AFileThatIsNoIniFileReadsAsEmptyAndIsReplacedWhole) {
-    const std::string damaged[] = {
-        std::string("[Settings]\nTime=2\n\0\0\0garbage", 27),  // NUL bytes
-        "[Settings]\nTime=\xff\xfe\n",                         // not UTF-8
-        "[Settings]\nTime=2\nthis line means nothing\n",       // neither entry nor section
+TEST_F(IniStoreTest, ForeignLinesAreIgnoredAndKeptByteForByte) {
+    const std::string foreign[] = {
+        std::string("\0\0\0garbage", 10),  // NUL bytes
+        "Colour=\xff\xfe",                 // not UTF-8
+        "this line means nothing",         // neither entry nor section
+        "=a value without a key",
+        "[a section never closed",
     };
-    for (const std::string& text : damaged) {
-        SCOPED_TRACE(text);
-        Store(text);
-        EXPECT_EQ(store().Read(kApp, "Settings", "Time", "fallback"), "fallback");
-        ASSERT_TRUE(store().Write(kApp, "Settings", "Music", "0"));
-        EXPECT_EQ(ReadFile(File()), "[Settings]\nMusic=0\n");
+    for (const std::string& line : foreign) {
+        SCOPED_TRACE(line);
+        Store("[Settings]\nTime=2\n" + line + "\nScreen_Divide=4");
+        EXPECT_EQ(store().Read(kApp, "Settings", "Time", "0"), "2");
+        EXPECT_EQ(store().Read(kApp, "Settings", "Screen_Divide", "10"), "4");
+        EXPECT_EQ(store().Read(kApp, "Settings", "Music", "1"), "1");
+        const SettingsValue values[] = {{"Music", "0"}, {"time", "3"}};
+        ASSERT_TRUE(store().WriteAll(kApp, "Settings", values));
+        EXPECT_EQ(ReadFile(File()), "[Settings]\nTime=3\n" + line + "\nScreen_Divide=4\nMusic=0\n");
     }
+    // A file of nothing but foreign lines keeps them all, and the section goes after them.
+    const std::string binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 17);
+    Store(binary);
+    ASSERT_TRUE(store().Write(kApp, "Settings", "Music", "0"));
+    EXPECT_EQ(ReadFile(File()), binary + "\n\n[Settings]\nMusic=0\n");
+    EXPECT_EQ(store().Read(kApp, "Settings", "Music", "1"), "0");
 }
 
 // Runs `body` in a child process that cannot override file permissions (root can), and gives
@@ -169,6 +180,59 @@ TEST_F(IniStoreTest, AFolderThatCannotBeMadeRefusesTheWrite) {
     WriteFile(home + "/" + kApp, "a file where the folder should be");
     EXPECT_FALSE(store().Write(kApp, "Settings", "Time", "4"));
     EXPECT_EQ(store().Read(kApp, "Settings", "Time", "0"), "0");
+}
+
+TEST_F(IniStoreTest, AFileThatCannotBeReadHoldsNoValuesAndIsNotReplaced) {
+    // Another file type where the file should be: a folder, a pipe (which must not stall).
+    std::filesystem::create_directories(File() + "/inside");
+    EXPECT_EQ(store().Read(kApp, "Settings", "Time", "0"), "0");
+    EXPECT_FALSE(store().Write(kApp, "Settings", "Time", "4"));
+    EXPECT_TRUE(std::filesystem::is_directory(File() + "/inside"));
+    std::filesystem::remove_all(File());
+    ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+    EXPECT_EQ(store().Read(kApp, "Settings", "Time", "0"), "0");
+    EXPECT_FALSE(store().Write(kApp, "Settings", "Time", "4"));
+    EXPECT_EQ(std::filesystem::status(File()).type(), std::filesystem::file_type::fifo);
+    std::filesystem::remove(File());
+
+    // A file that its owner may not read, in a folder the owner may write.
+    const std::string before = "[Settings]\nTime=2\nColour=blue\n";
+    Store(before);
+    ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(Folder().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(File().c_str(), 0222), 0);
+    const int status = RunUnprivileged([&] {
+        IniSettingsStore store(home);
+        if (store.Read(kApp, "Settings", "Time", "0") != "0") return 2;
+        return store.Write(kApp, "Settings", "Music", "0") ? 1 : 0;
+    });
+    EXPECT_EQ(status, 0) << "1: the file was replaced, 2: a value was read";
+    ASSERT_EQ(::chmod(File().c_str(), 0644), 0);
+    EXPECT_EQ(ReadFile(File()), before);
+}
+
+TEST_F(IniStoreTest, ARewriteKeepsTheFilePermissionsAndALinkStaysALink) {
+    Store("[Settings]\nTime=2\n");
+    ASSERT_EQ(::chmod(File().c_str(), 0640), 0);
+    ASSERT_TRUE(store().Write(kApp, "Settings", "Time", "3"));
+    EXPECT_EQ(std::filesystem::status(File()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+
+    // settings.ini as a link to a file kept elsewhere: that file is rewritten, the link stays.
+    std::filesystem::create_directories(home + "/kept");
+    std::filesystem::rename(File(), home + "/kept/saver.ini");
+    std::filesystem::create_symlink("../kept/saver.ini", File());
+    ASSERT_TRUE(store().Write(kApp, "Settings", "Music", "0"));
+    EXPECT_TRUE(std::filesystem::is_symlink(File()));
+    EXPECT_EQ(ReadFile(home + "/kept/saver.ini"), "[Settings]\nTime=3\nMusic=0\n");
+    EXPECT_EQ(store().Read(kApp, "Settings", "Music", "1"), "0");
+
+    // A link that names nothing is not replaced by a file.
+    std::filesystem::remove(home + "/kept/saver.ini");
+    EXPECT_FALSE(store().Write(kApp, "Settings", "Music", "1"));
+    EXPECT_TRUE(std::filesystem::is_symlink(File()));
+    EXPECT_FALSE(std::filesystem::exists(home + "/kept/saver.ini"));
 }
 
 // The settings as the program keeps them, through the store.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win32/handles.h"
+#include "platform/win32/registry.h"
 #include "platform/win32/settings_store.h"
 #include "platform/win32/text.h"
 #include "startup/settings.h"
@@ -126,6 +127,40 @@ TEST_F(SettingsStoreTest, SaveSettingsLeavesTextsThatReadSettingsGivesBack) {
     EXPECT_EQ(read.Settings.ScreenDivide, 2);
     EXPECT_EQ(read.Settings.Music, 0);
     EXPECT_EQ(read.Settings.Time, 3);
+}
+
+TEST_F(SettingsStoreTest, ARefusedValuePutsBackTheValuesWrittenBeforeIt) {
+    // Before: Screen_Divide a string, Music a number, time absent.
+    ASSERT_TRUE(store_.Write(app_, "Settings", "Screen_Divide", "4"));
+    OwnedKey key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (app_key_ + L"\\Settings").c_str(), 0,
+                            KEY_QUERY_VALUE | KEY_SET_VALUE, key.put()),
+              ERROR_SUCCESS);
+    const DWORD seven = 7;
+    ASSERT_EQ(RegSetValueExW(key.get(), L"Music", 0, REG_DWORD,
+                             reinterpret_cast<const BYTE*>(&seven), sizeof seven),
+              ERROR_SUCCESS);
+
+    // The registry refuses a value name longer than 16383 characters.
+    const std::string too_long(20000, 'k');
+    const SettingsValue values[] = {
+        {"Screen_Divide", "2"}, {"Music", "0"}, {"time", "3"}, {"TIME", "5"}, {too_long, "x"}};
+    EXPECT_FALSE(store_.WriteAll(app_, "Settings", values));
+
+    EXPECT_EQ(Stored(L"Screen_Divide"), L"4");
+    const auto music = QueryRawValue(key.get(), L"Music");
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->Type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(music->Data, (std::vector<std::uint8_t>{7, 0, 0, 0}));
+    EXPECT_EQ(RegQueryValueExW(key.get(), L"time", nullptr, nullptr, nullptr, nullptr),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(store_.Read(app_, "Settings", "Time", "none"), "none");
+
+    // Without the refused value the same write goes in whole.
+    EXPECT_TRUE(store_.WriteAll(app_, "Settings", std::span(values).first(4)));
+    EXPECT_EQ(Stored(L"Screen_Divide"), L"2");
+    EXPECT_EQ(Stored(L"Music"), L"0");
+    EXPECT_EQ(Stored(L"time"), L"5");
 }
 
 }  // namespace

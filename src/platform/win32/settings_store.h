@@ -18,8 +18,10 @@ public:
 
     std::string Read(std::string_view app, std::string_view section, std::string_view key,
                      std::string_view fallback) override;
-    bool Write(std::string_view app, std::string_view section, std::string_view key,
-               std::string_view value) override;
+    // A value that the registry refuses puts back the values written before it: their earlier
+    // type and data, or no value where there was none.
+    bool WriteAll(std::string_view app, std::string_view section,
+                  std::span<const SettingsValue> values) override;
 };
 
 }  // namespace orvak::win32

@@ -1,0 +1,38 @@
+// The picture header reader on any bytes: a header of a picture that has pixels, and a decode
+// budget that never overflows; the header read from a longer file is the same.
+#include <vector>
+
+#include "fuzz_support.h"
+#include "platform/picture_header.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using orvak::fuzz::Require;
+    namespace picture = orvak::picture;
+    const auto header = picture::ReadHeader({data, size});
+    if (!header) return 0;
+    Require(header->width > 0 && header->height > 0, "a picture with pixels");
+    // Sizes held in 16 or 32 bits: the budget's sums stay far from 64-bit overflow.
+    Require(header->width <= 0x7FFFFFFFu && header->height <= 0x7FFFFFFFu, "a size that fits");
+    if (header->format == picture::Format::Jpeg) {
+        Require(header->components >= 1 && header->components <= 4, "one to four components");
+        for (int c = 0; c < header->components; ++c)
+            Require(header->sampling_h[c] >= 1 && header->sampling_h[c] <= 4 &&
+                        header->sampling_v[c] >= 1 && header->sampling_v[c] <= 4,
+                    "sampling factors of 1 to 4");
+    }
+    for (const picture::Decoder decoder : {picture::Decoder{}, picture::Decoder{false, 4}}) {
+        const auto small = picture::DecodeBytes(*header, 24, 18, decoder);
+        const auto large = picture::DecodeBytes(*header, 4096, 4096, decoder);
+        Require(small <= large, "a smaller box never costs more");
+        Require(small > 0, "a decode costs something");
+        (void)picture::WithinBudget(*header, 0, -5, decoder);
+    }
+    // Bytes after the header change nothing.
+    std::vector<std::uint8_t> longer(data, data + size);
+    longer.resize(size + 64, 0xAB);
+    const auto again = picture::ReadHeader(longer);
+    Require(again && again->width == header->width && again->height == header->height &&
+                again->format == header->format,
+            "the same header with more bytes after it");
+    return 0;
+}
