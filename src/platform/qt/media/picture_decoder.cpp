@@ -67,7 +67,11 @@ bool BitmapCutShort(const picture::Header& header, std::span<const std::uint8_t>
     if (head.size() < 14) return true;
     const qint64 pixels_at = picture::detail::Little32(head, 10);
     const qint64 row = (qint64{header.width} * header.bits_per_pixel + 31) / 32 * 4;
-    return size < pixels_at + row * qint64{header.height};
+    const qint64 available = size - pixels_at;
+    if (available < 0) return true;
+    // The rows the header promises do not fit: row x height > available, without the product
+    // (a lying header's sizes overflow it).
+    return row > 0 && available / row < qint64{header.height};
 }
 
 QImage Stretched(QImage picture, QSize box) {
