@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QWindow>
 
 #include "form_support.h"
 
@@ -81,6 +82,12 @@ constexpr FormSpec kLayers{.name = "FormLayers",
                            .client_width = 4000,
                            .client_height = 2000,
                            .controls = kLayerControls};
+constexpr FormSpec kSizable{.name = "FormSizable",
+                            .caption = "",
+                            .client_width = 4000,
+                            .client_height = 2000,
+                            .style = FormStyle::Sizable,
+                            .controls = kLayerControls};
 
 // clang-format off
 constexpr ControlSpec kShowControls[] = {
@@ -436,6 +443,56 @@ TEST_F(DialogForm, AskingForAnUnknownControlOrAnotherKindAborts) {
     EXPECT_DEATH(form.timer("Timer9"), "no control Timer9");
     form.Close();
     EXPECT_DEATH(form.label("Title"), "no control Title.* the form has closed");
+}
+
+TEST_F(DialogForm, AFixedDialogClosesOnlyThroughItsButtons) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    ShowActive(form);
+    // A title and a fixed border, and no window menu, minimise, maximise or close button.
+    const Qt::WindowFlags flags = form.widget()->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    for (const Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                      Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+        EXPECT_FALSE(flags.testFlag(hint)) << std::hex << hint;
+    EXPECT_EQ(form.widget()->minimumSize(), form.widget()->maximumSize());
+
+    // The window manager's close (its own close button, Alt+F4, its menu) leaves it open.
+    EXPECT_FALSE(form.widget()->windowHandle()->close());
+    EXPECT_FALSE(form.widget()->close());
+    QTest::qWait(20);
+    EXPECT_TRUE(form.IsOpen());
+    EXPECT_TRUE(form.widget()->isVisible());
+    EXPECT_EQ(events.log, Log{});
+    form.Close();
+    form.Close();
+    EXPECT_FALSE(form.IsOpen());
+    EXPECT_EQ(events.log, (Log{"Unload"}));
+
+    // An ordinary frame closes on the window manager's request, with its Unload.
+    Recorder sizable_events;
+    QtForm& sizable = Make(kSizable, sizable_events);
+    ShowActive(sizable);
+    EXPECT_FALSE(sizable.widget()->windowFlags().testFlag(Qt::CustomizeWindowHint))
+        << "the window manager's own buttons";
+    sizable.widget()->windowHandle()->close();
+    EXPECT_FALSE(sizable.IsOpen());
+    EXPECT_EQ(sizable_events.log, (Log{"Unload"}));
+}
+
+TEST_F(DialogForm, ALabelReportsAClickOfTheLeftButtonOverIt) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    ShowActive(form);
+    QWidget* title = W(form, "Title");
+    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(events.log, (Log{"Click Title"}));
+    // Another button, or a press that leaves the label before its release, is no click.
+    QTest::mouseClick(title, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mousePress(title, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(title->width() + 20, 5));
+    EXPECT_EQ(events.log, (Log{"Click Title"}));
 }
 
 TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScreen) {

@@ -27,6 +27,12 @@ std::function<void()> FormWidget::Sender(EventKind kind, const ControlSpec& cont
 }
 
 void FormWidget::closeEvent(QCloseEvent* e) {
+    // A fixed dialog closes only through its own buttons: a close asked for by the window
+    // manager (a close button it keeps anyway, Alt+F4, its window menu) leaves it open.
+    if (form_ && form_->style() == FormStyle::FixedDialog) {
+        e->ignore();
+        return;
+    }
     if (form_ && form_->IsOpen()) form_->Close();
     e->accept();
 }

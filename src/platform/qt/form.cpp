@@ -45,6 +45,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
     widget_->setObjectName(ToQ(spec.name));
     switch (style_) {
         case FormStyle::FixedDialog:
+            // A title and no buttons: no window menu, no minimise, maximise or close.
             widget_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
             break;
         case FormStyle::Sizable: widget_->setWindowFlags(Qt::Window); break;
@@ -193,6 +194,11 @@ void QtForm::Show() {
                 frame.moveCenter(screen->availableGeometry().center());
                 widget_->move(frame.topLeft());
             }
+        }
+        if (style_ == FormStyle::FixedDialog && x11::Available()) {
+            // Qt asks for a resizable frame with every function; the window as made (before it
+            // is mapped) asks for a fixed one that only moves.
+            x11::AskForFixedFrame(static_cast<std::uint32_t>(widget_->winId()));
         }
         widget_->show();
         FocusFirst();

@@ -19,6 +19,10 @@ std::optional<std::uint32_t> RootWindow();
 std::optional<Size> WindowSize(std::uint32_t window);
 // Puts the window on top of its siblings.
 void Raise(std::uint32_t window);
+// Asks the window manager for a frame that only moves: a title bar and a fixed border, and no
+// resizing, minimising, maximising or closing (the window's Motif hints). Some window managers
+// keep a close action whatever the hints say.
+void AskForFixedFrame(std::uint32_t window);
 // True when a child of the root window, or a child of one (a window manager's frame), carries
 // exactly this title in _NET_WM_NAME or WM_NAME.
 bool TopLevelTitleExists(std::string_view title);
