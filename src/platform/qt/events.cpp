@@ -95,7 +95,12 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
             }
             return true;
         case QEvent::MouseMove: {
-            const QPointF at = w->mapTo(this, static_cast<QMouseEvent*>(e)->position());
+            const QPointF local = static_cast<QMouseEvent*>(e)->position();
+            // Over a cover of another screen: a place on the desktop beside the form's screen.
+            const QPointF at = w->window() == this
+                                   ? w->mapTo(this, local)
+                                   : local + QPointF(w->screen()->geometry().topLeft() -
+                                                     screen()->geometry().topLeft());
             Deliver(Event{.kind = EventKind::MouseMove, .x = at.x(), .y = at.y()});
             return true;
         }

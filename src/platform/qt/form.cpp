@@ -29,6 +29,10 @@ namespace {
 
 QScreen* PrimaryScreen() { return QGuiApplication::primaryScreen(); }
 
+// Whether the program may place its windows itself. Wayland places every window as its
+// compositor sees fit: a window covers a screen only as that screen's full-screen window.
+bool PlacesItsOwnWindows() { return !QGuiApplication::platformName().startsWith(u"wayland"); }
+
 // Real pixels (of X, of the host's window) in the widgets' logical pixels.
 int Logical(const QWidget* w, int real) {
     const QScreen* screen = w && w->screen() ? w->screen() : PrimaryScreen();
@@ -185,6 +189,10 @@ void QtForm::Show() {
     if (!open_ || !widget_) return;
     if (!shown_once_) {
         shown_once_ = true;
+        if (FullScreenByState()) {
+            ShowFullScreenEverywhere();
+            return;
+        }
         if (style_ == FormStyle::ShowWindow) {
             if (state_ == WindowState::Maximized)
                 if (QScreen* screen = PrimaryScreen()) widget_->setGeometry(screen->geometry());
@@ -211,6 +219,39 @@ void QtForm::Show() {
     widget_->activateWindow();
 }
 
+bool QtForm::FullScreenByState() const {
+    return style_ == FormStyle::ShowWindow && host_ == 0 && !PlacesItsOwnWindows();
+}
+
+void QtForm::ShowFullScreenEverywhere() {
+    QScreen* primary = PrimaryScreen();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen == primary) continue;
+        auto cover = std::make_unique<QWidget>();
+        cover->setWindowFlags(widget_->windowFlags());
+        cover->setWindowTitle(widget_->windowTitle());
+        cover->setPalette(widget_->palette());
+        cover->setAutoFillBackground(true);
+        cover->setFocusPolicy(Qt::StrongFocus);
+        widget_->Watch(cover.get());
+        cover->setGeometry(screen->geometry());
+        cover->winId();
+        cover->windowHandle()->setScreen(screen);
+        cover->showFullScreen();
+        covers_.push_back(std::move(cover));
+    }
+    if (primary) {
+        widget_->setGeometry(primary->geometry());
+        widget_->winId();
+        widget_->windowHandle()->setScreen(primary);
+    }
+    widget_->showFullScreen();
+    widget_->raise();
+    widget_->activateWindow();
+    FocusFirst();
+    widget_->grabKeyboard();
+}
+
 void QtForm::Activate() {
     if (!open_ || !widget_) return;
     if (!shown_once_) {
@@ -224,7 +265,7 @@ void QtForm::Activate() {
 
 void QtForm::SetWindowState(WindowState state) {
     state_ = state;
-    if (!widget_) return;
+    if (!widget_ || FullScreenByState()) return;
     if (style_ == FormStyle::ShowWindow) {
         if (state == WindowState::Maximized)
             if (QScreen* screen = PrimaryScreen()) widget_->setGeometry(screen->geometry());
@@ -236,7 +277,8 @@ void QtForm::SetWindowState(WindowState state) {
 }
 
 void QtForm::SetOuterBounds(const PixelRect& bounds) {
-    if (!widget_) return;
+    // Full screen by its state, the show window covers every screen as it is.
+    if (!widget_ || FullScreenByState()) return;
     const QRect outer(Logical(widget_, bounds.left), Logical(widget_, bounds.top),
                       Logical(widget_, bounds.width), Logical(widget_, bounds.height));
     if (style_ == FormStyle::ShowWindow) {
@@ -316,6 +358,7 @@ void QtForm::Close() {
     for (auto& [key, control] : controls_) control->Closing();
     if (raise_timer_) raise_timer_->stop();
     if (host_poll_) host_poll_->stop();
+    covers_.clear();
     if (widget_) {
         widget_->hide();
         widget_->deleteLater();
