@@ -213,9 +213,16 @@ WindowManager::WindowManager(const Xvfb& x) {
 // --- Compositor ------------------------------------------------------------------------------
 
 bool Compositor::Available() {
-    return ::access("/usr/bin/weston", X_OK) == 0 &&
-           fs::exists("/usr/lib/x86_64-linux-gnu/weston/x11-backend.so") &&
-           fs::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so");
+    if (::access("/usr/bin/weston", X_OK) != 0 ||
+        !fs::exists("/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"))
+        return false;
+    // The compositor's backends lie in a folder named after its library's version.
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/usr/lib/x86_64-linux-gnu", error))
+        if (entry.path().filename().string().rfind("libweston-", 0) == 0 &&
+            fs::exists(entry.path() / "x11-backend.so"))
+            return true;
+    return false;
 }
 
 Compositor::Compositor(const Xvfb& x, int outputs, int width, int height)
