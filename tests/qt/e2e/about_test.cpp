@@ -32,8 +32,10 @@ protected:
         if (!HasFailure()) return;
         const fs::path keep = fs::temp_directory_path() / "orvak-e2e-failures";
         fs::create_directories(keep);
-        const std::string name =
+        std::string name =
             testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png");
+        for (char& c : name)
+            if (c == '/') c = '_';
         if (x_) x_->Grab().Save(keep / name);
         std::ifstream log(sandbox_.log());
         std::cerr << "screen: " << (keep / name).string() << "\nprogram output:\n"

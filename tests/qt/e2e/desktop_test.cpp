@@ -25,8 +25,10 @@ protected:
         if (!HasFailure()) return;
         const fs::path keep = fs::temp_directory_path() / "orvak-e2e-failures";
         fs::create_directories(keep);
-        const std::string name =
+        std::string name =
             testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png");
+        for (char& c : name)
+            if (c == '/') c = '_';
         if (x_) x_->Grab().Save(keep / name);
         std::ifstream log(sandbox_.log());
         std::cerr << "screen: " << (keep / name).string() << "\nprogram output:\n"
@@ -177,9 +179,13 @@ TEST_P(WaylandInputEndsTheShow, OnEveryScreen) {
     const std::size_t screen = GetParam().over_the_cover ? 1 - *shown : *shown;
     const QPoint origin = OriginOf(*x_, compositor_->outputs()[screen]);
     std::this_thread::sleep_for(700ms);  // past the half second in which input is ignored
+    // The pointer comes onto the screen (the window under it hears of its entering, not of a
+    // movement), then a step of one pixel is recorded.
     x_->MovePointer(origin.x() + 300, origin.y() + 200);
     std::this_thread::sleep_for(200ms);
-    ASSERT_TRUE(show->Running()) << "the first movement only records the place";
+    x_->MovePointer(origin.x() + 301, origin.y() + 200);
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(show->Running()) << "a one-pixel step ended the show";
     GetParam().act(*x_, origin);
     EXPECT_TRUE(show->WaitExit(15s).has_value()) << GetParam().name << " did not end the show";
 }
