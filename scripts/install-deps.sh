@@ -19,6 +19,9 @@ packages=(
   xscreensaver
   # two monitors side by side for an end-to-end test: an X server with the dummy video driver
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+  # other desktops for end-to-end tests: a window manager, a Wayland compositor and Qt's Wayland
+  # platform; OCR to read the buttons' captions on screen
+  openbox weston qt6-wayland tesseract-ocr
 )
 
 missing=()

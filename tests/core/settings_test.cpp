@@ -86,6 +86,9 @@ TEST_F(Store, AConversionFailureStopsAtThatKey) {
         {"3", "1", "", false, 3, 1, -7},
         {"40000", "1", "2", false, -7, -7, -7},
         {" 3 ", "0", "4.5", true, 3, 0, 4},
+        // A stored Random grid read before a failing key does not set RandomGrid.
+        {"10", "on", "2", false, 10, -7, -7},
+        {"10", "1", "x", false, 10, 1, -7},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -130,6 +130,9 @@ TEST(ShowInput, OnlyARealMovementOfTheMouseEndsTheShow) {
         {"a jump to the corner", {{500, 300}, {500, 301}, {0, 0}}, true},
         {"from the corner", {{1, 1}, {0, 0}, {600, 400}}, false},
         {"from the corner on", {{1, 1}, {0, 0}, {600, 400}, {603, 400}}, true},
+        // Only both coordinates at 0 record anew: the left and the top edge are places like any.
+        {"from the left edge", {{0, 300}, {600, 300}}, true},
+        {"from the top edge", {{500, 0}, {500, 40}}, true},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -170,6 +173,21 @@ TEST(ShowInput, RefusedPasswordKeepsTheShowAndTheNextInputPromptsAtOnce) {
                      "pointer +", "password", "pointer -",  // refused
                      "pointer +", "password", "pointer -",  // refused
                      "pointer +", "password", "pointer +", "running 0", "pointer -"}));
+}
+
+TEST(ShowInput, AMovementActedOnLeavesTheRecordedPositionAsItWas) {
+    InputRun run(true);
+    run.Start();
+    run.At(1000);
+    run.show().MouseMove(500, 300);
+    run.show().MouseMove(600, 300);  // acted on: a prompt, refused
+    ASSERT_EQ(run.Prompts(), 1);
+    EXPECT_TRUE(run.Open());
+    EXPECT_EQ(run.program->display()->values().LastMousePos.X, 500.0f);
+    EXPECT_EQ(run.program->display()->values().LastMousePos.Y, 300.0f);
+    // One pixel on from where the pointer now is, still far from the recorded place.
+    run.show().MouseMove(601, 300);
+    EXPECT_EQ(run.Prompts(), 2);
 }
 
 TEST(ShowInput, AfterAPromptOnlyTheClockAt100SecondsIsGuarded) {

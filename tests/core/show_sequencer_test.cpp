@@ -303,6 +303,10 @@ TEST(ShowSequencer, TileGeometryComesFromThePlacementAndTheFirstTick) {
     // The window changes size before the first tick: the tiles follow, once.
     run.show().SetOuterBounds({0, 0, 2000, 1000});
     run.At(1000);
+    // The first tile is placed by the size the placement measured, then the size is measured
+    // anew for every tile's width and height.
+    EXPECT_EQ(run.Tile(0).left, 1280);
+    EXPECT_EQ(run.Tile(0).top, 512);
     for (int i : {0, 57, 102}) {
         EXPECT_EQ(run.Tile(i).width, 1000) << i;
         EXPECT_EQ(run.Tile(i).height, 500) << i;

@@ -8,96 +8,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
 
 #include "form_support.h"
+#include "form_tables.h"
 
 namespace orvak::qt::test {
 namespace {
 
-constexpr std::string_view kItems[] = {"one", "two", "three"};
-constexpr Color kYellow{255, 255, 0}, kBlack{0, 0, 0}, kBlue{0, 0, 255};
-
-// clang-format off
-constexpr ControlSpec kDialogControls[] = {
-    {.kind = ControlKind::Label, .name = "Title", .caption = "Hello there", .left = 600, .top = 240,
-     .width = 2295, .height = 255, .fore = kBlue, .font = {.points = 18, .bold = true}},
-    {.kind = ControlKind::Button, .name = "Command1", .caption = "First", .left = 600, .top = 2280,
-     .width = 2655, .height = 315, .tab_index = 3},
-    {.kind = ControlKind::Button, .name = "Command2", .caption = "Second", .left = 600, .top = 3000,
-     .width = 1095, .height = 375, .back = Color{255, 192, 128}, .tab_index = 1},
-    {.kind = ControlKind::Button, .name = "Hidden0", .caption = "Hidden", .visible = false, .tab_index = 0},
-    {.kind = ControlKind::ListBox, .name = "List1", .left = 4080, .top = 960, .width = 3495, .height = 2205,
-     .fore = kYellow, .back = kBlack, .tab_index = 2, .items = kItems},
-    {.kind = ControlKind::Button, .name = "CmdOK", .caption = "OK", .visible = false, .is_default = true},
-    {.kind = ControlKind::Button, .name = "CmdCancel", .caption = "Cancel", .visible = false, .is_cancel = true},
-    {.kind = ControlKind::OptionButton, .name = "Option1", .caption = "On", .left = 600, .top = 4920,
-     .width = 975, .height = 495, .tab_index = 4},
-    {.kind = ControlKind::OptionButton, .name = "Option2", .caption = "Off", .left = 600, .top = 5520,
-     .width = 1095, .height = 495, .tab_index = 5},
-    {.kind = ControlKind::DropDownList, .name = "Combo1", .left = 8000, .top = 4000, .width = 2655, .height = 315,
-     .tab_index = 6, .items = kItems},
-    {.kind = ControlKind::ComboBox, .name = "Combo2", .left = 8000, .top = 5000, .width = 1095, .height = 315,
-     .tab_index = 7, .items = kItems},
-    {.kind = ControlKind::Image, .name = "Image1", .index = 0, .left = 8880, .top = 1320, .width = 1695, .height = 1335},
-    {.kind = ControlKind::Image, .name = "Image1", .index = 1, .left = 0, .top = 0, .width = 0, .height = 0},
-    {.kind = ControlKind::Shape, .name = "Shape1", .left = 120, .top = 600, .width = 12135, .height = 6735,
-     .fore = Color{255, 192, 128}, .border_pixels = 6},
-    {.kind = ControlKind::Timer, .name = "Timer1"},
-    {.kind = ControlKind::FileList, .name = "File1", .visible = false},
-    {.kind = ControlKind::AudioPlayer, .name = "MediaPlayer1", .visible = false},
-};
-// clang-format on
-constexpr FormSpec kDialog{.name = "FormTest",
-                           .caption = "A test",
-                           .client_width = 12465,
-                           .client_height = 7965,
-                           .back = {255, 224, 192},
-                           .style = FormStyle::FixedDialog,
-                           .controls = kDialogControls};
-
-// clang-format off
-constexpr ControlSpec kDefaultControls[] = {
-    {.kind = ControlKind::ListBox, .name = "List1", .width = 2000, .height = 2000, .tab_index = 0, .items = kItems},
-    {.kind = ControlKind::Button, .name = "Go", .caption = "Go", .top = 2500, .width = 1000, .height = 400,
-     .tab_index = 1, .is_default = true},
-};
-// clang-format on
-constexpr FormSpec kVisibleDefault{.name = "FormDefault",
-                                   .caption = "",
-                                   .client_width = 4000,
-                                   .client_height = 4000,
-                                   .controls = kDefaultControls};
-
-// A button, a label over it later in the table, and another label over that one's right half.
-// clang-format off
-constexpr ControlSpec kLayerControls[] = {
-    {.kind = ControlKind::Button, .name = "Front", .caption = "Front", .width = 1500, .height = 600},
-    {.kind = ControlKind::Label, .name = "Back", .caption = "Back", .width = 3000, .height = 600},
-    {.kind = ControlKind::Label, .name = "Over", .caption = "Over", .left = 1500, .width = 1500, .height = 600},
-};
-// clang-format on
-constexpr FormSpec kLayers{.name = "FormLayers",
-                           .caption = "",
-                           .client_width = 4000,
-                           .client_height = 2000,
-                           .controls = kLayerControls};
-
-// clang-format off
-constexpr ControlSpec kShowControls[] = {
-    {.kind = ControlKind::Image, .name = "Image1", .index = 0, .left = 1500, .top = 750, .width = 1500, .height = 1500},
-    {.kind = ControlKind::Image, .name = "Image1", .index = 1},
-    {.kind = ControlKind::Label, .name = "Label2", .caption = "message", .left = 1200, .top = 6120, .width = 13095,
-     .height = 855, .fore = kYellow, .back = kBlack},
-    {.kind = ControlKind::Timer, .name = "Timer1"},
-};
-// clang-format on
-constexpr FormSpec kShow{.name = "FormShow",
-                         .caption = "",
-                         .client_width = 15360,
-                         .client_height = 11520,
-                         .back = kBlack,
-                         .style = FormStyle::ShowWindow,
-                         .controls = kShowControls};
+using namespace tables;
 
 class DialogForm : public FormTest {};
 class ShowForm : public FormTest {};
@@ -300,6 +220,52 @@ TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, first);
     EXPECT_EQ(events.log, (Log{"Click List1", "DblClick List1"}));
     EXPECT_EQ(list.SelectedIndex(), 0);
+}
+
+// Of the pixels of a list's entries that are not its black background, the share that shows
+// the entries' colour itself.
+double ShareInColour(QListWidget* view, QColor colour) {
+    const QImage image = view->viewport()->grab().toImage();
+    int lit = 0, exact = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() < 60) continue;
+            ++lit;
+            exact += c == colour;
+        }
+    return lit == 0 ? 0.0 : static_cast<double>(exact) / lit;
+}
+
+TEST_F(DialogForm, AListShowsItsEntriesInItsOwnColoursAndAScrollBarThatCanBeSeen) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    ShowActive(form);
+    for (int i = 0; i < 40; ++i) form.list("List1").AddItem("entry number " + std::to_string(i));
+    auto* view = W<QListWidget>(form, "List1");
+    QTest::qWait(20);
+    const QColor yellow(255, 255, 0);
+    EXPECT_GT(ShareInColour(view, yellow), 0.9) << "active";
+    // Neither another active window nor a disabled list dims the entries.
+    Recorder other_events;
+    QtForm& other = Make(kSizable, other_events);
+    ShowActive(other);
+    ASSERT_FALSE(view->isActiveWindow());
+    EXPECT_GT(ShareInColour(view, yellow), 0.9) << "inactive";
+    view->setEnabled(false);
+    EXPECT_GT(ShareInColour(view, yellow), 0.9) << "disabled";
+    view->setEnabled(true);
+
+    // The scroll bar's thumb stands out from the bar beneath it and from the black list.
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QImage image = bar->grab().toImage();
+    const int x = image.width() / 2;
+    const QColor thumb = image.pixelColor(x, image.height() / 8 + bar->width());
+    const QColor groove = image.pixelColor(x, image.height() - bar->width() - 4);
+    EXPECT_GT(thumb.lightness(), 100) << thumb.name().toStdString();
+    EXPECT_GT(std::abs(thumb.lightness() - groove.lightness()), 10)
+        << thumb.name().toStdString() << " on " << groove.name().toStdString();
 }
 
 TEST_F(DialogForm, ComboBoxesStartWithoutAChoiceAndTypedTextSelectsNothing) {
@@ -521,6 +487,56 @@ TEST_F(DialogForm, AskingForAnUnknownControlOrAnotherKindAborts) {
     EXPECT_DEATH(form.timer("Timer9"), "no control Timer9");
     form.Close();
     EXPECT_DEATH(form.label("Title"), "no control Title.* the form has closed");
+}
+
+TEST_F(DialogForm, AFixedDialogClosesOnlyThroughItsButtons) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    ShowActive(form);
+    // A title and a fixed border, and no window menu, minimise, maximise or close button.
+    const Qt::WindowFlags flags = form.widget()->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    for (const Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                      Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+        EXPECT_FALSE(flags.testFlag(hint)) << std::hex << hint;
+    EXPECT_EQ(form.widget()->minimumSize(), form.widget()->maximumSize());
+
+    // The window manager's close (its own close button, Alt+F4, its menu) leaves it open.
+    EXPECT_FALSE(form.widget()->windowHandle()->close());
+    EXPECT_FALSE(form.widget()->close());
+    QTest::qWait(20);
+    EXPECT_TRUE(form.IsOpen());
+    EXPECT_TRUE(form.widget()->isVisible());
+    EXPECT_EQ(events.log, Log{});
+    form.Close();
+    form.Close();
+    EXPECT_FALSE(form.IsOpen());
+    EXPECT_EQ(events.log, (Log{"Unload"}));
+
+    // An ordinary frame closes on the window manager's request, with its Unload.
+    Recorder sizable_events;
+    QtForm& sizable = Make(kSizable, sizable_events);
+    ShowActive(sizable);
+    EXPECT_FALSE(sizable.widget()->windowFlags().testFlag(Qt::CustomizeWindowHint))
+        << "the window manager's own buttons";
+    sizable.widget()->windowHandle()->close();
+    EXPECT_FALSE(sizable.IsOpen());
+    EXPECT_EQ(sizable_events.log, (Log{"Unload"}));
+}
+
+TEST_F(DialogForm, ALabelReportsAClickOfTheLeftButtonOverIt) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    ShowActive(form);
+    QWidget* title = W(form, "Title");
+    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(events.log, (Log{"Click Title"}));
+    // Another button, or a press that leaves the label before its release, is no click.
+    QTest::mouseClick(title, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mousePress(title, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(title->width() + 20, 5));
+    EXPECT_EQ(events.log, (Log{"Click Title"}));
 }
 
 TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScreen) {

@@ -1,5 +1,6 @@
 #include "platform/qt/controls.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -501,13 +503,43 @@ std::unique_ptr<Control> BuildComboBox(const ControlSpec& spec, const BuildSite&
     return BuildCombo(spec, site, true);
 }
 
+namespace {
+
+// The application's own colours in every role and group, so that nothing of a parent's colours
+// reaches the widget.
+QPalette StandardPalette() {
+    QPalette palette = QApplication::palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            palette.setBrush(group, r, palette.brush(group, r));
+        }
+    return palette;
+}
+
+// A list's entries in the table's colours, the same whether its window is active or not and
+// whether it is enabled or not (BuildControl gives them solid strokes as well). Its scroll bars
+// keep the system's colours, so that their thumbs show against the list.
+void ListColours(QListWidget* view, const ControlSpec& spec) {
+    QPalette p = view->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (spec.fore) p.setColor(group, QPalette::Text, ToColor(*spec.fore));
+        if (spec.back) p.setColor(group, QPalette::Base, ToColor(*spec.back));
+    }
+    view->setPalette(p);
+    for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+        bar->setPalette(StandardPalette());
+}
+
+}  // namespace
+
 std::unique_ptr<Control> BuildListBox(const ControlSpec& spec, const BuildSite& site) {
     auto* view = new QListWidget(site.form);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     // Every row is one line of the same font: the list need not measure each item it is given.
     view->setUniformItemSizes(true);
     for (std::string_view item : spec.items) view->addItem(ItemOf(item));
-    ApplyColors(view, spec, false);
+    ListColours(view, spec);
     return std::make_unique<ListBoxControl>(spec, view, site.form->Sender(EventKind::Click, spec),
                                             site.form->Sender(EventKind::DblClick, spec));
 }
@@ -563,7 +595,11 @@ std::unique_ptr<Control> BuildControl(const ControlSpec& spec, const BuildSite& 
     w->setObjectName(spec.index < 0 ? name : name + '(' + QString::number(spec.index) + ')');
     w->setProperty("orvak_name", name);
     w->setProperty("orvak_index", spec.index);
-    w->setFont(FontOf(spec.font));
+    QFont font = FontOf(spec.font);
+    // The designed face is a bitmap font. A list's entries keep its solid strokes: thin smoothed
+    // strokes of a light colour on a dark one read as a dimmer colour.
+    if (spec.kind == ControlKind::ListBox) font.setStyleStrategy(QFont::NoAntialias);
+    w->setFont(font);
     // An image places itself in fractional pixels.
     if (spec.kind != ControlKind::Image)
         w->setGeometry(Pixels(spec.left, site.twips_x), Pixels(spec.top, site.twips_y),

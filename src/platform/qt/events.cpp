@@ -27,6 +27,12 @@ std::function<void()> FormWidget::Sender(EventKind kind, const ControlSpec& cont
 }
 
 void FormWidget::closeEvent(QCloseEvent* e) {
+    // A fixed dialog closes only through its own buttons: a close asked for by the window
+    // manager (a close button it keeps anyway, Alt+F4, its window menu) leaves it open.
+    if (form_ && form_->style() == FormStyle::FixedDialog) {
+        e->ignore();
+        return;
+    }
     if (form_ && form_->IsOpen()) form_->Close();
     e->accept();
 }
@@ -89,10 +95,15 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
             }
             return true;
         case QEvent::MouseMove: {
+            const QPointF local = static_cast<QMouseEvent*>(e)->position();
+            // Over a cover of another screen: a place on the desktop beside the form's screen.
+            const QPointF logical = w->window() == this
+                                        ? w->mapTo(this, local)
+                                        : local + QPointF(w->screen()->geometry().topLeft() -
+                                                          screen()->geometry().topLeft());
             // In the form's pixels, the screen's device pixels: on a scaled screen a movement
             // of two device pixels is one of two pixels.
-            const QPointF at =
-                w->mapTo(this, static_cast<QMouseEvent*>(e)->position()) * devicePixelRatioF();
+            const QPointF at = logical * devicePixelRatioF();
             Deliver(Event{.kind = EventKind::MouseMove, .x = at.x(), .y = at.y()});
             return true;
         }

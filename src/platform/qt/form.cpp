@@ -30,6 +30,10 @@ namespace {
 
 QScreen* PrimaryScreen() { return QGuiApplication::primaryScreen(); }
 
+// Whether the program may place its windows itself. Wayland places every window as its
+// compositor sees fit: a window covers a screen only as that screen's full-screen window.
+bool PlacesItsOwnWindows() { return !QGuiApplication::platformName().startsWith(u"wayland"); }
+
 // Real pixels (of X, of the host's window) in the widgets' logical pixels.
 int Logical(const QWidget* w, int real) {
     const QScreen* screen = w && w->screen() ? w->screen() : PrimaryScreen();
@@ -51,6 +55,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
     widget_->setObjectName(ToQ(spec.name));
     switch (style_) {
         case FormStyle::FixedDialog:
+            // A title and no buttons: no window menu, no minimise, maximise or close.
             widget_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
             break;
         case FormStyle::Sizable: widget_->setWindowFlags(Qt::Window); break;
@@ -193,6 +198,10 @@ void QtForm::Show() {
     if (!open_ || !widget_) return;
     if (!shown_once_) {
         shown_once_ = true;
+        if (FullScreenByState()) {
+            ShowFullScreenEverywhere();
+            return;
+        }
         if (style_ == FormStyle::ShowWindow) {
             if (state_ == WindowState::Maximized)
                 if (QScreen* screen = PrimaryScreen()) widget_->setGeometry(screen->geometry());
@@ -203,6 +212,11 @@ void QtForm::Show() {
                 widget_->move(frame.topLeft());
             }
         }
+        if (style_ == FormStyle::FixedDialog && x11::Available()) {
+            // Qt asks for a resizable frame with every function; the window as made (before it
+            // is mapped) asks for a fixed one that only moves.
+            x11::AskForFixedFrame(static_cast<std::uint32_t>(widget_->winId()));
+        }
         widget_->show();
         FocusFirst();
         // The full-screen show hears every key, whichever window had the focus before.
@@ -212,6 +226,39 @@ void QtForm::Show() {
     }
     widget_->raise();
     widget_->activateWindow();
+}
+
+bool QtForm::FullScreenByState() const {
+    return style_ == FormStyle::ShowWindow && host_ == 0 && !PlacesItsOwnWindows();
+}
+
+void QtForm::ShowFullScreenEverywhere() {
+    QScreen* primary = PrimaryScreen();
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen == primary) continue;
+        auto cover = std::make_unique<QWidget>();
+        cover->setWindowFlags(widget_->windowFlags());
+        cover->setWindowTitle(widget_->windowTitle());
+        cover->setPalette(widget_->palette());
+        cover->setAutoFillBackground(true);
+        cover->setFocusPolicy(Qt::StrongFocus);
+        widget_->Watch(cover.get());
+        cover->setGeometry(screen->geometry());
+        cover->winId();
+        cover->windowHandle()->setScreen(screen);
+        cover->showFullScreen();
+        covers_.push_back(std::move(cover));
+    }
+    if (primary) {
+        widget_->setGeometry(primary->geometry());
+        widget_->winId();
+        widget_->windowHandle()->setScreen(primary);
+    }
+    widget_->showFullScreen();
+    widget_->raise();
+    widget_->activateWindow();
+    FocusFirst();
+    widget_->grabKeyboard();
 }
 
 void QtForm::Activate() {
@@ -227,7 +274,7 @@ void QtForm::Activate() {
 
 void QtForm::SetWindowState(WindowState state) {
     state_ = state;
-    if (!widget_) return;
+    if (!widget_ || FullScreenByState()) return;
     if (style_ == FormStyle::ShowWindow) {
         if (state == WindowState::Maximized)
             if (QScreen* screen = PrimaryScreen()) widget_->setGeometry(screen->geometry());
@@ -239,7 +286,8 @@ void QtForm::SetWindowState(WindowState state) {
 }
 
 void QtForm::SetOuterBounds(const PixelRect& bounds) {
-    if (!widget_) return;
+    // Full screen by its state, the show window covers every screen as it is.
+    if (!widget_ || FullScreenByState()) return;
     const QRect outer(Logical(widget_, bounds.left), Logical(widget_, bounds.top),
                       Logical(widget_, bounds.width), Logical(widget_, bounds.height));
     if (style_ == FormStyle::ShowWindow) {
@@ -329,6 +377,7 @@ void QtForm::Close() {
     for (auto& [key, control] : controls_) control->Closing();
     if (raise_timer_) raise_timer_->stop();
     if (host_poll_) host_poll_->stop();
+    covers_.clear();
     if (widget_) {
         // The last form of a running loop: the program ends now, and tearing down a large
         // window (its native window, its backing store, its pictures) would only delay that.

@@ -86,6 +86,11 @@ private:
     void FocusFirst();
     void Press(std::size_t at);
     void PollHost();
+    // Where the platform places no windows of its programs' choosing (Wayland), the show window
+    // is full screen on the primary screen and every other screen gets a black cover whose
+    // input is the show's.
+    bool FullScreenByState() const;
+    void ShowFullScreenEverywhere();
 
     QtToolkit& toolkit_;
     FormEvents& events_;
@@ -103,6 +108,7 @@ private:
     WindowState state_ = WindowState::Maximized;
     QPointer<QTimer> raise_timer_;
     QPointer<QTimer> host_poll_;
+    std::vector<std::unique_ptr<QWidget>> covers_;
     WindowHandle host_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/qt/platform.h"
+#include "platform/qt/platform_choice.h"
 #include "platform/qt/stall_watch.h"
 #include "startup/program.h"
 
@@ -73,7 +74,9 @@ private:
 int main(int argc, char** argv) {
     // The arguments as delivered, before Qt takes out the ones it knows.
     const std::vector<std::string> args(argv + 1, argv + argc);
-    QApplication app(argc, argv);
+    orvak::qt::QtArguments qt_args(
+        argc, argv, orvak::qt::ChooseQtPlatform(args, orvak::qt::SystemEnvironment()));
+    QApplication app(qt_args.argc(), qt_args.argv());
     QApplication::setQuitOnLastWindowClosed(false);
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);

@@ -98,6 +98,21 @@ void Raise(std::uint32_t window) {
     xcb_flush(c);
 }
 
+void AskForFixedFrame(std::uint32_t window) {
+    xcb_connection_t* c = Connection();
+    if (!c || window == 0) return;
+    const xcb_atom_t hints_atom = Atom(c, "_MOTIF_WM_HINTS");
+    if (hints_atom == XCB_ATOM_NONE) return;
+    // flags, functions, decorations, input mode, status
+    constexpr std::uint32_t kFunctionsGiven = 1, kDecorationsGiven = 2;
+    constexpr std::uint32_t kMove = 4;
+    constexpr std::uint32_t kBorder = 2, kTitle = 8;
+    const std::uint32_t hints[5] = {kFunctionsGiven | kDecorationsGiven, kMove, kBorder | kTitle, 0,
+                                    0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, hints_atom, hints_atom, 32, 5, hints);
+    xcb_flush(c);
+}
+
 bool TopLevelTitleExists(std::string_view title) {
     xcb_connection_t* c = Connection();
     const auto root = RootWindow();

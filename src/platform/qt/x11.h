@@ -21,6 +21,10 @@ std::optional<Size> WindowSize(std::uint32_t window);
 void Raise(std::uint32_t window);
 // Sends what the program has asked of the X server so far (a window's unmapping, say) now.
 void Flush();
+// Asks the window manager for a frame that only moves: a title bar and a fixed border, and no
+// resizing, minimising, maximising or closing (the window's Motif hints). Some window managers
+// keep a close action whatever the hints say.
+void AskForFixedFrame(std::uint32_t window);
 // True when a child of the root window, or a child of one (a window manager's frame), carries
 // exactly this title in _NET_WM_NAME or WM_NAME.
 bool TopLevelTitleExists(std::string_view title);
