@@ -83,8 +83,10 @@ QImage Stretched(QImage picture, QSize box) {
 QImage DecodeRle(QIODevice& device, std::span<const std::uint8_t> head,
                  const picture::Header& header, QSize box) {
     if (!picture::RleBitmapHeader(head)) return {};
-    const auto limit = static_cast<qint64>(
-        std::min<std::uint64_t>(picture::RleBitmapBytes(head, header), INT32_MAX));
+    // QIODevice::read sets aside all it is asked for before it reads: never ask for more than
+    // the file holds (a lying header asks for gigabytes).
+    const auto wanted = std::min<std::uint64_t>(picture::RleBitmapBytes(head, header), INT32_MAX);
+    const qint64 limit = std::min(static_cast<qint64>(wanted), std::max<qint64>(0, device.size()));
     if (!device.seek(0)) return {};
     const QByteArray bytes = device.read(limit);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
