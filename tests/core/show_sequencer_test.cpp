@@ -187,6 +187,34 @@ TEST(ShowSequencer, EmptyPictureFolderShowsTheMessageAndDrawsNothing) {
     EXPECT_EQ(run.state().TickCount, 10) << "ticks go on at the pace";
 }
 
+// The show keeps the same names as the dialog counts: many other files before the pictures in
+// name order do not hide them.
+TEST(ShowSequencer, FindsThePicturesBehindManyOtherFiles) {
+    ShowRun run;
+    run.Store("0", "0");
+    std::vector<std::string> names;
+    for (int i = 0; i < 1200; ++i) names.push_back("a" + std::to_string(1000 + i) + ".txt");
+    for (int i = 0; i < 300; ++i) names.push_back("p" + std::to_string(1000 + i) + ".jpg");
+    run.Pictures(names);
+    run.Start();
+    EXPECT_FALSE(run.show().Lbl("Label2").visible);
+    EXPECT_EQ(run.show().List("List1").Count(), 300);
+    run.At(1000);
+    EXPECT_EQ(run.Filled(), 1);
+}
+
+// Where case matters the message names the folder as it is read, capital P and all.
+TEST(ShowSequencer, NoPicturesMessageNamesTheFolderReadWhereCaseMatters) {
+    ShowRun run;
+    run.p.facts.case_sensitive = true;
+    run.p.facts.media = MediaFolders{"/home/ann/Pictures/Orvak", "/home/ann/Music/Orvak"};
+    run.Start();
+    EXPECT_EQ(run.show().Lbl("Label2").text,
+              "No Picture files present in the directory /home/ann/Pictures/Orvak !!!");
+    EXPECT_EQ(run.show().Lbl("Label3").text,
+              "No sound files present in the directory /home/ann/Music/Orvak !!!");
+}
+
 TEST(ShowSequencer, EmptyMusicFolderShowsItsMessageBesideThePictures) {
     ShowRun run;
     run.Store("0", "1");
