@@ -2,6 +2,8 @@
 // refused writes, the music buttons' enabling rule.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "config/form_config.h"
 #include "fake_platform.h"
 #include "scripted_random.h"
@@ -340,8 +342,15 @@ TEST_F(Dialog, ReadsAndNamesTheFoldersThePlatformGives) {
 // Many other files before the pictures in name order do not hide them.
 TEST_F(Dialog, CountsThePicturesBehindManyOtherFiles) {
     std::vector<std::string> names;
-    for (int i = 0; i < 1200; ++i) names.push_back("a" + std::to_string(1000 + i) + ".txt");
-    for (int i = 0; i < 300; ++i) names.push_back("p" + std::to_string(1000 + i) + ".jpg");
+    char name[32];
+    for (int i = 0; i < 1200; ++i) {
+        std::snprintf(name, sizeof name, "a%04d.txt", i);
+        names.push_back(name);
+    }
+    for (int i = 0; i < 300; ++i) {
+        std::snprintf(name, sizeof name, "p%04d.jpg", i);
+        names.push_back(name);
+    }
     p.files.AddFiles(kPictures, names);
     FakeForm& f = Open();
     EXPECT_EQ(f.Lbl("Label4").text, "300");

@@ -1,6 +1,8 @@
 // The show's sequencing: load handling, the placement, the tick's timeline, passes and grids.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <set>
 #include <string>
 #include <utility>
@@ -193,8 +195,15 @@ TEST(ShowSequencer, FindsThePicturesBehindManyOtherFiles) {
     ShowRun run;
     run.Store("0", "0");
     std::vector<std::string> names;
-    for (int i = 0; i < 1200; ++i) names.push_back("a" + std::to_string(1000 + i) + ".txt");
-    for (int i = 0; i < 300; ++i) names.push_back("p" + std::to_string(1000 + i) + ".jpg");
+    char name[32];
+    for (int i = 0; i < 1200; ++i) {
+        std::snprintf(name, sizeof name, "a%04d.txt", i);
+        names.push_back(name);
+    }
+    for (int i = 0; i < 300; ++i) {
+        std::snprintf(name, sizeof name, "p%04d.jpg", i);
+        names.push_back(name);
+    }
     run.Pictures(names);
     run.Start();
     EXPECT_FALSE(run.show().Lbl("Label2").visible);
