@@ -10,10 +10,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "platform/qt/platform.h"
+#include "platform/qt/switches.h"
 #include "startup/program.h"
 
 namespace {
@@ -72,12 +74,18 @@ private:
 int main(int argc, char** argv) {
     // The arguments as delivered, before Qt takes out the ones it knows.
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // --help, --version and --add-to-xscreensaver need no display and open no window.
+    if (const auto answered =
+            orvak::qt::AnswerOwnSwitch(args, orvak::qt::SystemEnvironment(), std::cout, std::cerr))
+        return *answered;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
 
     orvak::qt::QtPlatform platform(args);
+    if (!platform.sound())
+        std::fputs("orvak-screensaver: no sound device; the program plays no music\n", stderr);
     TerminationWatch termination(platform);
     orvak::Program program(platform.platform());
     const int code = program.Run();
