@@ -1,9 +1,9 @@
 // The program as a hack of the real X screen saver daemon: the daemon starts it in its own
 // window when it blanks the screen and ends it with SIGTERM when it unblanks.
 //
-// The daemon refuses to start hacks as root, so the test (run as root) starts it as the system
-// user "orvak-e2e", which it makes with useradd the first time. Skipped when the daemon is not
-// installed or the test does not run as root.
+// The daemon refuses to start hacks as root, so the test (run as root) starts it as a system
+// user of its own, "orvak-e2e-<pid>", which it makes with useradd and takes away again with
+// userdel. Skipped when the daemon is not installed or the test does not run as root.
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -18,7 +18,6 @@
 namespace orvak::e2e {
 namespace {
 
-constexpr const char* kUser = "orvak-e2e";
 constexpr const char* kDaemon = "/usr/bin/xscreensaver";
 constexpr const char* kCommand = "/usr/bin/xscreensaver-command";
 
@@ -35,23 +34,30 @@ std::vector<pid_t> ProcessesOf(const fs::path& program) {
     return found;
 }
 
-bool HasUser() { return ::getpwnam(kUser) != nullptr; }
+const std::map<std::string, std::string> kAdminPath{{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}};
 
 class XScreenSaverHost : public testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kDaemon)) GTEST_SKIP() << "the X screen saver daemon is not installed";
         if (::geteuid() != 0) GTEST_SKIP() << "needs root to start the daemon as another user";
-        if (!HasUser()) {
-            Process add({"/usr/sbin/useradd", "--system", "--no-create-home", "--shell",
-                         "/usr/sbin/nologin", kUser},
-                        {{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}});
-            add.WaitExit(30s);
-        }
-        if (!HasUser()) GTEST_SKIP() << "no user " << kUser << " to run the daemon as";
-        const passwd* user = ::getpwnam(kUser);
+        user_name_ = "orvak-e2e-" + std::to_string(::getpid());
+        Process add({"/usr/sbin/useradd", "--system", "--no-create-home", "--shell",
+                     "/usr/sbin/nologin", user_name_},
+                    kAdminPath);
+        made_user_ = add.WaitExit(30s) == 0;
+        const passwd* user = ::getpwnam(user_name_.c_str());
+        if (!user) GTEST_SKIP() << "no user " << user_name_ << " to run the daemon as";
         uid_ = user->pw_uid;
         gid_ = user->pw_gid;
+    }
+
+    // The user goes with the test, and with it its group.
+    void TearDown() override {
+        if (!made_user_) return;
+        Process remove({"/usr/sbin/userdel", user_name_}, kAdminPath);
+        EXPECT_EQ(remove.WaitExit(30s), 0) << "userdel " << user_name_;
+        EXPECT_EQ(::getpwnam(user_name_.c_str()), nullptr);
     }
 
     // Runs `argv` as the user, with `env`.
@@ -64,6 +70,8 @@ protected:
         return std::make_unique<Process>(full, env, log);
     }
 
+    std::string user_name_;
+    bool made_user_ = false;
     uid_t uid_ = 0;
     gid_t gid_ = 0;
 };
