@@ -23,19 +23,19 @@ draw_large() {
     -fill '#4060ff' -draw "rectangle $(at 17 6) $(before 27 16)" \
     -fill '#ffff00' -draw "rectangle $(at 6 17) $(before 16 27)" \
     -fill '#40c060' -draw "rectangle $(at 17 17) $(before 27 27)" \
-    "$out"
+    -depth 8 "PNG32:$out"
 }
 
 # 16 pixels: a drawing of its own, the tiles placed to whole pixels.
 convert -size 16x16 xc:none -fill black -stroke '#ffc080' -strokewidth 1 -draw 'roundrectangle 0,0 15,15 3,3' \
   -stroke none -fill '#ffc080' -draw 'rectangle 3,3 7,7' -fill '#4060ff' -draw 'rectangle 9,3 12,7' \
   -fill '#ffff00' -draw 'rectangle 3,9 7,12' -fill '#40c060' -draw 'rectangle 9,9 12,12' \
-  icons/orvak-screensaver-16.png
+  -depth 8 PNG32:icons/orvak-screensaver-16.png
 for size in 32 48 256; do draw_large "$size" "icons/orvak-screensaver-$size.png"; done
 # PNG-32 for every size; the 256-pixel image is stored compressed inside the icon file.
 convert icons/orvak-screensaver-16.png icons/orvak-screensaver-32.png \
-  icons/orvak-screensaver-48.png icons/orvak-screensaver-256.png orvak.ico
+  icons/orvak-screensaver-48.png icons/orvak-screensaver-256.png -depth 8 orvak.ico
 # Without their dates the PNG files are the same from one run to the next.
 for f in icons/*.png; do
-  convert "$f" -define png:exclude-chunks=date,time -strip "$f"
+  convert "$f" -define png:exclude-chunks=date,time -strip -depth 8 "PNG32:$f"
 done

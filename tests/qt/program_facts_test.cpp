@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/qt/program_facts.h"
+#include "show/media_scan.h"
 #include "test_support.h"
 
 namespace orvak::qt::test {
@@ -126,7 +127,10 @@ TEST(ProgramFacts, MediaBesideTheProgramWhereItsOrvakFolderIs) {
     EXPECT_EQ(media.Pictures, folder + "/orvak/Pictures");
     EXPECT_EQ(media.Music, folder + "/orvak/Music");
     EXPECT_FALSE(asked);
+    // Linux minds case: the message names the folder that is read, capital P and all.
     EXPECT_TRUE(facts.CaseSensitiveNames());
+    EXPECT_EQ(NoPicturesMessage(facts),
+              "No Picture files present in the directory " + folder + "/orvak/Pictures !!!");
 }
 
 // The installed program: Orvak in the user's own folders, made and filled with the samples on
