@@ -198,6 +198,20 @@ TEST_F(UserMediaTest, WithoutSamplesTheFoldersAreMadeEmpty) {
     EXPECT_TRUE(Names(media.Pictures).empty());
 }
 
+// Without a home folder nothing is made anywhere: the folders beside the program are named.
+TEST(ProgramFacts, WithoutUserFoldersTheFoldersBesideTheProgramAreNamed) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    LinuxProgramFacts facts(
+        {}, TableEnvironment({}), [] { return std::nullopt; }, folder + "/orvak-screensaver",
+        [&] {
+            return UserMediaPlaces{"", "", folder + "/samples"};
+        });
+    EXPECT_EQ(facts.Media().Pictures, folder + "/orvak/Pictures");
+    EXPECT_EQ(facts.Media().Music, folder + "/orvak/Music");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/orvak"));
+}
+
 // The standard places are the desktop's user folders (XDG_PICTURES_DIR and XDG_MUSIC_DIR in
 // user-dirs.dirs), and the samples lie where the package puts them beside the program's folder.
 TEST(ProgramFacts, StandardPlacesAreTheXdgUserFolders) {

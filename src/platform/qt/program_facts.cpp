@@ -127,6 +127,12 @@ MediaFolders LinuxProgramFacts::Media() {
     }
     const UserMediaPlaces places =
         user_places_ ? user_places_() : StandardUserPlaces(ProgramFolder());
+    // Without a home there are no user folders: the folders beside the program are named, and
+    // found empty.
+    if (places.pictures.empty() || places.music.empty()) {
+        media_ = MediaFolders{beside + "/Pictures", beside + "/Music"};
+        return *media_;
+    }
     media_ = MediaFolders{places.pictures + "/Orvak", places.music + "/Orvak"};
     MakeOnFirstStart(media_->Pictures, places.samples + "/Pictures");
     MakeOnFirstStart(media_->Music, places.samples + "/Music");

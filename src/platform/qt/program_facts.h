@@ -53,7 +53,8 @@ public:
     // <program folder>/orvak/Pictures and Music where <program folder>/orvak is a folder.
     // Otherwise "Orvak" in the user's Pictures and in the user's Music folder: the first time
     // one of them is missing it is made and the bundled samples are copied in; an existing one
-    // is left as it is, emptied or not. Decided once per run.
+    // is left as it is, emptied or not. Without a home (no user folders) the folders beside
+    // the program. Decided once per run.
     MediaFolders Media() override;
     bool CaseSensitiveNames() override { return true; }
     // Another process whose program file is this one.
