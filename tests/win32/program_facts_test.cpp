@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/program_facts.h"
-#include "show/media_scan.h"
 #include "platform/win32/text.h"
+#include "show/media_scan.h"
 
 namespace orvak::win32 {
 namespace {
