@@ -1,20 +1,40 @@
 #!/usr/bin/env bash
-# Installs everything the two builds, the tests and the sample media need on a Debian 12 machine.
-# Safe to run again: packages already present are left alone.
+# Installs what a task needs on a Debian 12 machine, and nothing more.
+#
+#   install-deps.sh run       build and run the Linux program (scripts/run.sh)
+#   install-deps.sh release   the run set, the Windows build and the two release files
+#                             (scripts/release.sh)
+#   install-deps.sh test      everything the tests and the packaging checks need
+#                             (scripts/test-all.sh)
+#   install-deps.sh           the same as test
+#
+# Safe to run again: packages already present are left alone. Where PipeWire serves sound
+# (pipewire-pulse is installed) PulseAudio is never installed beside it: the tests then use
+# PipeWire's PulseAudio server (tests/win32/with-sound-server.sh).
 set -euo pipefail
 
-packages=(
-  # both builds, and the layout check of the C++ files
-  cmake ninja-build g++ pkg-config clang-format
-  # Linux build: Qt 6 Widgets, X11 for the host windows, SDL2_mixer with a General MIDI soundfont
-  qt6-base-dev libx11-dev libsdl2-mixer-dev timgm6mb-soundfont fonts-liberation
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs
-  # Windows build and its tests under Wine
-  g++-mingw-w64-x86-64 wine64 gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  pulseaudio pulseaudio-utils
+run=(
+  # the Linux build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libx11-dev libsdl2-mixer-dev libasound2-dev
+  # MIDI's General MIDI soundfont and the dialog's font
+  timgm6mb-soundfont fonts-liberation
+  # the show on a virtual display where there is no display, with its screenshots
+  xvfb xauth x11-utils imagemagick
+)
+release=(
+  "${run[@]}"
+  # the Windows build, its icon and the download; the Debian package's dependencies
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip dpkg-dev
+)
+tests=(
+  "${release[@]}"
+  # the layout check of the C++ files, tests and benchmarks
+  clang-format libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs
+  # the Windows build's tests under Wine
+  wine64 gstreamer1.0-plugins-good gstreamer1.0-plugins-bad pulseaudio-utils
   # end-to-end tests and the sample media
-  xvfb xauth xdotool imagemagick x11-utils sox libsox-fmt-all lame libxtst-dev fonts-dejavu-core
+  xdotool sox libsox-fmt-all lame libxtst-dev fonts-dejavu-core
   # the X screen saver daemon, host of the Linux program in one end-to-end test
   xscreensaver
   # two monitors side by side for an end-to-end test: an X server with the dummy video driver
@@ -22,11 +42,29 @@ packages=(
   # other desktops for end-to-end tests: a window manager, a Wayland compositor and Qt's Wayland
   # platform; OCR to read the buttons' captions on screen
   openbox weston qt6-wayland tesseract-ocr
+  # the packaging checks
+  lintian desktop-file-utils libxml2-utils unzip
 )
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
+
+case "${1:-test}" in
+  run) packages=("${run[@]}") ;;
+  release) packages=("${release[@]}") ;;
+  test)
+    packages=("${tests[@]}")
+    # The tests' own sound server, unless PipeWire is the machine's.
+    installed pipewire-pulse || packages+=(pulseaudio)
+    ;;
+  *)
+    echo "usage: $0 [run|release|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 
 if [ ${#missing[@]} -gt 0 ]; then

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds both builds and runs every test: the native tests (core on
 # the fake backend, the Qt backend, the real program under Xvfb), the core again under
-# AddressSanitizer and UBSan, and the Windows build's tests under Wine.
+# AddressSanitizer and UBSan, the Windows build's tests under Wine, and the checks of the two
+# release files made from those builds.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 
-bash scripts/install-deps.sh || exit 1
+bash scripts/install-deps.sh test || exit 1
 
 summary=()
 failed_any=0
@@ -50,6 +51,17 @@ else
   summary+=("Windows under Wine: Wine set-up failed")
   failed_any=1
 fi
+
+# The release files as made from these builds, checked as a user's tools see them.
+echo "== Packages: the Debian package and Orvak-ss.zip from the builds above"
+packages=$(mktemp -d)
+if bash scripts/package.sh build/linux build/windows "$packages" && bash scripts/check-packages.sh "$packages"; then
+  summary+=("Packages: lintian, desktop-file-validate, xmllint and the zip's layout pass")
+else
+  summary+=("Packages: a check failed")
+  failed_any=1
+fi
+rm -rf "$packages"
 
 echo
 echo "== Summary"

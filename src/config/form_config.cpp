@@ -113,12 +113,12 @@ void FormConfig::Load() {
     Guarded([&] {
         f.label("Label15").SetText(
             "Note: You can place your own picture files (jpg/jpeg, bmp, gif) at " +
-            MediaFolder(facts, "Pictures") + " location.");
+            MediaFolder(facts, MediaFilter::Pictures) + " location.");
     });
     Guarded([&] {
         f.label("Label16").SetText(
             "Note: You can place your own music files (mid/midi, mp3, wav) at " +
-            MediaFolder(facts, "Music") + " location.");
+            MediaFolder(facts, MediaFilter::Music) + " location.");
     });
     Guarded([&] {
         shared.DefaultScreenDivide = kRandomGrid;
@@ -140,20 +140,21 @@ void FormConfig::Load() {
         f.list("Combo2").SetSelectedIndex(InRange(seconds, kLastSeconds) ? seconds : -1);
     });
     Guarded([&] {
-        shared.PicturesFolder = MediaFolder(facts, "Pictures");
+        shared.PicturesFolder = MediaFolder(facts, MediaFilter::Pictures);
         ScanMediaFolder(f.file_list("File1"), shared.PicturesFolder, MediaFilter::Pictures,
                         shared.PictureNames, f.list("List1"));
     });
     Guarded([&] { f.label("Label4").SetText(std::to_string(f.list("List1").Count())); });
     Guarded([&] {
-        shared.MusicFolder = MediaFolder(facts, "Music");
+        shared.MusicFolder = MediaFolder(facts, MediaFilter::Music);
         ScanMediaFolder(f.file_list("File2"), shared.MusicFolder, MediaFilter::Music,
                         shared.MusicNames, f.list("List2"));
     });
     Guarded([&] { f.label("Label8").SetText(std::to_string(f.list("List2").Count())); });
     Guarded([&] {
-        f.label("Label10").SetText("Directory : " + MediaFolder(facts, "Pictures") + ".");
-        f.label("Label11").SetText("Directory : " + MediaFolder(facts, "Music") + ".");
+        f.label("Label10").SetText("Directory : " + MediaFolder(facts, MediaFilter::Pictures) +
+                                   ".");
+        f.label("Label11").SetText("Directory : " + MediaFolder(facts, MediaFilter::Music) + ".");
     });
     Guarded([&] {
         ListControl& music = f.list("List2");
@@ -233,7 +234,7 @@ void FormConfig::ShowSelectedPicture() {
     if (selected < 0) return;
     ProgramFacts& facts = platform().facts;
     const std::string path =
-        MediaFolder(facts, "Pictures") + facts.PathSeparator() + pictures.Item(selected);
+        MediaFolder(facts, MediaFilter::Pictures) + facts.PathSeparator() + pictures.Item(selected);
     // A picture that cannot be read leaves the preview showing what it showed.
     form_->image("Image1").LoadPicture(path);
 }
@@ -242,8 +243,8 @@ void FormConfig::PlaySelectedMusic() {
     ListControl& music = form_->list("List2");
     ProgramFacts& facts = platform().facts;
     // With no entry selected the path names the folder itself, which plays nothing.
-    const std::string path =
-        MediaFolder(facts, "Music") + facts.PathSeparator() + music.Item(music.SelectedIndex());
+    const std::string path = MediaFolder(facts, MediaFilter::Music) + facts.PathSeparator() +
+                             music.Item(music.SelectedIndex());
     form_->player("MediaPlayer1").Open(path);
 }
 

@@ -71,9 +71,12 @@ constexpr ControlSpec kControls[] = {
      .height = 495, .fore = kBlue, .back = kConfigBack, .font = kBold},
     {.kind = ControlKind::Image, .name = "Image1", .left = 8880, .top = 1320, .width = 1695,
      .height = 1335},
+    // Label3 also takes the no-music message: its box is all of the free space between the
+    // list, the preview, the count and the picture note, so that the message (with a folder of
+    // some 50 characters) can be read whole in three lines. The count stands level with it.
     {.kind = ControlKind::Label, .name = "Label3", .caption = "Number of jpg/jpeg/gif/bmp files:",
-     .left = 8160, .top = 2760, .width = 2415, .height = 375, .back = kConfigBack},
-    {.kind = ControlKind::Label, .name = "Label4", .left = 11040, .top = 2760, .width = 615,
+     .left = 7680, .top = 2655, .width = 3300, .height = 585, .back = kConfigBack},
+    {.kind = ControlKind::Label, .name = "Label4", .left = 11040, .top = 2655, .width = 615,
      .height = 375, .back = kConfigBack, .font = kBold},
     {.kind = ControlKind::Label, .name = "Label15", .left = 3960, .top = 3240, .width = 7815,
      .height = 495, .back = kConfigBack, .font = kItalic},

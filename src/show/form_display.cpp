@@ -81,7 +81,7 @@ void FormDisplay::LoadHandling() {
 
     Guarded([&] { s.TickCount = 0; });
     Guarded([&] {
-        s.PicturesFolder = MediaFolder(p.facts, "Pictures");
+        s.PicturesFolder = MediaFolder(p.facts, MediaFilter::Pictures);
         ScanMediaFolder(form_->file_list("File1"), s.PicturesFolder, MediaFilter::Pictures,
                         s.PictureNames, form_->list("List1"));
     });
@@ -92,7 +92,7 @@ void FormDisplay::LoadHandling() {
         message.SetVisible(true);
     });
     Guarded([&] {
-        s.MusicFolder = MediaFolder(p.facts, "Music");
+        s.MusicFolder = MediaFolder(p.facts, MediaFilter::Music);
         ScanMediaFolder(form_->file_list("File1"), s.MusicFolder, MediaFilter::Music, s.MusicNames,
                         form_->list("List2"));
     });

@@ -1,7 +1,5 @@
 #include "show/media_scan.h"
 
-#include <algorithm>
-
 #include "platform/text.h"
 
 namespace orvak {
@@ -14,14 +12,9 @@ std::string LowerTail(std::string_view name, std::size_t n) {
 
 }  // namespace
 
-std::string MediaFolder(ProgramFacts& facts, std::string_view leaf) {
-    const char sep = facts.PathSeparator();
-    std::string folder = facts.ProgramFolder();
-    folder += sep;
-    folder += "orvak";
-    folder += sep;
-    folder += leaf;
-    return folder;
+std::string MediaFolder(ProgramFacts& facts, MediaFilter filter) {
+    MediaFolders folders = facts.Media();
+    return filter == MediaFilter::Pictures ? std::move(folders.Pictures) : std::move(folders.Music);
 }
 
 bool AcceptsName(MediaFilter filter, std::string_view name) {
@@ -36,9 +29,9 @@ bool AcceptsName(MediaFilter filter, std::string_view name) {
 int ScanMediaFolder(FileList& listing, std::string_view folder, MediaFilter filter,
                     std::array<std::string, kMaxMediaNames>& names, ListControl& list) {
     listing.SetPath(folder);
-    const int examined = std::min(listing.Count(), kMaxMediaNames);
+    const int entries = listing.Count();
     int count = 0;
-    for (int i = 0; i < examined; ++i) {
+    for (int i = 0; i < entries && count < kMaxMediaNames; ++i) {
         const auto name = listing.Name(i);
         if (!name || !AcceptsName(filter, *name)) continue;
         names[static_cast<std::size_t>(count)] = *name;
@@ -49,11 +42,18 @@ int ScanMediaFolder(FileList& listing, std::string_view folder, MediaFilter filt
 }
 
 std::string NoPicturesMessage(ProgramFacts& facts) {
-    return "No Picture files present in the directory " + MediaFolder(facts, "pictures") + " !!!";
+    std::string folder = MediaFolder(facts, MediaFilter::Pictures);
+    if (!facts.CaseSensitiveNames()) {
+        const std::size_t sep = folder.rfind(facts.PathSeparator());
+        const std::size_t own = sep == std::string::npos ? 0 : sep + 1;
+        folder = folder.substr(0, own) + text::LowerAscii(std::string_view(folder).substr(own));
+    }
+    return "No Picture files present in the directory " + folder + " !!!";
 }
 
 std::string NoMusicMessage(ProgramFacts& facts) {
-    return "No sound files present in the directory " + MediaFolder(facts, "Music") + " !!!";
+    return "No sound files present in the directory " + MediaFolder(facts, MediaFilter::Music) +
+           " !!!";
 }
 
 }  // namespace orvak

@@ -2,6 +2,8 @@
 // refused writes, the music buttons' enabling rule.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "config/form_config.h"
 #include "fake_platform.h"
 #include "scripted_random.h"
@@ -324,6 +326,49 @@ TEST_F(Dialog, PathsFollowThePlatformsSeparator) {
     EXPECT_EQ(f.Img("Image1").picture, "/opt/orvak/orvak/Pictures/a.jpg");
     EXPECT_EQ(f.Lbl("Label3").text,
               "No sound files present in the directory /opt/orvak/orvak/Music !!!");
+}
+
+// The platform's folders (an installed program's folders in the user's home) are the ones the
+// dialog reads, previews and plays from, and the ones every text of it names.
+TEST_F(Dialog, ReadsAndNamesTheFoldersThePlatformGives) {
+    p.facts.separator = '/';
+    p.files.separator = '/';
+    p.facts.case_sensitive = true;
+    p.facts.media = MediaFolders{"/home/ann/Pictures/Orvak", "/home/ann/Music/Orvak"};
+    p.files.AddFiles("/home/ann/Pictures/Orvak", {"a.jpg"});
+    FakeForm& f = Open();
+    EXPECT_EQ(f.List("List1").items, std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(f.Img("Image1").picture, "/home/ann/Pictures/Orvak/a.jpg");
+    EXPECT_EQ(f.Lbl("Label10").text, "Directory : /home/ann/Pictures/Orvak.");
+    EXPECT_EQ(f.Lbl("Label11").text, "Directory : /home/ann/Music/Orvak.");
+    EXPECT_EQ(f.Lbl("Label15").text,
+              "Note: You can place your own picture files (jpg/jpeg, bmp, gif) at "
+              "/home/ann/Pictures/Orvak location.");
+    EXPECT_EQ(f.Lbl("Label16").text,
+              "Note: You can place your own music files (mid/midi, mp3, wav) at "
+              "/home/ann/Music/Orvak location.");
+    EXPECT_EQ(f.Lbl("Label3").text,
+              "No sound files present in the directory /home/ann/Music/Orvak !!!");
+    EXPECT_EQ(program->state().PicturesFolder, "/home/ann/Pictures/Orvak");
+    EXPECT_EQ(program->state().MusicFolder, "/home/ann/Music/Orvak");
+}
+
+// Many other files before the pictures in name order do not hide them.
+TEST_F(Dialog, CountsThePicturesBehindManyOtherFiles) {
+    std::vector<std::string> names;
+    char name[32];
+    for (int i = 0; i < 1200; ++i) {
+        std::snprintf(name, sizeof name, "a%04d.txt", i);
+        names.push_back(name);
+    }
+    for (int i = 0; i < 300; ++i) {
+        std::snprintf(name, sizeof name, "p%04d.jpg", i);
+        names.push_back(name);
+    }
+    p.files.AddFiles(kPictures, names);
+    FakeForm& f = Open();
+    EXPECT_EQ(f.Lbl("Label4").text, "300");
+    EXPECT_EQ(f.List("List1").Count(), 300);
 }
 
 TEST_F(Dialog, EmptyMusicFolderUnderOnShowsTheMessageAndLeavesTestMusicEnabled) {

@@ -1,4 +1,4 @@
-// The media scan: name endings, what a listing holds, the 1001-entry limit, the messages.
+// The media scan: name endings, what a listing holds, the limit of 1001 names, the messages.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -63,28 +63,35 @@ TEST(MediaScan, KeepsListedFilesInNameOrderWithTheirOwnCase) {
     EXPECT_EQ(s.names[3], "left over") << "entries past the count keep what they held";
 }
 
-TEST(MediaScan, ExaminesAtMostTheFirst1001EntriesOfTheListing) {
+// The limit is on the names kept, not on the entries looked at: names that other files precede
+// in name order are found however many those are.
+TEST(MediaScan, KeepsAtMostTheFirst1001AcceptedNamesInNameOrder) {
     struct Case {
-        int entries;
-        int examined;
-    } cases[] = {{1000, 1000}, {1001, 1001}, {1200, 1001}};
+        int others;    // not accepted, sorting before every accepted name
+        int accepted;  // accepted, in name order after them
+        int kept;
+    } cases[] = {{1200, 300, 300}, {0, 1000, 1000}, {0, 1001, 1001}, {5, 1200, 1001}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.others) + " others, " + std::to_string(c.accepted));
         Scan s;
-        // In name order the accepted files sit at both ends: "a.mp3" first, "z.mp3" last.
-        s.Add({.name = "a.mp3"});
-        for (int i = 1; i < c.entries - 1; ++i) {
+        for (int i = 0; i < c.others; ++i) {
             char name[32];
-            std::snprintf(name, sizeof name, "m%04d.%s", i, i % 2 ? "wav" : "txt");
+            std::snprintf(name, sizeof name, "a%04d.txt", i);
             s.Add({.name = name});
         }
-        s.Add({.name = "z.mp3"});
+        for (int i = 0; i < c.accepted; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "m%04d.%s", i, i % 2 ? "wav" : "mp3");
+            s.Add({.name = name});
+        }
         const int count = s.Run(MediaFilter::Music);
-        EXPECT_EQ(s.listing.name_reads, c.examined) << c.entries;
-        EXPECT_EQ(s.list.items.front(), "a.mp3");
-        const bool last_seen = c.entries <= 1001;
-        EXPECT_EQ(s.list.items.back() == "z.mp3", last_seen) << c.entries;
-        EXPECT_EQ(count, static_cast<int>(s.list.items.size()));
-        EXPECT_LE(count, kMaxMediaNames);
+        EXPECT_EQ(count, c.kept);
+        ASSERT_EQ(static_cast<int>(s.list.items.size()), c.kept);
+        EXPECT_EQ(s.list.items.front(), "m0000.mp3");
+        char last[32];
+        std::snprintf(last, sizeof last, "m%04d.%s", c.kept - 1, (c.kept - 1) % 2 ? "wav" : "mp3");
+        EXPECT_EQ(s.list.items.back(), last);
+        EXPECT_EQ(s.names[static_cast<std::size_t>(c.kept - 1)], last);
     }
 }
 
@@ -99,14 +106,22 @@ TEST(MediaScan, AMissingFolderFindsNothing) {
 TEST(MediaScan, EmptyFolderMessagesNameTheFolders) {
     fake::FakeProgramFacts facts;
     facts.folder = "D:\\Tools\\Saver";
+    // Where names ignore case the pictures folder keeps the spelling the program always gave it.
     EXPECT_EQ(NoPicturesMessage(facts),
               "No Picture files present in the directory D:\\Tools\\Saver\\orvak\\pictures !!!");
     EXPECT_EQ(NoMusicMessage(facts),
               "No sound files present in the directory D:\\Tools\\Saver\\orvak\\Music !!!");
+    // Where case matters a user who makes the folder the message names gets the folder read.
     facts.folder = "/opt/orvak";
     facts.separator = '/';
+    facts.case_sensitive = true;
     EXPECT_EQ(NoPicturesMessage(facts),
-              "No Picture files present in the directory /opt/orvak/orvak/pictures !!!");
+              "No Picture files present in the directory /opt/orvak/orvak/Pictures !!!");
+    facts.media = MediaFolders{"/home/ann/Bilder/Orvak", "/home/ann/Musik/Orvak"};
+    EXPECT_EQ(NoPicturesMessage(facts),
+              "No Picture files present in the directory /home/ann/Bilder/Orvak !!!");
+    EXPECT_EQ(NoMusicMessage(facts),
+              "No sound files present in the directory /home/ann/Musik/Orvak !!!");
 }
 
 }  // namespace

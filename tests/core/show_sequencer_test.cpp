@@ -1,6 +1,8 @@
 // The show's sequencing: load handling, the placement, the tick's timeline, passes and grids.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <set>
 #include <string>
 #include <utility>
@@ -185,6 +187,41 @@ TEST(ShowSequencer, EmptyPictureFolderShowsTheMessageAndDrawsNothing) {
     for (int i = 0; i < 103; ++i) EXPECT_FALSE(run.Tile(i).Visible()) << i;
     EXPECT_EQ(show.Tmr("Timer1").interval, 2000) << "the pace is left as loaded";
     EXPECT_EQ(run.state().TickCount, 10) << "ticks go on at the pace";
+}
+
+// The show keeps the same names as the dialog counts: many other files before the pictures in
+// name order do not hide them.
+TEST(ShowSequencer, FindsThePicturesBehindManyOtherFiles) {
+    ShowRun run;
+    run.Store("0", "0");
+    std::vector<std::string> names;
+    char name[32];
+    for (int i = 0; i < 1200; ++i) {
+        std::snprintf(name, sizeof name, "a%04d.txt", i);
+        names.push_back(name);
+    }
+    for (int i = 0; i < 300; ++i) {
+        std::snprintf(name, sizeof name, "p%04d.jpg", i);
+        names.push_back(name);
+    }
+    run.Pictures(names);
+    run.Start();
+    EXPECT_FALSE(run.show().Lbl("Label2").visible);
+    EXPECT_EQ(run.show().List("List1").Count(), 300);
+    run.At(1000);
+    EXPECT_EQ(run.Filled(), 1);
+}
+
+// Where case matters the message names the folder as it is read, capital P and all.
+TEST(ShowSequencer, NoPicturesMessageNamesTheFolderReadWhereCaseMatters) {
+    ShowRun run;
+    run.p.facts.case_sensitive = true;
+    run.p.facts.media = MediaFolders{"/home/ann/Pictures/Orvak", "/home/ann/Music/Orvak"};
+    run.Start();
+    EXPECT_EQ(run.show().Lbl("Label2").text,
+              "No Picture files present in the directory /home/ann/Pictures/Orvak !!!");
+    EXPECT_EQ(run.show().Lbl("Label3").text,
+              "No sound files present in the directory /home/ann/Music/Orvak !!!");
 }
 
 TEST(ShowSequencer, EmptyMusicFolderShowsItsMessageBesideThePictures) {

@@ -583,6 +583,12 @@ void FakeDesktop::OpenAddress(std::string_view address, WindowHandle owner) {
     address_owners.push_back(owner);
 }
 
+MediaFolders FakeProgramFacts::Media() {
+    if (media) return *media;
+    const std::string beside = folder + separator + "orvak" + separator;
+    return {beside + "Pictures", beside + "Music"};
+}
+
 FakePlatform::FakePlatform() = default;
 
 }  // namespace orvak::fake

@@ -331,12 +331,17 @@ public:
     char PathSeparator() override { return separator; }
     bool AnotherInstanceRunning() override { return another_instance; }
     std::optional<HostedShow> Hosted() override { return hosted; }
+    // `media` when set, else the folders beside the program.
+    MediaFolders Media() override;
+    bool CaseSensitiveNames() override { return case_sensitive; }
     std::string command_line;
     std::string folder = "C:\\Saver";
     std::string stem = "Orvak Screen Saver";
     char separator = '\\';
     bool another_instance = false;
     std::optional<HostedShow> hosted;
+    std::optional<MediaFolders> media;
+    bool case_sensitive = false;
 };
 
 class FakeDesktop final : public Desktop {

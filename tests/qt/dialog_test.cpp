@@ -1,6 +1,7 @@
 // The settings dialog as the user meets it on the Linux backend.
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -100,6 +101,21 @@ TEST_F(QtDialogTest, OpensWithTheStoresDefaultsAndTheFirstPictureShown) {
                       list->visualItemRect(list->item(1)).center());
     EXPECT_TRUE(WaitFor([&] { return Preview() == QColor(Qt::green); }));
     EXPECT_EQ(Preview(), QColor(Qt::green));
+}
+
+// With no music the message in Label3 names the whole folder: it fits its box, and the box
+// leaves the pictures panel's heading and the count alone.
+TEST_F(QtDialogTest, NoMusicMessageCanBeReadWhole) {
+    auto* message = W<QLabel>("Label3");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text().toStdString(),
+              "No sound files present in the directory " + home + "/saver/orvak/Music !!!");
+    EXPECT_LE(message->heightForWidth(message->width()), message->height())
+        << message->width() << " x " << message->height();
+    EXPECT_FALSE(message->geometry().intersects(W("Label10")->geometry()));
+    EXPECT_FALSE(message->geometry().intersects(W("Label4")->geometry()));
+    EXPECT_FALSE(message->geometry().intersects(W("Image1")->geometry()));
+    EXPECT_FALSE(message->geometry().intersects(W("List1")->geometry()));
 }
 
 TEST_F(QtDialogTest, OkStoresTheChoices) {

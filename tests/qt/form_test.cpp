@@ -29,7 +29,8 @@ TEST_F(DialogForm, ControlsSitAtTheirTwipsInScreenPixels) {
     EXPECT_EQ(form.ClientWidth(), 831);
     EXPECT_EQ(form.ClientHeight(), 531);
     EXPECT_EQ(form.widget()->windowTitle(), "A test");
-    EXPECT_EQ(form.widget()->windowIcon().availableSizes(), (QList<QSize>{{32, 32}, {16, 16}}))
+    EXPECT_EQ(form.widget()->windowIcon().availableSizes(),
+              (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {256, 256}}))
         << "the program's icon";
 
     struct Place {

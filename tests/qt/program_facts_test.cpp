@@ -3,9 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/qt/program_facts.h"
+#include "show/media_scan.h"
 #include "test_support.h"
 
 namespace orvak::qt::test {
@@ -106,6 +108,127 @@ TEST(ProgramFacts, AnotherInstanceIsAnotherProcessOfTheSameProgramFile) {
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     EXPECT_FALSE(facts.AnotherInstanceRunning());
+}
+
+// A program with an orvak folder beside it (a build tree, an unpacked copy) reads that folder
+// and never asks where the user's folders are.
+TEST(ProgramFacts, MediaBesideTheProgramWhereItsOrvakFolderIs) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    std::filesystem::create_directories(folder + "/orvak");
+    bool asked = false;
+    LinuxProgramFacts facts(
+        {}, TableEnvironment({}), [] { return std::nullopt; }, folder + "/orvak-screensaver",
+        [&] {
+            asked = true;
+            return UserMediaPlaces{};
+        });
+    const MediaFolders media = facts.Media();
+    EXPECT_EQ(media.Pictures, folder + "/orvak/Pictures");
+    EXPECT_EQ(media.Music, folder + "/orvak/Music");
+    EXPECT_FALSE(asked);
+    // Linux minds case: the message names the folder that is read, capital P and all.
+    EXPECT_TRUE(facts.CaseSensitiveNames());
+    EXPECT_EQ(NoPicturesMessage(facts),
+              "No Picture files present in the directory " + folder + "/orvak/Pictures !!!");
+}
+
+// The installed program: Orvak in the user's own folders, made and filled with the samples on
+// the first start only; what the user has done to them since stays as it is.
+class UserMediaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = dir_.path().toStdString();
+        for (const char* sub :
+             {"/samples/Pictures", "/samples/Music", "/home/Bilder", "/home/Musik", "/libexec"})
+            std::filesystem::create_directories(root + sub);
+        WriteFile(root + "/samples/Pictures/moon.gif", "GIF89a");
+        WriteFile(root + "/samples/Pictures/rings.jpg", "jpeg");
+        WriteFile(root + "/samples/Music/chimes.wav", "RIFF");
+    }
+    MediaFolders Start() {
+        LinuxProgramFacts facts(
+            {}, TableEnvironment({}), [] { return std::nullopt; }, root + "/libexec/orvak",
+            [this] {
+                return UserMediaPlaces{root + "/home/Bilder", root + "/home/Musik",
+                                       root + "/samples"};
+            });
+        const MediaFolders first = facts.Media();
+        const MediaFolders again = facts.Media();
+        EXPECT_EQ(first.Pictures, again.Pictures);
+        EXPECT_EQ(first.Music, again.Music);
+        return first;
+    }
+    static std::vector<std::string> Names(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string root;
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST_F(UserMediaTest, FirstStartMakesTheFoldersWithTheSamples) {
+    const MediaFolders media = Start();
+    EXPECT_EQ(media.Pictures, root + "/home/Bilder/Orvak");
+    EXPECT_EQ(media.Music, root + "/home/Musik/Orvak");
+    EXPECT_EQ(Names(media.Pictures), (std::vector<std::string>{"moon.gif", "rings.jpg"}));
+    EXPECT_EQ(Names(media.Music), std::vector<std::string>{"chimes.wav"});
+    EXPECT_EQ(ReadFile(media.Pictures + "/moon.gif"), "GIF89a");
+}
+
+TEST_F(UserMediaTest, LaterStartsLeaveTheUsersFoldersAsTheyAre) {
+    const MediaFolders media = Start();
+    std::filesystem::remove(media.Pictures + "/moon.gif");
+    WriteFile(media.Pictures + "/holiday.jpg", "mine");
+    std::filesystem::remove(media.Music + "/chimes.wav");
+    Start();
+    EXPECT_EQ(Names(media.Pictures), (std::vector<std::string>{"holiday.jpg", "rings.jpg"}));
+    EXPECT_TRUE(Names(media.Music).empty());
+}
+
+TEST_F(UserMediaTest, WithoutSamplesTheFoldersAreMadeEmpty) {
+    std::filesystem::remove_all(root + "/samples");
+    const MediaFolders media = Start();
+    EXPECT_TRUE(std::filesystem::is_directory(media.Pictures));
+    EXPECT_TRUE(Names(media.Pictures).empty());
+}
+
+// Without a home folder nothing is made anywhere: the folders beside the program are named.
+TEST(ProgramFacts, WithoutUserFoldersTheFoldersBesideTheProgramAreNamed) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    LinuxProgramFacts facts(
+        {}, TableEnvironment({}), [] { return std::nullopt; }, folder + "/orvak-screensaver",
+        [&] {
+            return UserMediaPlaces{"", "", folder + "/samples"};
+        });
+    EXPECT_EQ(facts.Media().Pictures, folder + "/orvak/Pictures");
+    EXPECT_EQ(facts.Media().Music, folder + "/orvak/Music");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/orvak"));
+}
+
+// The standard places are the desktop's user folders (XDG_PICTURES_DIR and XDG_MUSIC_DIR in
+// user-dirs.dirs), and the samples lie where the package puts them beside the program's folder.
+TEST(ProgramFacts, StandardPlacesAreTheXdgUserFolders) {
+    QTemporaryDir dir;
+    const std::string home = dir.path().toStdString();
+    std::filesystem::create_directories(home + "/config");
+    WriteFile(home + "/config/user-dirs.dirs",
+              "XDG_PICTURES_DIR=\"$HOME/Fotos\"\nXDG_MUSIC_DIR=\"$HOME/Klang\"\n");
+    const QByteArray old_home = qgetenv("HOME"), old_config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/config"));
+    const UserMediaPlaces places = StandardUserPlaces("/usr/libexec/xscreensaver");
+    qputenv("HOME", old_home);
+    qputenv("XDG_CONFIG_HOME", old_config);
+    EXPECT_EQ(places.pictures, home + "/Fotos");
+    EXPECT_EQ(places.music, home + "/Klang");
+    EXPECT_EQ(places.samples, "/usr/share/orvak-screensaver");
 }
 
 TEST(ProgramFacts, WindowIds) {

@@ -4,6 +4,7 @@
 
 #include "platform/win32/program_facts.h"
 #include "platform/win32/text.h"
+#include "show/media_scan.h"
 
 namespace orvak::win32 {
 namespace {
@@ -40,6 +41,19 @@ TEST(ProgramFacts, FolderAndStemOfTheRunningFile) {
     EXPECT_EQ(facts.ProgramFileStem(), "orvak_win32_tests");
     EXPECT_EQ(facts.PathSeparator(), '\\');
     EXPECT_FALSE(facts.Hosted().has_value());
+}
+
+// The media folders are always beside the program file, and names ignore letter case, so the
+// no-pictures message keeps its lower-case "pictures".
+TEST(ProgramFacts, MediaFoldersBesideTheProgramFile) {
+    Win32ProgramFacts facts;
+    const std::string folder = facts.ProgramFolder();
+    const MediaFolders media = facts.Media();
+    EXPECT_EQ(media.Pictures, folder + "\\orvak\\Pictures");
+    EXPECT_EQ(media.Music, folder + "\\orvak\\Music");
+    EXPECT_FALSE(facts.CaseSensitiveNames());
+    EXPECT_EQ(NoPicturesMessage(facts),
+              "No Picture files present in the directory " + folder + "\\orvak\\pictures !!!");
 }
 
 TEST(ProgramFacts, ALaterInstanceOfTheSameProgramSeesTheFirst) {

@@ -257,7 +257,7 @@ TEST(ProgramFile, CarriesItsNameVersionAndIconAndImportsOnlySystemLibraries) {
     EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);  // 1.0
     EXPECT_EQ(fixed->dwFileVersionLS, 0x00000003u);  // .0.3
 
-    for (int size : {16, 32}) {
+    for (int size : {16, 32, 48, 256}) {
         HICON icon = static_cast<HICON>(
             LoadImageW(file.get(), MAKEINTRESOURCEW(100), IMAGE_ICON, size, size, 0));
         ASSERT_TRUE(icon) << size;

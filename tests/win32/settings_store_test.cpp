@@ -29,6 +29,10 @@ public:
     char PathSeparator() override { return '\\'; }
     bool AnotherInstanceRunning() override { return false; }
     std::optional<HostedShow> Hosted() override { return std::nullopt; }
+    MediaFolders Media() override {
+        return {"C:\\Saver\\orvak\\Pictures", "C:\\Saver\\orvak\\Music"};
+    }
+    bool CaseSensitiveNames() override { return false; }
 
 private:
     std::string stem_;

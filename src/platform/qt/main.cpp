@@ -10,12 +10,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "platform/qt/platform.h"
 #include "platform/qt/platform_choice.h"
 #include "platform/qt/stall_watch.h"
+#include "platform/qt/switches.h"
 #include "startup/program.h"
 
 namespace {
@@ -74,6 +76,10 @@ private:
 int main(int argc, char** argv) {
     // The arguments as delivered, before Qt takes out the ones it knows.
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // --help, --version and --add-to-xscreensaver need no display and open no window.
+    if (const auto answered =
+            orvak::qt::AnswerOwnSwitch(args, orvak::qt::SystemEnvironment(), std::cout, std::cerr))
+        return *answered;
     orvak::qt::QtArguments qt_args(
         argc, argv, orvak::qt::ChooseQtPlatform(args, orvak::qt::SystemEnvironment()));
     QApplication app(qt_args.argc(), qt_args.argv());
@@ -82,6 +88,8 @@ int main(int argc, char** argv) {
         QApplication::setStyle(fusion);
 
     orvak::qt::QtPlatform platform(args);
+    if (!platform.sound())
+        std::fputs("orvak-screensaver: no sound device; the program plays no music\n", stderr);
     TerminationWatch termination(platform);
     const auto stall_watch = orvak::qt::StallWatch::FromEnvironment();
     orvak::Program program(platform.platform());

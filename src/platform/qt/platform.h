@@ -33,6 +33,8 @@ public:
     QtPlatform& operator=(const QtPlatform&) = delete;
 
     Platform& platform() { return platform_; }
+    // False when the sound device could not be opened (or was not asked for): nothing plays.
+    bool sound() const;
     QtToolkit& toolkit() { return toolkit_; }
 
     // The program is asked to end (SIGTERM): every form closes with its Unload, then the event

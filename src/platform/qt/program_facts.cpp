@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <QStandardPaths>
+
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -24,6 +26,31 @@ bool IsRootSwitch(std::string_view arg) { return arg == "-root" || arg == "--roo
 struct DirCloser {
     void operator()(DIR* d) const { ::closedir(d); }
 };
+
+// The samples' folder relative to the installed program's folder (set by the build, from the
+// install layout).
+#ifndef ORVAK_SAMPLES_FROM_PROGRAM
+#define ORVAK_SAMPLES_FROM_PROGRAM "../../share/orvak-screensaver"
+#endif
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// Makes `folder` with the files of `samples` in it, unless `folder` is there already. Whatever
+// cannot be made or copied is passed over: the scan then finds less.
+void MakeOnFirstStart(const std::string& folder, const std::string& samples) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(folder, error) || error) return;
+    if (!fs::create_directories(folder, error)) return;
+    for (fs::directory_iterator it(samples, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file(error)) continue;
+        std::error_code copy_error;
+        fs::copy_file(it->path(), fs::path(folder) / it->path().filename(), copy_error);
+    }
+}
 
 }  // namespace
 
@@ -52,12 +79,25 @@ std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
 
 std::string OwnExecutablePath() { return ReadLink("/proc/self/exe").value_or(""); }
 
+UserMediaPlaces StandardUserPlaces(const std::string& program_folder) {
+    const auto place = [](QStandardPaths::StandardLocation location) {
+        return WithoutTrailingSlash(QStandardPaths::writableLocation(location).toStdString());
+    };
+    return {place(QStandardPaths::PicturesLocation), place(QStandardPaths::MusicLocation),
+            WithoutTrailingSlash(
+                std::filesystem::path(program_folder + "/" + ORVAK_SAMPLES_FROM_PROGRAM)
+                    .lexically_normal()
+                    .string())};
+}
+
 LinuxProgramFacts::LinuxProgramFacts(std::vector<std::string> args, Environment env,
-                                     RootWindow root_window, std::string executable)
+                                     RootWindow root_window, std::string executable,
+                                     UserPlaces user_places)
     : args_(std::move(args)),
       env_(std::move(env)),
       root_window_(std::move(root_window)),
-      executable_(std::move(executable)) {}
+      executable_(std::move(executable)),
+      user_places_(std::move(user_places)) {}
 
 std::string LinuxProgramFacts::CommandLine() {
     for (std::size_t i = 0; i + 1 < args_.size(); ++i)
@@ -75,6 +115,28 @@ std::string LinuxProgramFacts::ProgramFolder() {
     const std::size_t slash = executable_.rfind('/');
     if (slash == std::string::npos) return ".";
     return executable_.substr(0, slash);
+}
+
+MediaFolders LinuxProgramFacts::Media() {
+    if (media_) return *media_;
+    const std::string beside = ProgramFolder() + "/orvak";
+    std::error_code error;
+    if (std::filesystem::is_directory(beside, error)) {
+        media_ = MediaFolders{beside + "/Pictures", beside + "/Music"};
+        return *media_;
+    }
+    const UserMediaPlaces places =
+        user_places_ ? user_places_() : StandardUserPlaces(ProgramFolder());
+    // Without a home there are no user folders: the folders beside the program are named, and
+    // found empty.
+    if (places.pictures.empty() || places.music.empty()) {
+        media_ = MediaFolders{beside + "/Pictures", beside + "/Music"};
+        return *media_;
+    }
+    media_ = MediaFolders{places.pictures + "/Orvak", places.music + "/Orvak"};
+    MakeOnFirstStart(media_->Pictures, places.samples + "/Pictures");
+    MakeOnFirstStart(media_->Music, places.samples + "/Music");
+    return *media_;
 }
 
 std::string LinuxProgramFacts::ProgramFileStem() {

@@ -9,6 +9,7 @@
 
 #include "platform/qt/media/audio_player.h"
 #include "platform/qt/form.h"
+#include "platform/qt/music_lock.h"
 
 namespace orvak::qt {
 
@@ -24,7 +25,8 @@ double TwipsPerPixel(bool horizontal) {
 
 }  // namespace
 
-QtToolkit::QtToolkit(SdlAudio* audio) : audio_(audio) {}
+QtToolkit::QtToolkit(SdlAudio* audio, std::string music_lock)
+    : audio_(audio), music_lock_(std::move(music_lock)) {}
 
 QtToolkit::~QtToolkit() {
     if (pointer_blank_) QGuiApplication::restoreOverrideCursor();
@@ -80,8 +82,9 @@ void QtToolkit::FormClosed(QtForm* form) {
 }
 
 std::unique_ptr<AudioPlayer> QtToolkit::CreatePlayer() {
-    if (audio_) return audio_->CreatePlayer();
-    return std::make_unique<SilentPlayer>();
+    if (!audio_) return std::make_unique<SilentPlayer>();
+    if (music_lock_.empty()) return audio_->CreatePlayer();
+    return std::make_unique<OneTuneAtATime>(audio_->CreatePlayer(), music_lock_);
 }
 
 }  // namespace orvak::qt

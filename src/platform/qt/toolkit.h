@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,7 +19,8 @@ class QtForm;
 class QtToolkit final : public Toolkit {
 public:
     // `audio` makes the forms' players; without it they play nothing. It must outlive this.
-    explicit QtToolkit(SdlAudio* audio);
+    // With a `music_lock` file each player plays only while it holds that lock (music_lock.h).
+    explicit QtToolkit(SdlAudio* audio, std::string music_lock = {});
     ~QtToolkit() override;
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;
@@ -73,6 +75,7 @@ public:
 
 private:
     SdlAudio* audio_;
+    std::string music_lock_;
     std::vector<QtForm*> open_;
     bool running_ = false;
     bool quit_ = false;

@@ -73,6 +73,11 @@ std::string Win32ProgramFacts::ProgramFolder() {
     return Narrow(slash == std::wstring::npos ? std::wstring() : path.substr(0, slash));
 }
 
+MediaFolders Win32ProgramFacts::Media() {
+    const std::string beside = ProgramFolder() + "\\orvak\\";
+    return {beside + "Pictures", beside + "Music"};
+}
+
 std::string Win32ProgramFacts::ProgramFileStem() {
     std::wstring_view name = FileNameOf(ModulePath());
     if (const auto dot = name.find_last_of(L'.'); dot != std::wstring_view::npos)

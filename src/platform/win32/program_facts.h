@@ -28,6 +28,10 @@ public:
     std::string ProgramFolder() override;
     std::string ProgramFileStem() override;
     char PathSeparator() override { return '\\'; }
+    // Always the folders beside the program file: program folder + "\orvak\Pictures" and
+    // "\orvak\Music".
+    MediaFolders Media() override;
+    bool CaseSensitiveNames() override { return false; }
     bool AnotherInstanceRunning() override { return another_instance_; }
     std::optional<HostedShow> Hosted() override { return std::nullopt; }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "harness.h"
@@ -38,6 +40,21 @@ TEST(StartTest, SigtermEndsTheSettingsDialog) {
         << "no settings dialog";
     program->Signal(SIGTERM);
     EXPECT_EQ(program->WaitExit(10s), std::optional<int>(0));
+}
+
+// --help and --version need no display: the program answers on the terminal and ends with 0.
+TEST(StartTest, HelpAndVersionAnswerWithoutADisplay) {
+    Sandbox sandbox;
+    for (const char* which : {"--help", "--version"}) {
+        const fs::path log = sandbox.folder() / (std::string(which + 2) + ".log");
+        Process program({sandbox.program().string(), which}, {{"PATH", "/usr/bin:/bin"}}, log);
+        EXPECT_EQ(program.WaitExit(10s), std::optional<int>(0)) << which;
+        std::ifstream in(log);
+        const std::string said((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_TRUE(said.starts_with(which == std::string("--help") ? "Usage: orvak-screensaver"
+                                                                    : "orvak-screensaver 1."))
+            << which << ": " << said;
+    }
 }
 
 }  // namespace

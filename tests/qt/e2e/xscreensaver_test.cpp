@@ -1,9 +1,9 @@
 // The program as a hack of the real X screen saver daemon: the daemon starts it in its own
 // window when it blanks the screen and ends it with SIGTERM when it unblanks.
 //
-// The daemon refuses to start hacks as root, so the test (run as root) starts it as the system
-// user "orvak-e2e", which it makes with useradd the first time. Skipped when the daemon is not
-// installed or the test does not run as root.
+// The daemon refuses to start hacks as root, so the test (run as root) starts it as a system
+// user of its own, "orvak-e2e-<pid>", which it makes with useradd and takes away again with
+// userdel. Skipped when the daemon is not installed or the test does not run as root.
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -18,7 +18,6 @@
 namespace orvak::e2e {
 namespace {
 
-constexpr const char* kUser = "orvak-e2e";
 constexpr const char* kDaemon = "/usr/bin/xscreensaver";
 constexpr const char* kCommand = "/usr/bin/xscreensaver-command";
 
@@ -35,23 +34,30 @@ std::vector<pid_t> ProcessesOf(const fs::path& program) {
     return found;
 }
 
-bool HasUser() { return ::getpwnam(kUser) != nullptr; }
+const std::map<std::string, std::string> kAdminPath{{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}};
 
 class XScreenSaverHost : public testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kDaemon)) GTEST_SKIP() << "the X screen saver daemon is not installed";
         if (::geteuid() != 0) GTEST_SKIP() << "needs root to start the daemon as another user";
-        if (!HasUser()) {
-            Process add({"/usr/sbin/useradd", "--system", "--no-create-home", "--shell",
-                         "/usr/sbin/nologin", kUser},
-                        {{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}});
-            add.WaitExit(30s);
-        }
-        if (!HasUser()) GTEST_SKIP() << "no user " << kUser << " to run the daemon as";
-        const passwd* user = ::getpwnam(kUser);
+        user_name_ = "orvak-e2e-" + std::to_string(::getpid());
+        Process add({"/usr/sbin/useradd", "--system", "--no-create-home", "--shell",
+                     "/usr/sbin/nologin", user_name_},
+                    kAdminPath);
+        made_user_ = add.WaitExit(30s) == 0;
+        const passwd* user = ::getpwnam(user_name_.c_str());
+        if (!user) GTEST_SKIP() << "no user " << user_name_ << " to run the daemon as";
         uid_ = user->pw_uid;
         gid_ = user->pw_gid;
+    }
+
+    // The user goes with the test, and with it its group.
+    void TearDown() override {
+        if (!made_user_) return;
+        Process remove({"/usr/sbin/userdel", user_name_}, kAdminPath);
+        EXPECT_EQ(remove.WaitExit(30s), 0) << "userdel " << user_name_;
+        EXPECT_EQ(::getpwnam(user_name_.c_str()), nullptr);
     }
 
     // Runs `argv` as the user, with `env`.
@@ -64,63 +70,133 @@ protected:
         return std::make_unique<Process>(full, env, log);
     }
 
+    // Four pictures of one colour each, the music off, the grid 2 x 2; and the daemon's home.
+    fs::path PrepareShow(Sandbox& sandbox) {
+        for (std::size_t i = 0; i < kColours.size(); ++i) {
+            sandbox.AddPicture("colour " + std::to_string(i) + ".jpg", kColours[i]);
+        }
+        sandbox.AddFile(ORVAK_SAMPLES "/Music/chimes.wav", "chimes.wav");
+        sandbox.WriteSettings(1, 0, 0);
+        const fs::path home = sandbox.folder() / "daemon home";
+        fs::create_directories(home);
+        return home;
+    }
+
+    // The user reads the program and its folders and writes its settings, its runtime folders
+    // and the daemon's home.
+    void HandOver(const Sandbox& sandbox) {
+        for (const auto& entry : fs::recursive_directory_iterator(sandbox.folder())) {
+            ::chown(entry.path().c_str(), uid_, gid_);
+        }
+        ::chown(sandbox.folder().c_str(), uid_, gid_);
+    }
+
+    // A tile of one of the pictures in one of the four cells of the 2 x 2 grid.
+    static bool TileShown(const Xvfb& x) {
+        const Screenshot shot = x.Grab();
+        for (const auto& [cx, cy] :
+             {std::pair{160, 120}, std::pair{480, 120}, std::pair{160, 360}, std::pair{480, 360}}) {
+            for (const QColor& c : kColours) {
+                if (Near(shot.At(cx, cy), c)) return true;
+            }
+        }
+        return false;
+    }
+
+    static constexpr std::array<QColor, 4> kColours{QColor(230, 20, 20), QColor(20, 200, 20),
+                                                    QColor(20, 20, 230), QColor(230, 230, 20)};
+    std::string user_name_;
+    bool made_user_ = false;
     uid_t uid_ = 0;
     gid_t gid_ = 0;
 };
 
 TEST_F(XScreenSaverHost, BlankingStartsTheShowAndUnblankingEndsIt) {
     Sandbox sandbox;
-    const std::array<QColor, 4> colours{QColor(230, 20, 20), QColor(20, 200, 20),
-                                        QColor(20, 20, 230), QColor(230, 230, 20)};
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        sandbox.AddPicture("colour " + std::to_string(i) + ".jpg", colours[i]);
-    }
-    sandbox.AddFile(ORVAK_SAMPLES "/Music/chimes.wav", "chimes.wav");
-    sandbox.WriteSettings(1, 0, 0);
-    // The daemon's home, with its configuration: our program as its only hack, no lock.
-    const fs::path home = sandbox.folder() / "daemon home";
-    fs::create_directories(home);
+    const fs::path home = PrepareShow(sandbox);
+    // The daemon's configuration: our program as its only hack, no lock.
     std::ofstream(home / ".xscreensaver")
         << "mode:\tone\nselected:\t0\ntimeout:\t0:30:00\nlock:\tFalse\nsplash:\tFalse\n"
         << "fade:\tFalse\nunfade:\tFalse\nprograms:\t" << sandbox.program().string() << "\n";
-    // The user reads the program and its folders and writes its settings and runtime folders.
-    for (const auto& entry : fs::recursive_directory_iterator(sandbox.folder())) {
-        ::chown(entry.path().c_str(), uid_, gid_);
-    }
-    ::chown(sandbox.folder().c_str(), uid_, gid_);
+    HandOver(sandbox);
 
     Xvfb x(640, 480);
     auto env = sandbox.Environment(x);
     env["HOME"] = home.string();
     auto daemon = AsUser({kDaemon, "-no-splash", "-verbose"}, env, sandbox.folder() / "daemon.log");
-    const auto command = [&](const char* what) {
-        auto c = AsUser({kCommand, what}, env);
+    const auto command = [&](std::vector<std::string> what) {
+        what.insert(what.begin(), kCommand);
+        auto c = AsUser(what, env);
         return c->WaitExit(15s) == 0;
     };
-    ASSERT_TRUE(WaitUntil([&] { return command("-version"); }, 30s, 200ms)) << "no daemon";
+    ASSERT_TRUE(WaitUntil([&] { return command({"-version"}); }, 30s, 200ms)) << "no daemon";
 
-    ASSERT_TRUE(command("-activate"));
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            const Screenshot shot = x.Grab();
-            for (const auto& [cx, cy] : {std::pair{160, 120}, std::pair{480, 120},
-                                         std::pair{160, 360}, std::pair{480, 360}}) {
-                for (const QColor& c : colours) {
-                    if (Near(shot.At(cx, cy), c)) return true;
-                }
-            }
-            return false;
-        },
-        30s, 50ms))
+    ASSERT_TRUE(command({"-activate"}));
+    EXPECT_TRUE(WaitUntil([&] { return TileShown(x); }, 30s, 50ms))
         << "no tile on the blanked screen";
     const auto hacks = ProcessesOf(sandbox.program());
     ASSERT_EQ(hacks.size(), 1u) << "the daemon runs the program once";
 
-    ASSERT_TRUE(command("-deactivate"));
+    ASSERT_TRUE(command({"-deactivate"}));
     EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(sandbox.program()).empty(); }, 15s))
         << "the program outlived the daemon's SIGTERM";
 
-    command("-exit");
+    command({"-exit"});
+    daemon->WaitExit(10s);
+    if (HasFailure()) {
+        std::ifstream log(sandbox.folder() / "daemon.log");
+        std::cerr << "daemon output:\n" << log.rdbuf() << "\n";
+    }
+}
+
+// The user's list as --add-to-xscreensaver makes it from the daemon's defaults: the daemon
+// takes the file, and the entry's place in its list runs the program (found on the PATH, as the
+// installed one is) on the blanked screen.
+TEST_F(XScreenSaverHost, TheEntryAddedToTheUsersListRunsTheShow) {
+    if (fs::exists("/usr/libexec/xscreensaver/orvak-screensaver"))
+        GTEST_SKIP() << "the installed program would run in the place of the one under test";
+    Sandbox sandbox;
+    const fs::path home = PrepareShow(sandbox);
+    HandOver(sandbox);
+    Xvfb x(640, 480);
+    auto env = sandbox.Environment(x);
+    env["HOME"] = home.string();
+    env["PATH"] = sandbox.folder().string() + ":/usr/bin:/bin";
+
+    auto add = AsUser({sandbox.program().string(), "--add-to-xscreensaver"}, env,
+                      sandbox.folder() / "add.log");
+    ASSERT_EQ(add->WaitExit(15s), std::optional<int>(0));
+    // The entry's number in the list, counting from 1 as the daemon does.
+    std::ifstream config(home / ".xscreensaver");
+    std::string line;
+    int number = 0;
+    bool in_programs = false;
+    while (std::getline(config, line)) {
+        if (line.starts_with("programs:")) {
+            in_programs = true;
+            continue;
+        }
+        if (!in_programs) continue;
+        ++number;
+        if (line.find("\"Orvak Screen Saver\" orvak-screensaver -root") != std::string::npos) break;
+    }
+    ASSERT_GT(number, 0) << "no entry in the list";
+
+    auto daemon = AsUser({kDaemon, "-no-splash", "-verbose"}, env, sandbox.folder() / "daemon.log");
+    const auto command = [&](std::vector<std::string> what) {
+        what.insert(what.begin(), kCommand);
+        auto c = AsUser(what, env);
+        return c->WaitExit(15s) == 0;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return command({"-version"}); }, 30s, 200ms)) << "no daemon";
+    ASSERT_TRUE(command({"-select", std::to_string(number)}));
+    EXPECT_TRUE(WaitUntil([&] { return TileShown(x); }, 30s, 50ms))
+        << "no tile on the blanked screen";
+    EXPECT_EQ(ProcessesOf(sandbox.program()).size(), 1u) << "the daemon runs our entry";
+
+    ASSERT_TRUE(command({"-deactivate"}));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(sandbox.program()).empty(); }, 15s));
+    command({"-exit"});
     daemon->WaitExit(10s);
     if (HasFailure()) {
         std::ifstream log(sandbox.folder() / "daemon.log");

@@ -26,7 +26,7 @@ cp "$sample" "$folder/orvak/Music/"
 if [ "$kind" = off ]; then settings 1 0 0; else settings 1 1 0; fi
 
 recording="$work/sink.raw"
-parec -d nullsink.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=50 \
+parec -d "${ORVAK_NULL_SINK:-nullsink}.monitor" --format=s16le --rate=44100 --channels=2 --latency-msec=50 \
     >"$recording" 2>>"$work/parec.log" &
 recorder=$!
 started_pids+=("$recorder")

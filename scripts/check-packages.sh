@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Checks the two release files in a folder (dist/ by default) as a user's tools will see them:
+#   the Debian package: lintian reports no error; its menu entry passes desktop-file-validate;
+#     the daemon's XML is well-formed and reads like the daemon's own files; the files and the
+#     link are where the daemon, the menu and the program look for them;
+#   Orvak-ss.zip: unzipped it makes "Orvak Screen Saver.scr" (without debug information),
+#     ReadMe.doc (a Rich Text document) and the folder orvak with Pictures and Music holding
+#     the samples, and nothing else.
+# Prints one line per check and exits 1 when one fails.
+# Usage: scripts/check-packages.sh [FOLDER]
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dist="${1:-$root/dist}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+pass() { echo "  ok: $*"; }
+fail() { echo "  FAILED: $*"; failed=1; }
+
+deb=$(find "$dist" -maxdepth 1 -name 'orvak-screensaver_*_amd64.deb' | head -n 1)
+zip="$dist/Orvak-ss.zip"
+[ -n "$deb" ] || { echo "no orvak-screensaver_*_amd64.deb in $dist" >&2; exit 1; }
+[ -f "$zip" ] || { echo "no Orvak-ss.zip in $dist" >&2; exit 1; }
+
+echo "== $(basename "$deb")"
+# lintian refuses nothing as root but says so on every run: that line is no finding.
+lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' >"$work/lintian"
+if grep -q '^E:' "$work/lintian"; then
+  fail "lintian reports errors:"
+  sed 's/^/    /' "$work/lintian"
+else
+  pass "lintian: no errors$([ -s "$work/lintian" ] && printf ' (%s other tags)' "$(wc -l <"$work/lintian")")"
+  sed 's/^/    /' "$work/lintian"
+fi
+
+dpkg-deb -x "$deb" "$work/deb"
+for path in usr/libexec/xscreensaver/orvak-screensaver usr/share/xscreensaver/config/orvak-screensaver.xml \
+  usr/share/applications/orvak-screensaver.desktop usr/share/icons/hicolor/256x256/apps/orvak-screensaver.png \
+  usr/share/doc/orvak-screensaver/copyright usr/share/man/man6/orvak-screensaver.6.gz \
+  usr/share/orvak-screensaver/Pictures usr/share/orvak-screensaver/Music; do
+  [ -e "$work/deb/$path" ] && pass "/$path" || fail "/$path is missing"
+done
+[ "$(readlink "$work/deb/usr/bin/orvak-screensaver")" = ../libexec/xscreensaver/orvak-screensaver ] &&
+  pass "/usr/bin/orvak-screensaver links to the program" || fail "/usr/bin/orvak-screensaver is no link to the program"
+for dep in libqt6widgets6 libsdl2-mixer-2.0-0 timgm6mb-soundfont; do
+  dpkg-deb -f "$deb" Depends | grep -q "$dep" && pass "Depends: $dep" || fail "Depends lacks $dep"
+done
+
+desktop="$work/deb/usr/share/applications/orvak-screensaver.desktop"
+if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then
+  pass "desktop-file-validate"
+else
+  fail "desktop-file-validate: $out"
+fi
+
+xml="$work/deb/usr/share/xscreensaver/config/orvak-screensaver.xml"
+if xmllint --noout "$xml" 2>"$work/xmllint"; then pass "xmllint: well-formed"; else fail "xmllint: $(cat "$work/xmllint")"; fi
+[ "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" = orvak-screensaver ] &&
+  [ "$(xmllint --xpath 'string(/screensaver/@_label)' "$xml")" = "Orvak Screen Saver" ] &&
+  [ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$xml")" = "-root" ] &&
+  [ -n "$(xmllint --xpath 'normalize-space(/screensaver/_description)' "$xml")" ] &&
+  pass "the daemon's XML: name, label, command, description" || fail "the daemon's XML lacks its name, label, command or description"
+
+echo "== $(basename "$zip")"
+mkdir -p "$work/zip"
+unzip -q "$zip" -d "$work/zip"
+top=$(cd "$work/zip" && find . -mindepth 1 -maxdepth 1 -printf '%f|%y\n' | sort | tr '\n' ' ')
+[ "$top" = "Orvak Screen Saver.scr|f ReadMe.doc|f orvak|d " ] && pass "2 files and 1 folder" || fail "it holds: $top"
+for kind in Pictures Music; do
+  if diff -r "$root/samples/$kind" "$work/zip/orvak/$kind" >/dev/null; then
+    pass "orvak/$kind holds the samples"
+  else
+    fail "orvak/$kind differs from samples/$kind"
+  fi
+done
+[ "$(cd "$work/zip/orvak" && find . -mindepth 1 -maxdepth 1 | sort | tr '\n' ' ')" = "./Music ./Pictures " ] ||
+  fail "orvak holds more than Pictures and Music"
+scr="$work/zip/Orvak Screen Saver.scr"
+if x86_64-w64-mingw32-objdump -h "$scr" | grep -q '\.debug'; then
+  fail "the .scr has debug sections"
+else
+  pass "the .scr has no debug information"
+fi
+head -c 6 "$work/zip/ReadMe.doc" | grep -q '^{\\rtf1' && pass "ReadMe.doc is a Rich Text document" ||
+  fail "ReadMe.doc is no Rich Text document"
+exit $failed

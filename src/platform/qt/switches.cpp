@@ -1,0 +1,73 @@
+#include "platform/qt/switches.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "platform/qt/xscreensaver_list.h"
+
+namespace orvak::qt {
+
+namespace {
+
+constexpr std::string_view kHelp = R"(Usage: orvak-screensaver [SWITCH]
+A photo screen saver: a grid of tiles filled one at a time with your pictures, while your music
+plays. A key, a click or a movement of the mouse ends the show.
+
+  (none), /c             the settings dialog
+  /s                     the full-screen show
+  /p ID, /l ID           the show inside the window ID (an X window id in decimal)
+  -root                  the show in the X screen saver daemon's window (XSCREENSAVER_WINDOW),
+                         or on the whole screen
+  --window-id ID         the show inside the window ID (hexadecimal or decimal)
+  --add-to-xscreensaver  put "Orvak Screen Saver" into the X screen saver daemon's list
+                         (~/.xscreensaver), then choose it in xscreensaver-settings
+  --help                 this text
+  --version              the version
+
+Pictures (jpg, jpeg, gif, bmp) come from the folder Orvak in your Pictures folder and music
+(mid, midi, wav, mp3) from Orvak in your Music folder; a copy of the program with an orvak
+folder beside it reads orvak/Pictures and orvak/Music there instead. The settings dialog names
+the folders it reads.
+)";
+
+// $HOME, or the home folder of the user the process runs as.
+std::string HomeFolder(const Environment& env) {
+    if (const auto home = env("HOME"); home && !home->empty()) return *home;
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
+    return {};
+}
+
+}  // namespace
+
+std::string_view ProgramVersion() { return ORVAK_VERSION; }
+
+std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const Environment& env,
+                                   std::ostream& out, std::ostream& err) {
+    if (args.size() != 1) return std::nullopt;
+    const std::string& a = args[0];
+    if (a == "--help") {
+        out << kHelp;
+        return 0;
+    }
+    if (a == "--version") {
+        out << "orvak-screensaver " << ProgramVersion() << "\n";
+        return 0;
+    }
+    if (a == "--add-to-xscreensaver") {
+        const std::string home = HomeFolder(env);
+        if (home.empty()) {
+            err << "orvak-screensaver: no home folder, so no ~/.xscreensaver to add to\n";
+            return 1;
+        }
+        const ListResult result = AddToXScreenSaver(home + "/.xscreensaver");
+        if (result.edit == ListEdit::Failed) {
+            err << "orvak-screensaver: " << result.message << "\n";
+            return 1;
+        }
+        out << result.message << "\n";
+        return 0;
+    }
+    return std::nullopt;
+}
+
+}  // namespace orvak::qt
