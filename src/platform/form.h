@@ -94,15 +94,26 @@ public:
     virtual void Resize(double width, double height) = 0;
     virtual void SetVisible(bool visible) = 0;
     virtual bool Visible() = 0;
-    // Decodes the picture file (JPEG, GIF's first frame, BMP; upright by its EXIF orientation)
-    // at the image's present size and shows it stretched over the box. false when it cannot be
-    // read or decoded; the image then shows what it showed before.
+    // Loads the picture file (JPEG, GIF's first frame, BMP; upright by its EXIF orientation) at
+    // the image's present size in device pixels, off the event loop, and shows it stretched over
+    // the box as soon as it is decoded. Returns at once: false when the file cannot be opened or
+    // is refused before decoding (see the budget below); true when the load was taken on. A load
+    // that then fails to decode leaves the image showing what it showed before.
+    // Order and backlog, per form: pictures appear in the order their loads were asked for; one
+    // load is decoded at a time and at most one waits behind it, so a newer load takes the
+    // waiting one's place and the load it replaced never appears. A later LoadPicture,
+    // SetPixels or ClearPicture of the same image, and the form's closing, drop what is pending
+    // for that image: a result that arrives afterwards is thrown away.
+    // Budget: a picture whose decode would need more than 256 MiB at any stage (the full frame
+    // of a decode at full size, a progressive JPEG's coefficients) is refused from its header,
+    // before anything is decoded.
     virtual bool LoadPicture(std::string_view path) = 0;
     // Shows a picture that the program made itself: width x height colours, row by row from the
     // top, each row from the left, stretched over the box as a loaded picture is.
     virtual void SetPixels(int width, int height, std::span<const Color> pixels) = 0;
     // Lets go of the picture: the image shows nothing and the form's background shows through.
     virtual void ClearPicture() = 0;
+    // True once a picture is shown, or while a load of it is pending.
     virtual bool HasPicture() = 0;
 };
 

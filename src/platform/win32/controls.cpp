@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/win32/media/audio_player.h"
 #include "platform/win32/text.h"
@@ -232,14 +233,29 @@ void Win32Image::SetVisible(bool visible) {
 
 bool Win32Image::LoadPicture(std::string_view path) {
     if (form_.closed()) return false;
-    auto picture = DecodePicture(Widen(path), Round(width_), Round(height_));
-    return picture && ShowPixels(*picture);
+    std::wstring file = Widen(path);
+    const int width = Round(width_), height = Round(height_);
+    if (width <= 0 || height <= 0 || !AdmitPicture(file, width, height)) return false;
+    DropPending();
+    pending_ = form_.LoadLater(std::move(file), width, height);
+    return true;
+}
+
+void Win32Image::Receive(const PictureResult& result) {
+    if (!pending_ || result.ticket != pending_) return;
+    pending_ = 0;
+    if (result.picture) ShowPixels(*result.picture);
+}
+
+void Win32Image::DropPending() {
+    if (pending_) form_.DropLoad(std::exchange(pending_, 0));
 }
 
 void Win32Image::SetPixels(int width, int height, std::span<const Color> pixels) {
     if (form_.closed() || width <= 0 || height <= 0 ||
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return;
+    DropPending();
     DecodedPicture picture;
     picture.width = width;
     picture.height = height;
@@ -274,6 +290,7 @@ bool Win32Image::ShowPixels(const DecodedPicture& picture) {
 }
 
 void Win32Image::ClearPicture() {
+    DropPending();
     bitmap_.reset();
     SyncNative();
     Redraw();

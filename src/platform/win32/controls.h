@@ -115,12 +115,22 @@ public:
     void SetVisible(bool visible) override;
     bool Visible() override { return visible_ && hwnd_; }
     void SyncNative() { ShowNative(visible_ && bitmap_); }
+    // Refuses at once what cannot be opened or would not fit the decode budget; the rest is
+    // decoded by the form's loader and shown when it comes (Receive).
     bool LoadPicture(std::string_view path) override;
     void SetPixels(int width, int height, std::span<const Color> pixels) override;
     // Shows 32-bit blue-green-red pixels, stretched over the box.
     bool ShowPixels(const DecodedPicture& picture);
     void ClearPicture() override;
-    bool HasPicture() override { return static_cast<bool>(bitmap_); }
+    bool HasPicture() override { return bitmap_ || pending_; }
+    // While a load of it is pending: asked for, neither shown nor dropped yet.
+    bool Loading() const { return pending_ != 0; }
+    // A decoded picture: shown if it is the one the image waits for.
+    void Receive(const PictureResult& result);
+    // The load with this ticket will never come.
+    void Forget(std::uint64_t ticket) {
+        if (pending_ == ticket) pending_ = 0;
+    }
 
     // The box it covers: round(left) to round(left + width), so tiles side by side meet.
     RECT Box() const;
@@ -128,6 +138,7 @@ public:
 
 private:
     void Place();
+    void DropPending();
     void Redraw() {
         if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
     }
@@ -135,6 +146,7 @@ private:
     double left_, top_, width_, height_;
     OwnedBitmap bitmap_;
     bool visible_ = false;
+    std::uint64_t pending_ = 0;  // the ticket of the load it waits for, 0 for none
     int bitmap_width_ = 0;
     int bitmap_height_ = 0;
 };

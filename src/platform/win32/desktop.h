@@ -5,8 +5,13 @@
 
 namespace orvak::win32 {
 
+class Win32Toolkit;
+
 class Win32Desktop final : public Desktop {
 public:
+    // The toolkit holds the forms' timers while a modal dialog of the desktop is up.
+    explicit Win32Desktop(Win32Toolkit& toolkit) : toolkit_(toolkit) {}
+
     int MonitorCount() override;
     PixelRect VirtualScreen() override;
     double TwipsPerPixelX() override;
@@ -25,6 +30,9 @@ public:
     bool FileExists(std::string_view path) override;
     void OpenAddress(std::string_view address, WindowHandle owner) override;
     [[noreturn]] void EndProcessNow() override;
+
+private:
+    Win32Toolkit& toolkit_;
 };
 
 }  // namespace orvak::win32

@@ -244,6 +244,27 @@ void Win32Form::ChooseOption(ControlBase& chosen) {
                          option == &chosen ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+// --- pictures -----------------------------------------------------------------------------
+
+std::uint64_t Win32Form::LoadLater(std::wstring path, int width, int height) {
+    if (!loader_) loader_ = std::make_unique<PictureLoader>(hwnd_, kPicturesReady);
+    const std::uint64_t ticket = ++last_ticket_;
+    const std::uint64_t replaced = loader_->Submit({ticket, std::move(path), width, height});
+    if (replaced)
+        for (auto* image : images_) image->Forget(replaced);
+    return ticket;
+}
+
+void Win32Form::DropLoad(std::uint64_t ticket) {
+    if (loader_) loader_->Drop(ticket);
+}
+
+void Win32Form::ShowLoadedPictures() {
+    if (!loader_) return;
+    for (PictureResult& result : loader_->TakeResults())
+        for (auto* image : images_) image->Receive(result);
+}
+
 // --- the window ---------------------------------------------------------------------------
 
 void Win32Form::SetCaption(std::string_view caption) {
@@ -320,6 +341,7 @@ void Win32Form::Teardown() {
     if (hwnd_)
         for (auto* timer : timers_) KillTimer(hwnd_, timer->id_);
     for (auto* player : players_) player->player_.reset();  // the music ends with the window
+    loader_.reset();                                        // what it decodes now is for nobody
     for (auto* image : images_) image->ClearPicture();
     state_ = State::Closed;
     toolkit_.FormClosed(hwnd_);

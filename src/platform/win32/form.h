@@ -16,8 +16,12 @@
 #include "platform/form.h"
 #include "platform/form_rules.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/media/picture_loader.h"
 
 namespace orvak::win32 {
+
+// Posted to a form's window when pictures it asked for have been decoded.
+inline constexpr UINT kPicturesReady = WM_APP + 1;
 
 class Win32Toolkit;
 class ControlBase;
@@ -75,6 +79,12 @@ public:
     void InvalidateShapes() {
         if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
     }
+    // Pictures for the images, decoded off the event loop (media/picture_loader.h), one at a
+    // time for the whole form. LoadLater gives the load's ticket: the image shows the result
+    // of the load whose ticket it holds when the result comes. A load that a newer one replaces
+    // before it has started is forgotten by the image that waited for it.
+    std::uint64_t LoadLater(std::wstring path, int width, int height);
+    void DropLoad(std::uint64_t ticket);
 
     // The form's messages (events.cpp).
     LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
@@ -99,6 +109,8 @@ private:
         return r;
     }
     void Teardown();
+    // Hands the decoded pictures to the images that still wait for them.
+    void ShowLoadedPictures();
     // Painting (events.cpp).
     void Paint();
     LRESULT CtlColor(HDC dc, HWND child, LRESULT fallback);
@@ -136,6 +148,8 @@ private:
     std::vector<Win32Image*> images_;
     std::vector<Win32Option*> options_;
     std::vector<Win32PlayerControl*> players_;
+    std::unique_ptr<PictureLoader> loader_;
+    std::uint64_t last_ticket_ = 0;
 };
 
 // The native window of a form and of one of its controls (nullptr for controls that have

@@ -33,6 +33,21 @@ public:
     HICON large_icon() const { return large_icon_; }
     HICON small_icon() const { return small_icon_; }
 
+    // While a modal dialog of the platform is up (a message box, the password prompt), no timer
+    // handler runs: the handler that opened the dialog still runs, waiting in it, and handlers
+    // run one at a time. Timers that fall due meanwhile are passed over, not stored up.
+    class ModalScope {
+    public:
+        explicit ModalScope(Win32Toolkit& toolkit) : toolkit_(toolkit) { ++toolkit_.modal_depth_; }
+        ~ModalScope() { --toolkit_.modal_depth_; }
+        ModalScope(const ModalScope&) = delete;
+        ModalScope& operator=(const ModalScope&) = delete;
+
+    private:
+        Win32Toolkit& toolkit_;
+    };
+    bool modal() const { return modal_depth_ > 0; }
+
     // The forms report their life here.
     void FormOpened(HWND hwnd, Win32Form& form);
     void FormClosed(HWND hwnd);
@@ -50,6 +65,7 @@ private:
     std::wstring default_face_;
     std::map<HWND, Win32Form*> forms_;
     bool running_ = false;
+    int modal_depth_ = 0;
 };
 
 }  // namespace orvak::win32
