@@ -331,6 +331,8 @@ void Win32Form::EmbedInto(WindowHandle parent, int width, int height) {
 void Win32Form::Close() {
     if (state_ != State::Open) return;
     state_ = State::Closing;
+    // Off the screen before anything else: the unload handling and the teardown come after.
+    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
     Deliver(EventKind::Unload, nullptr);
     Teardown();
     if (hwnd_) DestroyWindow(hwnd_);
