@@ -241,10 +241,10 @@ bool Win32Image::LoadPicture(std::string_view path) {
     return true;
 }
 
-void Win32Image::Receive(const PictureResult& result) {
+void Win32Image::Receive(PictureResult& result) {
     if (!pending_ || result.ticket != pending_) return;
     pending_ = 0;
-    if (result.picture) ShowPixels(*result.picture);
+    if (result.bitmap) ShowBitmap(std::move(result.bitmap), result.width, result.height);
 }
 
 void Win32Image::DropPending() {
@@ -263,30 +263,15 @@ void Win32Image::SetPixels(int width, int height, std::span<const Color> pixels)
     for (const Color c : pixels)
         picture.pixels.push_back(std::uint32_t{c.b} | std::uint32_t{c.g} << 8 |
                                  std::uint32_t{c.r} << 16);
-    ShowPixels(picture);
+    if (OwnedBitmap bitmap = BitmapOf(picture)) ShowBitmap(std::move(bitmap), width, height);
 }
 
-bool Win32Image::ShowPixels(const DecodedPicture& picture) {
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height)
-        return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    OwnedBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || !bits) return false;
-    std::memcpy(bits, picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t));
+void Win32Image::ShowBitmap(OwnedBitmap bitmap, int width, int height) {
     bitmap_ = std::move(bitmap);
-    bitmap_width_ = picture.width;
-    bitmap_height_ = picture.height;
+    bitmap_width_ = width;
+    bitmap_height_ = height;
     SyncNative();
     Redraw();
-    return true;
 }
 
 void Win32Image::ClearPicture() {

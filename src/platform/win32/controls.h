@@ -119,14 +119,14 @@ public:
     // decoded by the form's loader and shown when it comes (Receive).
     bool LoadPicture(std::string_view path) override;
     void SetPixels(int width, int height, std::span<const Color> pixels) override;
-    // Shows 32-bit blue-green-red pixels, stretched over the box.
-    bool ShowPixels(const DecodedPicture& picture);
+    // Shows a 32-bit DIB section of width x height, stretched over the box.
+    void ShowBitmap(OwnedBitmap bitmap, int width, int height);
     void ClearPicture() override;
     bool HasPicture() override { return bitmap_ || pending_; }
     // While a load of it is pending: asked for, neither shown nor dropped yet.
     bool Loading() const { return pending_ != 0; }
     // A decoded picture: shown if it is the one the image waits for.
-    void Receive(const PictureResult& result);
+    void Receive(PictureResult& result);
     // The load with this ticket will never come.
     void Forget(std::uint64_t ticket) {
         if (pending_ == ticket) pending_ = 0;

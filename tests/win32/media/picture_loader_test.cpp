@@ -32,6 +32,7 @@ public:
             DecodedPicture picture;
             picture.width = request.width;
             picture.height = request.height;
+            picture.pixels.resize(static_cast<std::size_t>(request.width) * request.height);
             return picture;
         };
     }
@@ -83,7 +84,9 @@ protected:
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_POSTMESSAGE);
             for (const PictureResult& result : loader.TakeResults()) {
                 tickets.push_back(result.ticket);
-                EXPECT_TRUE(result.picture.has_value());
+                EXPECT_TRUE(result.bitmap) << "made on the worker, ready to draw";
+                EXPECT_EQ(result.width, 4);
+                EXPECT_EQ(result.height, 3);
             }
         }
         return tickets;

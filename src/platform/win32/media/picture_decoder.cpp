@@ -11,7 +11,9 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -40,6 +42,9 @@ struct IWICBitmapSourceTransform : IUnknown {
 constexpr IID kIidBitmapSourceTransform = {
     0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
 // clang-format on
+
+// The rows copied out of the scaler at a time.
+constexpr UINT kBandRows = 32;
 
 // The first bytes of a file: enough for a JPEG's frame header behind large metadata segments
 // (and so for its EXIF block, one segment of at most 64 KiB near the start).
@@ -194,16 +199,27 @@ ComPtr<IWICBitmapSource> PreScaled(IWICImagingFactory& factory, IWICBitmapFrameD
     return bitmap;
 }
 
-// All of `source`, which must be picture.width x picture.height 32bppBGR, into picture.pixels.
-bool CopyAll(IWICBitmapSource& source, DecodedPicture& picture) {
+// All of `source`, which must be picture.width x picture.height 32bppBGR, into picture.pixels,
+// `band` rows at a time (0: all at once). A scaler asked for all its rows at once asks the
+// stages before it for the whole picture at once, and they each hold it at full size; asked for
+// a band, it asks them for the rows behind that band only.
+bool CopyAll(IWICBitmapSource& source, DecodedPicture& picture, UINT band = 0) {
     const auto w = static_cast<UINT>(picture.width);
     const auto h = static_cast<UINT>(picture.height);
     UINT got_width = 0, got_height = 0;
     if (FAILED(source.GetSize(&got_width, &got_height)) || got_width != w || got_height != h)
         return false;
     picture.pixels.resize(std::size_t{w} * h);
-    return SUCCEEDED(source.CopyPixels(nullptr, w * 4u, w * h * 4u,
-                                       reinterpret_cast<BYTE*>(picture.pixels.data())));
+    if (band == 0) band = h;
+    for (UINT top = 0; top < h; top += band) {
+        const UINT rows = std::min(band, h - top);
+        const WICRect rect{0, static_cast<INT>(top), static_cast<INT>(w), static_cast<INT>(rows)};
+        if (FAILED(source.CopyPixels(
+                &rect, w * 4u, w * rows * 4u,
+                reinterpret_cast<BYTE*>(picture.pixels.data() + std::size_t{top} * w))))
+            return false;
+    }
+    return true;
 }
 
 // `stored` turned upright by its orientation into `upright`, whose size is already set.
@@ -245,6 +261,24 @@ void TurnUpright(const DecodedPicture& stored, int orientation, DecodedPicture& 
 }
 
 }  // namespace
+
+OwnedBitmap BitmapOf(const DecodedPicture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height)
+        return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    OwnedBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits) return {};
+    std::memcpy(bits, picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t));
+    return bitmap;
+}
 
 const picture::Decoder& WicDecoder() {
     static const picture::Decoder decoder{.scales_jpeg = JpegDecoderScales(),
@@ -305,7 +339,7 @@ std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width,
     DecodedPicture stored;
     stored.width = static_cast<int>(stored_width);
     stored.height = static_cast<int>(stored_height);
-    if (!CopyAll(*source.Get(), stored)) return std::nullopt;
+    if (!CopyAll(*source.Get(), stored, kBandRows)) return std::nullopt;
     if (orientation == 1) return stored;
 
     // Turned upright by WIC's flip-rotator where it can; by hand where it cannot (some

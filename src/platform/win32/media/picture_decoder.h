@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/picture_header.h"
+#include "platform/win32/handles.h"
 
 namespace orvak::win32 {
 
@@ -16,6 +17,10 @@ struct DecodedPicture {
     int height = 0;
     std::vector<std::uint32_t> pixels;
 };
+
+// A 32-bit DIB section holding the picture, for any thread to make and the window's to draw;
+// empty when the picture is empty or the system has no memory for it.
+OwnedBitmap BitmapOf(const DecodedPicture& picture);
 
 // How this system's WIC decoders spend memory (picture_header.h): scales_jpeg holds where the
 // JPEG decoder reads a picture straight at a reduced size (its frames offer

@@ -76,9 +76,14 @@ void PictureLoader::Work(std::shared_ptr<Shared> shared) {
         PictureRequest request = std::move(*shared->waiting);
         shared->waiting.reset();
         lock.unlock();
-        PictureResult result{request.ticket, std::nullopt};
+        PictureResult result;
+        result.ticket = request.ticket;
         try {
-            result.picture = shared->decode(request);
+            if (const auto picture = shared->decode(request)) {
+                result.bitmap = BitmapOf(*picture);
+                result.width = picture->width;
+                result.height = picture->height;
+            }
         } catch (const std::bad_alloc&) {
             // A picture too large for what memory is left: it did not decode.
         }

@@ -23,7 +23,10 @@ struct PictureRequest {
 
 struct PictureResult {
     std::uint64_t ticket = 0;
-    std::optional<DecodedPicture> picture;  // nullopt when the file did not decode
+    // The picture, made on the worker so that the window's thread only has to draw it; empty
+    // when the file did not decode.
+    OwnedBitmap bitmap;
+    int width = 0, height = 0;
 };
 
 class PictureLoader {
