@@ -40,7 +40,7 @@ void Win32Desktop::ShowPointer(bool show) { ShowCursor(show ? TRUE : FALSE); }
 
 std::optional<bool> Win32Desktop::VerifyScreenSaverPassword(WindowHandle owner) {
     using Verify = BOOL(WINAPI*)(HWND);
-    OwnedModule library(LoadLibraryW(L"password.cpl"));
+    const OwnedModule library = LoadTrustedLibrary(L"password.cpl");
     if (!library) return std::nullopt;
     const auto verify = ProcAddress<Verify>(library.get(), "VerifyScreenSavePwd");
     if (!verify) return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<bool> Win32Desktop::VerifyScreenSaverPassword(WindowHandle owner) 
 
 bool Win32Desktop::ChangeScreenSaverPassword(WindowHandle owner) {
     using Change = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, DWORD);
-    OwnedModule library(LoadLibraryW(L"mpr.dll"));
+    const OwnedModule library = LoadTrustedLibrary(L"mpr.dll");
     if (!library) return false;
     const auto change = ProcAddress<Change>(library.get(), "PwdChangePasswordA");
     if (!change) return false;
