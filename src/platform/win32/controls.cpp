@@ -142,9 +142,24 @@ std::unique_ptr<Win32Option> CreateOptionButton(Win32Form& form, const ControlSp
 // --- lists ----------------------------------------------------------------------------------
 
 void Win32List::AddItem(std::string_view text) {
-    if (hwnd_)
-        SendMessageW(hwnd_, Msg(LB_ADDSTRING, CB_ADDSTRING), 0,
-                     reinterpret_cast<LPARAM>(Widen(text).c_str()));
+    if (!hwnd_) return;
+    if (is_list_box() && !drawing_held_ && form_.hwnd()) {
+        SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+        drawing_held_ = true;
+        PostMessageW(form_.hwnd(), kListsFilled, 0, 0);
+    }
+    SendMessageW(hwnd_, Msg(LB_ADDSTRING, CB_ADDSTRING), 0,
+                 reinterpret_cast<LPARAM>(Widen(text).c_str()));
+}
+
+void Win32List::ResumeDrawing() {
+    if (!drawing_held_ || !hwnd_) return;
+    drawing_held_ = false;
+    const bool shown = StyleVisible();
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    // Where the message would also show the window, as the default handling of it does.
+    if (!shown && StyleVisible()) ShowWindow(hwnd_, SW_HIDE);
+    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 int Win32List::Count() {
@@ -228,7 +243,7 @@ void Win32Image::Resize(double width, double height) {
 
 void Win32Image::SetVisible(bool visible) {
     visible_ = visible;
-    ShowNative(visible_ && bitmap_);
+    SyncNative();
 }
 
 bool Win32Image::LoadPicture(std::string_view path) {
@@ -306,9 +321,26 @@ void Win32Image::Paint(HWND window) {
 
 void Win32Image::Place() {
     if (!hwnd_) return;
+    if (!StyleVisible()) {
+        native_placed_ = false;
+        return;
+    }
+    MoveNative();
+}
+
+void Win32Image::MoveNative() {
     const RECT box = Box();
     SetWindowPos(hwnd_, nullptr, box.left, box.top, std::max(0L, box.right - box.left),
                  std::max(0L, box.bottom - box.top), SWP_NOZORDER | SWP_NOACTIVATE);
+    native_placed_ = true;
+}
+
+void Win32Image::SyncNative() {
+    if (!hwnd_) return;
+    const bool show = visible_ && bitmap_;
+    if (show == StyleVisible()) return;
+    if (show && !native_placed_) MoveNative();
+    ShowNative(show);
 }
 
 std::unique_ptr<Win32Image> CreateImage(Win32Form& form, const ControlSpec& spec) {

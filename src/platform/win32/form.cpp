@@ -335,7 +335,10 @@ void Win32Form::Close() {
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
     Deliver(EventKind::Unload, nullptr);
     Teardown();
-    if (hwnd_) DestroyWindow(hwnd_);
+    // The last form of a program whose loop now ends goes with the process, which ends at
+    // once (main): destroying a window that covers the screen, with its hundred tiles, would
+    // only keep it waiting.
+    if (hwnd_ && !toolkit_.ending()) DestroyWindow(hwnd_);
 }
 
 void Win32Form::Teardown() {

@@ -22,6 +22,9 @@ namespace orvak::win32 {
 
 // Posted to a form's window when pictures it asked for have been decoded.
 inline constexpr UINT kPicturesReady = WM_APP + 1;
+// Posted to a form's window by the first entry added to one of its list boxes in a handler:
+// they are drawn again once the handler is over.
+inline constexpr UINT kListsFilled = WM_APP + 2;
 
 class Win32Toolkit;
 class ControlBase;

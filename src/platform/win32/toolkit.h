@@ -52,6 +52,9 @@ public:
     void FormOpened(HWND hwnd, Win32Form& form);
     void FormClosed(HWND hwnd);
     int open_forms() const { return static_cast<int>(forms_.size()); }
+    // True once the last form has closed while Run delivers events: the loop is ending, and
+    // the process with it.
+    bool ending() const { return running_ && forms_.empty(); }
 
 private:
     // Hands a key to the dialog keys of the form it was typed in (Win32Form::TranslateKey)
