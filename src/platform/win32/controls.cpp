@@ -146,7 +146,7 @@ void Win32List::AddItem(std::string_view text) {
     if (is_list_box() && !drawing_held_ && form_.hwnd()) {
         SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
         drawing_held_ = true;
-        PostMessageW(form_.hwnd(), kListsFilled, 0, 0);
+        PostMessageW(form_.hwnd(), kDrawAgain, 0, 0);
     }
     SendMessageW(hwnd_, Msg(LB_ADDSTRING, CB_ADDSTRING), 0,
                  reinterpret_cast<LPARAM>(Widen(text).c_str()));
@@ -293,7 +293,7 @@ void Win32Image::ClearPicture() {
     DropPending();
     bitmap_.reset();
     SyncNative();
-    Redraw();
+    if (StyleVisible()) Redraw();  // a hidden window has nothing to draw
 }
 
 RECT Win32Image::Box() const {
@@ -340,6 +340,7 @@ void Win32Image::SyncNative() {
     const bool show = visible_ && bitmap_;
     if (show == StyleVisible()) return;
     if (show && !native_placed_) MoveNative();
+    if (!show) form_.HoldDrawing();
     ShowNative(show);
 }
 

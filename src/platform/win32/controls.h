@@ -97,7 +97,7 @@ public:
     void SetSelectedIndex(int i) override;
     std::string Text() override;
     // A list box being filled is drawn once its handler is over, not after each entry
-    // (form.h, kListsFilled): a thousand entries then take a few milliseconds, not dozens.
+    // (form.h, kDrawAgain): a thousand entries then take a few milliseconds, not dozens.
     void ResumeDrawing();
 
 private:

@@ -180,11 +180,7 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                 }
             break;
         case kPicturesReady: ShowLoadedPictures(); return 0;
-        case kListsFilled:
-            for (auto& control : controls_)
-                if (control->kind_ == ControlKind::ListBox)
-                    static_cast<Win32List*>(control.get())->ResumeDrawing();
-            return 0;
+        case kDrawAgain: DrawAgain(); return 0;
         case WM_KEYDOWN: Deliver(EventKind::KeyDown, nullptr); return 0;
         case WM_SYSKEYDOWN:
             Deliver(EventKind::KeyDown, nullptr);

@@ -265,6 +265,26 @@ void Win32Form::ShowLoadedPictures() {
         for (auto* image : images_) image->Receive(result);
 }
 
+// --- drawing ------------------------------------------------------------------------------
+
+void Win32Form::HoldDrawing() {
+    if (drawing_held_ || state_ != State::Open || !hwnd_ || !IsWindowVisible(hwnd_)) return;
+    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    drawing_held_ = true;
+    PostMessageW(hwnd_, kDrawAgain, 0, 0);
+}
+
+void Win32Form::DrawAgain() {
+    for (auto& control : controls_)
+        if (control->kind_ == ControlKind::ListBox)
+            static_cast<Win32List*>(control.get())->ResumeDrawing();
+    if (!drawing_held_) return;
+    drawing_held_ = false;
+    if (!hwnd_ || state_ != State::Open) return;
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 // --- the window ---------------------------------------------------------------------------
 
 void Win32Form::SetCaption(std::string_view caption) {
@@ -332,6 +352,10 @@ void Win32Form::Close() {
     if (state_ != State::Open) return;
     state_ = State::Closing;
     // Off the screen before anything else: the unload handling and the teardown come after.
+    // (Drawing held in this handler gives the window back its visible style first, or it
+    // would take it back later.)
+    if (drawing_held_ && hwnd_) SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    drawing_held_ = false;
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
     Deliver(EventKind::Unload, nullptr);
     Teardown();
