@@ -36,7 +36,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const int code = program.Run();
     // Once the last window has closed the process ends at once: nothing waits for a picture
     // still being decoded, a player's graph or the objects' teardown. The settings are in the
-    // registry already; only the C runtime's buffers are left to write out.
+    // registry already; only the C runtime's buffers are left to write out. TerminateProcess
+    // rather than ExitProcess: no library's detach handling is needed, and under Wine a worker
+    // inside the JPEG decoder would hold an ExitProcess up for half a second, until the server
+    // kills the process.
     std::fflush(nullptr);
-    ExitProcess(static_cast<UINT>(code));
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+    return code;
 }
