@@ -13,9 +13,12 @@
 #     and the longest stall of the event loop before the key;
 #   - the same with hostile pictures among the photos (headers claiming 65500 x 65500 and
 #     20000 x 20000 pixels), with the program's peak memory against its idle one;
+#   - clearing a full 10 x 10 grid at the end of a pass;
+#   - what WIC does unguarded with a header claiming 20000 x 20000 and with a real 200
+#     megapixel photo, against what AdmitPicture decides;
 #   - the media scan of a folder of 1001 files, AudioPlayer::Open, the dialog's preview walked
 #     with the Down key through 48 megapixel photos.
-# Photos are made once into build/windows/bench-photos (ImageMagick, about a minute).
+# Photos are made once into build/windows/bench-photos (ImageMagick and cjpeg, about a minute).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 build="$root/build/windows"
@@ -131,6 +134,27 @@ peak() { # <program copy> <seconds>: the peak resident memory of the running sho
 }
 echo "peak memory: idle show $(peak "$(winpath "$idle")" 8) MiB, hostile files among 48 MP" \
     "photos $(peak "$(winpath "$copy")" 20) MiB"
+
+echo "== the end of a pass over a full 10 x 10 grid"
+"$WINE" "$(winpath "$bench")" clear </dev/null
+
+echo "== what WIC does unguarded with a header claiming 20000 x 20000 and a 200 megapixel photo"
+"$WINE" "$(winpath "$bench")" wic "$(winpath "$photos/claims-20000.jpg")" </dev/null || true
+# 16384 x 12288, past ImageMagick's own limits: a quarter made by it, laid out twice across and
+# twice down, and compressed by cjpeg (libjpeg-turbo-progs).
+if [ ! -s "$photos/p200.jpg" ]; then
+    convert -size 8192x6144 -seed 1 "gradient:${gradients[1]}" -attenuate 0.35 +noise Gaussian \
+        -depth 8 "ppm:$work/quarter.ppm"
+    perl -e 'open my $f, "<:raw", $ARGV[0] or die; my $lines = 0;
+      while ($lines < 3) { my $l = <$f>; $lines++ unless $l =~ /^#/; }
+      my ($w, $h) = (8192, 6144); read($f, my $data, $w * 3 * $h); binmode STDOUT;
+      print "P6\n16384 12288\n255\n";
+      for my $twice (0, 1) { for my $y (0 .. $h - 1) {
+        my $row = substr($data, $y * $w * 3, $w * 3); print $row, $row; } }' \
+        "$work/quarter.ppm" | cjpeg -quality 90 -sample 2x2 >"$photos/p200.jpg"
+    rm -f "$work/quarter.ppm"
+fi
+"$WINE" "$(winpath "$bench")" wic "$(winpath "$photos/p200.jpg")" </dev/null || true
 
 echo "== the media scan of 1001 files"
 mkdir -p "$work/many"

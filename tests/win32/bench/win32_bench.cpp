@@ -12,6 +12,8 @@
 //                                        the dialog make it while they load
 //   win32_bench clear                    the end of a pass over a full 10 x 10 grid on the
 //                                        whole screen: every tile cleared at once
+//   win32_bench wic PICTURE              what WIC does with the file unguarded, against what
+//                                        AdmitPicture decides for it
 //   win32_bench open MUSIC-FILE          how long AudioPlayer::Open holds its caller
 //   win32_bench preview PROGRAM STEPS    the settings dialog: the picture list walked with
 //                                        the Down key STEPS times, the time each key takes
@@ -21,6 +23,8 @@
 // every few milliseconds and times how long the answer takes.
 #include <windows.h>
 #include <objbase.h>
+#include <psapi.h>
+#include <wincodec.h>
 
 #include <algorithm>
 #include <array>
@@ -36,6 +40,7 @@
 
 #include "platform/win32/form.h"
 #include "platform/win32/media/audio_player.h"
+#include "platform/win32/media/picture_decoder.h"
 #include "platform/win32/toolkit.h"
 #include "show/media_scan.h"
 
@@ -299,6 +304,38 @@ int Clear() {
     return 0;
 }
 
+// What WIC itself does with a picture file when nothing refuses it first: the decoder opened
+// and its first frame taken (where Wine's JPEG decoder decodes the whole picture), timed, with
+// the process's peak memory; and whether AdmitPicture lets it through for a full screen.
+int Wic(const std::wstring& path) {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const bool admitted = orvak::win32::AdmitPicture(path, 1920, 1080);
+    std::printf("AdmitPicture for 1920 x 1080: %s (the JPEG decoder %s while it decodes)\n",
+                admitted ? "admitted" : "refused",
+                orvak::win32::WicDecoder().scales_jpeg ? "scales" : "does not scale");
+    IWICImagingFactory* factory = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&factory))))
+        return 1;
+    const auto start = Clock::now();
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    HRESULT result = factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
+                                                        WICDecodeMetadataCacheOnDemand, &decoder);
+    if (SUCCEEDED(result)) result = decoder->GetFrame(0, &frame);
+    const double ms = Ms(Clock::now() - start);
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    std::printf(
+        "WIC unguarded: open and first frame 0x%08lx in %.0f ms, peak working set %zu MiB\n",
+        static_cast<unsigned long>(result), ms, memory.PeakWorkingSetSize >> 20);
+    if (frame) frame->Release();
+    if (decoder) decoder->Release();
+    factory->Release();
+    return 0;
+}
+
 int Open(const std::string& file) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     auto player = orvak::win32::CreateDirectShowPlayer();
@@ -381,6 +418,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (what == L"scan" && argc == 3) return Scan(narrow(argv[2]));
     if (what == L"clear") return Clear();
+    if (what == L"wic" && argc == 3) return Wic(argv[2]);
     if (what == L"open" && argc == 3) return Open(narrow(argv[2]));
     if (what == L"preview" && argc == 4)
         return Preview(L"\"" + std::wstring(argv[2]) + L"\" /c", _wtoi(argv[3]));
