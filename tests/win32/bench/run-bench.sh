@@ -82,6 +82,12 @@ show_copy() {
     echo "$folder/Orvak Screen Saver.scr"
 }
 
+# alive <pid>: the process runs (a zombie that bash has not reaped yet has gone).
+alive() {
+    local state
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+    [ -n "$state" ] && [ "$state" != Z ]
+}
 # unix_gone <program> <arguments...>: PRESSES runs, each ended by a key (xdotool) at a random
 # moment; the time from the key until the Unix process has gone, median and worst.
 unix_gone() {
@@ -96,7 +102,7 @@ unix_gone() {
         sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.2f", 1.5 + r / 32768 * 4 }')"
         start=$(date +%s%N)
         xdotool key space
-        while kill -0 "$pid" 2>/dev/null; do sleep 0.001; done
+        while alive "$pid"; do sleep 0.001; done
         times+=($((($(date +%s%N) - start) / 1000000)))
         wait "$pid" 2>/dev/null || true
     done

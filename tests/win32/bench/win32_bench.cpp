@@ -196,7 +196,8 @@ int BareWindow() {
         DispatchMessageW(&msg);
     }
     std::fflush(nullptr);
-    ExitProcess(0);
+    TerminateProcess(GetCurrentProcess(), 0);
+    return 0;
 }
 
 // A form with one hidden list, one shown list and a file list, as the scans use them.
