@@ -173,6 +173,7 @@ bash "$root/tests/win32/with-sound-server.sh" "$WINE" "$(winpath "$bench")" open
     "$(winpath "$sample")" </dev/null
 
 echo "== the dialog's preview walked with the Down key through 48 MP photos"
-"$WINE" "$(winpath "$bench")" preview "$(winpath "$(show_copy preview "$photos"/p48-*.jpg)")" 8 \
-    </dev/null
+copy=$(show_copy preview "$photos"/p48-*.jpg)
+for f in "$photos"/p48-*.jpg; do cp "$f" "$(dirname "$copy")/orvak/Pictures/again-$(basename "$f")"; done
+"$WINE" "$(winpath "$bench")" preview "$(winpath "$copy")" 7 </dev/null
 wine_quiet reg delete 'HKCU\Software\VB and VBA Program Settings\Orvak Screen Saver.scr' /f || true
