@@ -57,7 +57,7 @@ TEST(Desktop, ThePasswordPromptIsLoadedFromBesideTheProgramAndItsLow16BitsAnswer
     Win32Toolkit toolkit(GetModuleHandleW(nullptr));
     testing::Recorder events;
     auto owner = toolkit.CreateForm(kOwner, events);
-    Win32Desktop desktop;
+    Win32Desktop desktop(toolkit);
     struct Case {
         const char* answer;
         bool accepted;
@@ -81,7 +81,7 @@ TEST(Desktop, ThePasswordPromptIsLoadedFromBesideTheProgramAndItsLow16BitsAnswer
 TEST(Desktop, WindowsOfAnyProcessAreFoundByTitleAndMeasured) {
     Win32Toolkit toolkit(GetModuleHandleW(nullptr));
     testing::Recorder events;
-    Win32Desktop desktop;
+    Win32Desktop desktop(toolkit);
     EXPECT_FALSE(desktop.TopLevelWindowExists("Running Screen Saver"));
     auto owner = toolkit.CreateForm(kOwner, events);
     EXPECT_TRUE(desktop.TopLevelWindowExists("Running Screen Saver"));
@@ -94,7 +94,8 @@ TEST(Desktop, WindowsOfAnyProcessAreFoundByTitleAndMeasured) {
 }
 
 TEST(Desktop, TheVirtualScreenHoldsThePrimaryMonitor) {
-    Win32Desktop desktop;
+    Win32Toolkit toolkit(GetModuleHandleW(nullptr));
+    Win32Desktop desktop(toolkit);
     EXPECT_GE(desktop.MonitorCount(), 1);
     const PixelRect screen = desktop.VirtualScreen();
     EXPECT_LE(screen.left, 0);
@@ -104,7 +105,8 @@ TEST(Desktop, TheVirtualScreenHoldsThePrimaryMonitor) {
 }
 
 TEST(Desktop, FilesExistAndFoldersAreNoFiles) {
-    Win32Desktop desktop;
+    Win32Toolkit toolkit(GetModuleHandleW(nullptr));
+    Win32Desktop desktop(toolkit);
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring folder = self;

@@ -3,115 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "media/media_test_support.h"
+#include "platform/win32/controls.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/text.h"
 #include "platform/win32/toolkit.h"
 #include "platform/win32/window_handle.h"
+#include "form_support.h"
 #include "test_support.h"
 
 namespace orvak::win32 {
 namespace {
 
+using testing::DialogForm;
+using testing::kPeach;
+using testing::kShow;
+using testing::Loading;
 using testing::PixelOf;
 using testing::PumpUntil;
 using testing::Recorder;
 using testing::RectIn;
 using testing::Settle;
-
-constexpr Color kYellow{255, 255, 0};
-constexpr Color kBlack{0, 0, 0};
-constexpr Color kBlue{0, 0, 255};
-constexpr Color kWhite{255, 255, 255};
-constexpr Color kFace{255, 192, 128};
-constexpr Color kPeach{255, 224, 192};
-
-constexpr std::string_view kItems[] = {"one", "two", "three"};
-
-// clang-format off
-constexpr ControlSpec kDialogControls[] = {
-    {.kind = ControlKind::Label, .name = "Label2", .caption = "Text", .left = 1200, .top = 6120, .width = 13095,
-     .height = 855},
-    {.kind = ControlKind::Button, .name = "Command2", .caption = "OK", .left = 4920, .top = 7440, .width = 1095,
-     .height = 375, .back = kFace, .tab_index = 3},
-    {.kind = ControlKind::Button, .name = "Command5", .caption = "Cancel", .left = 6240, .top = 7440,
-     .width = 1095, .height = 375, .tab_index = 9},
-    {.kind = ControlKind::OptionButton, .name = "Option1", .caption = "On", .left = 600, .top = 4920,
-     .width = 975, .height = 495, .tab_index = 4},
-    {.kind = ControlKind::OptionButton, .name = "Option2", .caption = "Off", .left = 600, .top = 5520,
-     .width = 1095, .height = 495, .tab_index = 5},
-    {.kind = ControlKind::DropDownList, .name = "Combo1", .left = 600, .top = 2280, .width = 2655, .height = 315,
-     .tab_index = 8, .items = kItems},
-    {.kind = ControlKind::ComboBox, .name = "Combo2", .left = 2160, .top = 2880, .width = 1095, .height = 315,
-     .tab_index = 11, .items = kItems},
-    {.kind = ControlKind::ListBox, .name = "List1", .left = 4080, .top = 960, .width = 3495, .height = 2205,
-     .fore = kYellow, .back = kBlack, .tab_index = 1, .items = kItems},
-    {.kind = ControlKind::Image, .name = "Image1", .left = 8880, .top = 1320, .width = 1695, .height = 1335},
-    {.kind = ControlKind::Shape, .name = "Shape2", .left = 120, .top = 600, .width = 3000, .height = 1200,
-     .fore = kFace, .border_pixels = 6},
-    {.kind = ControlKind::Button, .name = "CmdOK", .caption = "OK", .left = 6240, .top = 2640, .width = 1095,
-     .height = 375, .visible = false, .is_default = true},
-    {.kind = ControlKind::Button, .name = "CmdCancel", .caption = "Cancel", .left = 6240, .top = 3000,
-     .width = 1095, .height = 375, .visible = false, .is_cancel = true},
-    {.kind = ControlKind::Timer, .name = "Timer1", .interval_ms = 0},
-    {.kind = ControlKind::Label, .name = "Label3", .caption = "Bold", .left = 8880, .top = 3600, .width = 3000,
-     .height = 900, .fore = kBlue, .back = kWhite, .font = {.points = 18, .bold = true, .italic = true}},
-};
-// clang-format on
-
-constexpr FormSpec kDialog{.name = "TestDialog",
-                           .caption = "Test Dialog",
-                           .client_width = 12465,
-                           .client_height = 7965,
-                           .back = kPeach,
-                           .style = FormStyle::FixedDialog,
-                           .controls = kDialogControls};
-
-class DialogForm : public ::testing::Test {
-protected:
-    void SetUp() override {
-        events_.record_moves = false;
-        form_ = toolkit_.CreateForm(kDialog, events_);
-        form_->Show();
-        Settle(toolkit_);
-    }
-    HWND Native(std::string_view name) { return NativeControl(*form_, name); }
-    // A key as the keyboard gives it to the focused window.
-    void Press(WPARAM key) {
-        PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
-        PostMessageW(GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
-        Settle(toolkit_);
-    }
-    // The control that has the focus (a combo box's edit field counts as the combo box).
-    HWND Focused() {
-        HWND focus = GetFocus();
-        while (focus && GetParent(focus) != NativeWindow(*form_)) focus = GetParent(focus);
-        return focus;
-    }
-    // The name in the table of a child window of the form.
-    std::string NameOf(HWND child) {
-        for (const ControlSpec& spec : kDialogControls)
-            if (NativeControl(*form_, spec.name, spec.index) == child)
-                return std::string(spec.name);
-        return "?";
-    }
-    void RedrawAll() {
-        RedrawWindow(NativeWindow(*form_), nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        Settle(toolkit_);
-    }
-
-    Win32Toolkit toolkit_{GetModuleHandleW(nullptr)};
-    Recorder events_;
-    std::unique_ptr<Form> form_;
-};
+using testing::ShowForm;
+using testing::ShowFormPictures;
 
 TEST_F(DialogForm, ControlsSitAtTheirTwipsInScreenPixels) {
-    Win32Desktop desktop;
+    Win32Desktop desktop(toolkit_);
     ASSERT_DOUBLE_EQ(desktop.TwipsPerPixelX(), 15.0) << "the test prefix runs at 96 dots per inch";
     ASSERT_DOUBLE_EQ(desktop.TwipsPerPixelY(), 15.0);
     EXPECT_EQ(form_->ClientWidth(), 831);
@@ -355,6 +279,8 @@ TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
     ASSERT_TRUE(image.LoadPicture(path));
     EXPECT_TRUE(image.HasPicture());
     EXPECT_FALSE(image.LoadPicture(path + ".missing")) << "shows what it showed before";
+    EXPECT_TRUE(PumpUntil(toolkit_, [&] { return !Loading(image); }));
+    EXPECT_TRUE(image.HasPicture());
     RedrawAll();
     EXPECT_EQ(PixelOf(Native("Image1"), {10, 40}), RGB(0, 0, 255));
     EXPECT_EQ(PixelOf(Native("Image1"), {100, 40}), RGB(255, 0, 0));
@@ -386,6 +312,28 @@ TEST_F(DialogForm, TimersFireUntilAnIntervalOfZeroStopsThem) {
     // A stopped timer posts nothing more: the queue holds no WM_TIMER for the form.
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, NativeWindow(*form_), WM_TIMER, WM_TIMER, PM_NOREMOVE));
+}
+
+TEST_F(DialogForm, NoTimerFiresWhileAMessageIsUp) {
+    Win32Desktop desktop(toolkit_);
+    form_->timer("Timer1").SetInterval(10);
+    ASSERT_TRUE(PumpUntil(toolkit_, [&] { return events_.Count(EventKind::Timer, "Timer1") > 0; }));
+    // Answered from another thread once it has been up for a while, as by the user.
+    std::thread user([] {
+        HWND box = nullptr;
+        for (int i = 0; i < 250 && !box; ++i) {
+            Sleep(20);
+            box = FindWindowW(L"#32770", L"Test Message");
+        }
+        Sleep(200);
+        if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    events_.Clear();
+    desktop.MessageBox("Wait", "Test Message", MessageIcon::Information);
+    user.join();
+    EXPECT_EQ(events_.Count(EventKind::Timer, "Timer1"), 0);
+    EXPECT_TRUE(PumpUntil(toolkit_, [&] { return events_.Count(EventKind::Timer, "Timer1") > 0; }))
+        << "the timer goes on once the message has been answered";
 }
 
 TEST_F(DialogForm, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) {
@@ -428,30 +376,7 @@ TEST_F(DialogForm, AFixedDialogClosesOnlyThroughItsButtons) {
     EXPECT_FALSE(IsWindow(NativeWindow(*form_)));
 }
 
-// --- the show window ----------------------------------------------------------------------
-
-// clang-format off
-constexpr ControlSpec kShowControls[] = {
-    {.kind = ControlKind::Image, .name = "Image1", .index = 0},
-    {.kind = ControlKind::Image, .name = "Image1", .index = 1},
-    {.kind = ControlKind::Label, .name = "Label2", .caption = "No pictures", .left = 1200, .top = 6120,
-     .width = 13095, .height = 855, .fore = kYellow, .font = {.points = 13.5}},
-};
-// clang-format on
-
-constexpr FormSpec kShow{.name = "TestShow",
-                         .caption = "",
-                         .client_width = 15360,
-                         .client_height = 11520,
-                         .back = kBlack,
-                         .style = FormStyle::ShowWindow,
-                         .controls = kShowControls};
-
-class ShowForm : public ::testing::Test {
-protected:
-    Win32Toolkit toolkit_{GetModuleHandleW(nullptr)};
-    Recorder events_;
-};
+// --- the show window ---------------------------------------------------------------------
 
 TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScreen) {
     auto form = toolkit_.CreateForm(kShow, events_);
@@ -520,6 +445,68 @@ TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
     EXPECT_EQ(events_.Count(EventKind::KeyPress), 1);
 }
 
+TEST_F(ShowFormPictures, APendingPictureGoesWithTheImagesNextLoadSetPixelsOrClear) {
+    // A later load of the same image: only the last one appears.
+    ASSERT_TRUE(Tile(0).LoadPicture(File(L"blue.bmp")));
+    EXPECT_TRUE(Tile(0).HasPicture()) << "while it is pending";
+    ASSERT_TRUE(Tile(0).LoadPicture(File(L"green.bmp")));
+    EXPECT_EQ(Shown(0), RGB(0, 255, 0));
+
+    // Cleared while pending: the tile stays empty, though a later picture of the other tile,
+    // decoded after it, has come.
+    ASSERT_TRUE(Tile(0).LoadPicture(File(L"red.bmp")));
+    Tile(0).ClearPicture();
+    EXPECT_FALSE(Tile(0).HasPicture());
+    ASSERT_TRUE(Tile(1).LoadPicture(File(L"blue.bmp")));
+    EXPECT_EQ(Shown(1), RGB(0, 0, 255));
+    EXPECT_EQ(Shown(0), RGB(0, 0, 0));
+    EXPECT_FALSE(Tile(0).HasPicture());
+
+    // Given pixels while pending: they stay.
+    ASSERT_TRUE(Tile(0).LoadPicture(File(L"red.bmp")));
+    const Color white[] = {{255, 255, 255}};
+    Tile(0).SetPixels(1, 1, white);
+    ASSERT_TRUE(Tile(1).LoadPicture(File(L"green.bmp")));
+    EXPECT_EQ(Shown(1), RGB(0, 255, 0));
+    EXPECT_EQ(Shown(0), RGB(255, 255, 255));
+}
+
+TEST_F(ShowFormPictures, WhatCannotBeOpenedOrWouldNotFitTheBudgetIsRefusedAtOnce) {
+    ASSERT_TRUE(Tile(0).LoadPicture(File(L"green.bmp")));
+    ASSERT_EQ(Shown(0), RGB(0, 255, 0));
+    // A bitmap header of 60000 x 60000 pixels and nothing behind it: 14 GB if it were decoded.
+    const std::filesystem::path huge = testing::TempPath(L"huge.bmp");
+    files_.push_back(huge);
+    {
+        std::vector<COLORREF> row(4);
+        testing::WriteBitmap(huge, row);
+        std::fstream file(huge, std::ios::in | std::ios::out | std::ios::binary);
+        const char size[8] = {'\x60', '\xea', 0, 0, '\x60', '\xea', 0, 0};  // at offset 18
+        file.seekp(18);
+        file.write(size, sizeof size);
+    }
+    for (const std::string& path : {Narrow(huge.wstring()), File(L"red.bmp") + ".missing",
+                                    Narrow(testing::TempPath(L"").parent_path().wstring())}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(Tile(0).LoadPicture(path));
+        EXPECT_FALSE(Loading(Tile(0)));
+        EXPECT_TRUE(Tile(0).HasPicture()) << "it shows what it showed before";
+    }
+    EXPECT_EQ(Shown(0), RGB(0, 255, 0));
+}
+
+TEST_F(ShowFormPictures, AClosedFormThrowsAwayThePicturesItWaitedFor) {
+    events_.record_moves = false;
+    ASSERT_TRUE(Tile(0).LoadPicture(File(L"blue.bmp")));
+    ASSERT_TRUE(Tile(1).LoadPicture(File(L"green.bmp")));
+    events_.Clear();
+    form_->Close();
+    EXPECT_FALSE(PumpUntil(
+        toolkit_, [] { return false; }, 300));
+    EXPECT_EQ(events_.events.size(), 1u);
+    EXPECT_EQ(events_.events.back().kind, EventKind::Unload);
+}
+
 TEST_F(ShowForm, TilesSideBySideMeetWithoutAGap) {
     auto form = toolkit_.CreateForm(kShow, events_);
     Image& left = form->image("Image1", 0);
@@ -528,6 +515,12 @@ TEST_F(ShowForm, TilesSideBySideMeetWithoutAGap) {
     left.Resize(30.2, 40.5);
     right.Move(10.4 + 30.2, 20.6);
     right.Resize(30.2, 40.5);
+    // Placed while they showed nothing; where they show their pictures is what counts.
+    const Color grey[] = {{128, 128, 128}};
+    for (Image* tile : {&left, &right}) {
+        tile->SetPixels(1, 1, grey);
+        tile->SetVisible(true);
+    }
     const RECT a = RectIn(NativeControl(*form, "Image1", 0), NativeWindow(*form));
     const RECT b = RectIn(NativeControl(*form, "Image1", 1), NativeWindow(*form));
     EXPECT_EQ(a.left, 10);
@@ -536,6 +529,9 @@ TEST_F(ShowForm, TilesSideBySideMeetWithoutAGap) {
     EXPECT_EQ(a.bottom, 61);  // round(61.1)
     EXPECT_EQ(b.left, a.right);
     EXPECT_EQ(b.right, 71);  // round(70.8)
+    // Moved while it shows, at once.
+    right.Move(10.4 + 30.2, 61.1);
+    EXPECT_EQ(RectIn(NativeControl(*form, "Image1", 1), NativeWindow(*form)).top, a.bottom);
 }
 
 TEST_F(ShowForm, EmbeddedInAHostWindowItFollowsTheHostAndUnloadsWhenItGoes) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,8 +18,8 @@ namespace {
 // The program file, started with an argument text; ended when the test is over.
 class Started {
 public:
-    explicit Started(const std::wstring& arguments) {
-        const std::wstring program = testing::WinePath(ORVAK_PROGRAM_FILE);
+    explicit Started(const std::wstring& arguments,
+                     const std::wstring& program = testing::WinePath(ORVAK_PROGRAM_FILE)) {
         std::wstring command_line = L"\"" + program + L"\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
@@ -186,6 +187,39 @@ TEST_F(StoredSettings, TheSettingsDialogStoresTheChoicesOnOkAndNothingOnEsc) {
     EXPECT_EQ(Value(L"Screen_Divide"), L"2");
     EXPECT_EQ(Value(L"Music"), L"0");
     EXPECT_EQ(Value(L"Time"), L"3");
+}
+
+// The desktop may start the program by its 8.3 short name; its settings and the check for a
+// running show go by its long name all the same.
+TEST_F(StoredSettings, TheProgramGoesByItsLongNameAlsoWhenStartedByItsShortOne) {
+    const std::filesystem::path folder = testing::TempPath(L"Folder With A Long Name");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path copy = folder / L"Orvak Screen Saver.scr";
+    std::filesystem::copy_file(testing::WinePath(ORVAK_PROGRAM_FILE), copy);
+    wchar_t short_name[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameW(copy.c_str(), short_name, MAX_PATH), 0u);
+    ASSERT_NE(std::wstring(short_name), copy.wstring()) << "no 8.3 name was made";
+    ASSERT_EQ(std::wstring(short_name).find(L"Orvak Screen Saver"), std::wstring::npos)
+        << Narrow(short_name);
+    {
+        Started program(L"/c", short_name);
+        HWND dialog = program.WaitForWindow(nullptr, L"Orvak Screen Saver Options");
+        ASSERT_TRUE(dialog);
+        HWND ok = ShownButton(dialog, L"OK");
+        ASSERT_TRUE(ok);
+        SendMessageW(ok, BM_CLICK, 0, 0);
+        EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+        EXPECT_EQ(Value(L"Screen_Divide"), L"10") << "stored under the long name";
+    }
+    {
+        Started show(L"/s", copy.wstring());
+        ASSERT_TRUE(show.WaitForWindow(nullptr, L"Running Screen Saver"));
+        Started second(L"/s", short_name);
+        EXPECT_EQ(second.WaitForExit(), std::optional<DWORD>(0)) << "a show of it runs already";
+        EXPECT_FALSE(show.WaitForExit(0).has_value());
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 // Dispatches this thread's messages (a host window's) until `done` holds or `limit_ms` passed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/win32/media/audio_player.h"
 #include "platform/win32/text.h"
@@ -141,9 +142,24 @@ std::unique_ptr<Win32Option> CreateOptionButton(Win32Form& form, const ControlSp
 // --- lists ----------------------------------------------------------------------------------
 
 void Win32List::AddItem(std::string_view text) {
-    if (hwnd_)
-        SendMessageW(hwnd_, Msg(LB_ADDSTRING, CB_ADDSTRING), 0,
-                     reinterpret_cast<LPARAM>(Widen(text).c_str()));
+    if (!hwnd_) return;
+    if (is_list_box() && !drawing_held_ && form_.hwnd()) {
+        SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+        drawing_held_ = true;
+        PostMessageW(form_.hwnd(), kDrawAgain, 0, 0);
+    }
+    SendMessageW(hwnd_, Msg(LB_ADDSTRING, CB_ADDSTRING), 0,
+                 reinterpret_cast<LPARAM>(Widen(text).c_str()));
+}
+
+void Win32List::ResumeDrawing() {
+    if (!drawing_held_ || !hwnd_) return;
+    drawing_held_ = false;
+    const bool shown = StyleVisible();
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    // Where the message would also show the window, as the default handling of it does.
+    if (!shown && StyleVisible()) ShowWindow(hwnd_, SW_HIDE);
+    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 int Win32List::Count() {
@@ -227,19 +243,34 @@ void Win32Image::Resize(double width, double height) {
 
 void Win32Image::SetVisible(bool visible) {
     visible_ = visible;
-    ShowNative(visible_ && bitmap_);
+    SyncNative();
 }
 
 bool Win32Image::LoadPicture(std::string_view path) {
     if (form_.closed()) return false;
-    auto picture = DecodePicture(Widen(path), Round(width_), Round(height_));
-    return picture && ShowPixels(*picture);
+    std::wstring file = Widen(path);
+    const int width = Round(width_), height = Round(height_);
+    if (width <= 0 || height <= 0 || !AdmitPicture(file, width, height)) return false;
+    DropPending();
+    pending_ = form_.LoadLater(std::move(file), width, height);
+    return true;
+}
+
+void Win32Image::Receive(PictureResult& result) {
+    if (!pending_ || result.ticket != pending_) return;
+    pending_ = 0;
+    if (result.bitmap) ShowBitmap(std::move(result.bitmap), result.width, result.height);
+}
+
+void Win32Image::DropPending() {
+    if (pending_) form_.DropLoad(std::exchange(pending_, 0));
 }
 
 void Win32Image::SetPixels(int width, int height, std::span<const Color> pixels) {
     if (form_.closed() || width <= 0 || height <= 0 ||
         pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return;
+    DropPending();
     DecodedPicture picture;
     picture.width = width;
     picture.height = height;
@@ -247,36 +278,22 @@ void Win32Image::SetPixels(int width, int height, std::span<const Color> pixels)
     for (const Color c : pixels)
         picture.pixels.push_back(std::uint32_t{c.b} | std::uint32_t{c.g} << 8 |
                                  std::uint32_t{c.r} << 16);
-    ShowPixels(picture);
+    if (OwnedBitmap bitmap = BitmapOf(picture)) ShowBitmap(std::move(bitmap), width, height);
 }
 
-bool Win32Image::ShowPixels(const DecodedPicture& picture) {
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height)
-        return false;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    OwnedBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || !bits) return false;
-    std::memcpy(bits, picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t));
+void Win32Image::ShowBitmap(OwnedBitmap bitmap, int width, int height) {
     bitmap_ = std::move(bitmap);
-    bitmap_width_ = picture.width;
-    bitmap_height_ = picture.height;
+    bitmap_width_ = width;
+    bitmap_height_ = height;
     SyncNative();
     Redraw();
-    return true;
 }
 
 void Win32Image::ClearPicture() {
+    DropPending();
     bitmap_.reset();
     SyncNative();
-    Redraw();
+    if (StyleVisible()) Redraw();  // a hidden window has nothing to draw
 }
 
 RECT Win32Image::Box() const {
@@ -304,9 +321,27 @@ void Win32Image::Paint(HWND window) {
 
 void Win32Image::Place() {
     if (!hwnd_) return;
+    if (!StyleVisible()) {
+        native_placed_ = false;
+        return;
+    }
+    MoveNative();
+}
+
+void Win32Image::MoveNative() {
     const RECT box = Box();
     SetWindowPos(hwnd_, nullptr, box.left, box.top, std::max(0L, box.right - box.left),
                  std::max(0L, box.bottom - box.top), SWP_NOZORDER | SWP_NOACTIVATE);
+    native_placed_ = true;
+}
+
+void Win32Image::SyncNative() {
+    if (!hwnd_) return;
+    const bool show = visible_ && bitmap_;
+    if (show == StyleVisible()) return;
+    if (show && !native_placed_) MoveNative();
+    if (!show) form_.HoldDrawing();
+    ShowNative(show);
 }
 
 std::unique_ptr<Win32Image> CreateImage(Win32Form& form, const ControlSpec& spec) {

@@ -96,6 +96,9 @@ public:
     int SelectedIndex() override;
     void SetSelectedIndex(int i) override;
     std::string Text() override;
+    // A list box being filled is drawn once its handler is over, not after each entry
+    // (form.h, kDrawAgain): a thousand entries then take a few milliseconds, not dozens.
+    void ResumeDrawing();
 
 private:
     bool is_list_box() const { return kind_ == ControlKind::ListBox; }
@@ -103,6 +106,7 @@ private:
         return is_list_box() ? list_message : combo_message;
     }
     std::wstring ItemText(int i);
+    bool drawing_held_ = false;
 };
 
 class Win32Image final : public Image, public ControlBase {
@@ -114,13 +118,25 @@ public:
     // image must not cover the images and the form around it.
     void SetVisible(bool visible) override;
     bool Visible() override { return visible_ && hwnd_; }
-    void SyncNative() { ShowNative(visible_ && bitmap_); }
+    // Shows the native window while the image is visible and has a picture, hides it
+    // otherwise; a window that was moved while hidden is put in its place first.
+    void SyncNative();
+    // Refuses at once what cannot be opened or would not fit the decode budget; the rest is
+    // decoded by the form's loader and shown when it comes (Receive).
     bool LoadPicture(std::string_view path) override;
     void SetPixels(int width, int height, std::span<const Color> pixels) override;
-    // Shows 32-bit blue-green-red pixels, stretched over the box.
-    bool ShowPixels(const DecodedPicture& picture);
+    // Shows a 32-bit DIB section of width x height, stretched over the box.
+    void ShowBitmap(OwnedBitmap bitmap, int width, int height);
     void ClearPicture() override;
-    bool HasPicture() override { return static_cast<bool>(bitmap_); }
+    bool HasPicture() override { return bitmap_ || pending_; }
+    // While a load of it is pending: asked for, neither shown nor dropped yet.
+    bool Loading() const { return pending_ != 0; }
+    // A decoded picture: shown if it is the one the image waits for.
+    void Receive(PictureResult& result);
+    // The load with this ticket will never come.
+    void Forget(std::uint64_t ticket) {
+        if (pending_ == ticket) pending_ = 0;
+    }
 
     // The box it covers: round(left) to round(left + width), so tiles side by side meet.
     RECT Box() const;
@@ -128,6 +144,8 @@ public:
 
 private:
     void Place();
+    void MoveNative();
+    void DropPending();
     void Redraw() {
         if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
     }
@@ -135,6 +153,10 @@ private:
     double left_, top_, width_, height_;
     OwnedBitmap bitmap_;
     bool visible_ = false;
+    std::uint64_t pending_ = 0;  // the ticket of the load it waits for, 0 for none
+    // Native windows are touched only when what they show changes: a hidden one is moved when
+    // it is next shown, so that a grid of hidden tiles is resized in no time.
+    bool native_placed_ = true;
     int bitmap_width_ = 0;
     int bitmap_height_ = 0;
 };

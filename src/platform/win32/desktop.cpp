@@ -5,6 +5,7 @@
 
 #include "platform/win32/handles.h"
 #include "platform/win32/text.h"
+#include "platform/win32/toolkit.h"
 #include "platform/win32/window_handle.h"
 
 namespace orvak::win32 {
@@ -39,20 +40,22 @@ void Win32Desktop::ShowPointer(bool show) { ShowCursor(show ? TRUE : FALSE); }
 
 std::optional<bool> Win32Desktop::VerifyScreenSaverPassword(WindowHandle owner) {
     using Verify = BOOL(WINAPI*)(HWND);
-    OwnedModule library(LoadLibraryW(L"password.cpl"));
+    const OwnedModule library = LoadTrustedLibrary(L"password.cpl");
     if (!library) return std::nullopt;
     const auto verify = ProcAddress<Verify>(library.get(), "VerifyScreenSavePwd");
     if (!verify) return std::nullopt;
+    Win32Toolkit::ModalScope modal(toolkit_);
     const BOOL answer = verify(HwndOf(owner));
     return (static_cast<unsigned>(answer) & 0xFFFFu) != 0;
 }
 
 bool Win32Desktop::ChangeScreenSaverPassword(WindowHandle owner) {
     using Change = DWORD(WINAPI*)(LPCSTR, HWND, DWORD, DWORD);
-    OwnedModule library(LoadLibraryW(L"mpr.dll"));
+    const OwnedModule library = LoadTrustedLibrary(L"mpr.dll");
     if (!library) return false;
     const auto change = ProcAddress<Change>(library.get(), "PwdChangePasswordA");
     if (!change) return false;
+    Win32Toolkit::ModalScope modal(toolkit_);
     change("SCRSAVE", HwndOf(owner), 0, 0);
     return true;
 }
@@ -62,6 +65,7 @@ void Win32Desktop::MessageBox(std::string_view text, std::string_view caption, M
     UINT type = MB_OK | MB_TASKMODAL;
     if (icon == MessageIcon::Critical) type |= MB_ICONERROR;
     if (icon == MessageIcon::Information) type |= MB_ICONINFORMATION;
+    Win32Toolkit::ModalScope modal(toolkit_);
     MessageBoxW(nullptr, Widen(text).c_str(), Widen(caption).c_str(), type);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/win32/controls.h"
 #include "platform/win32/form.h"
+#include "platform/win32/toolkit.h"
 
 namespace orvak::win32 {
 
@@ -171,12 +172,15 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         }
         case WM_TIMER:
+            if (toolkit_.modal()) return 0;
             for (auto* timer : timers_)
                 if (timer->id_ == wparam) {
                     Deliver(EventKind::Timer, timer);
                     return 0;
                 }
             break;
+        case kPicturesReady: ShowLoadedPictures(); return 0;
+        case kDrawAgain: DrawAgain(); return 0;
         case WM_KEYDOWN: Deliver(EventKind::KeyDown, nullptr); return 0;
         case WM_SYSKEYDOWN:
             Deliver(EventKind::KeyDown, nullptr);

@@ -41,7 +41,10 @@ std::vector<std::wstring> ListFolderFiles(const std::wstring& folder) {
     if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW found{};
-    FindHandle find(FindFirstFileW(pattern.c_str(), &found));
+    // Without the short names, and in large batches: a folder of a thousand pictures is listed
+    // in a few calls.
+    FindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
     if (!find.valid()) return names;
     constexpr DWORD kSkipped =
         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;

@@ -244,6 +244,47 @@ void Win32Form::ChooseOption(ControlBase& chosen) {
                          option == &chosen ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+// --- pictures -----------------------------------------------------------------------------
+
+std::uint64_t Win32Form::LoadLater(std::wstring path, int width, int height) {
+    if (!loader_) loader_ = std::make_unique<PictureLoader>(hwnd_, kPicturesReady);
+    const std::uint64_t ticket = ++last_ticket_;
+    const std::uint64_t replaced = loader_->Submit({ticket, std::move(path), width, height});
+    if (replaced)
+        for (auto* image : images_) image->Forget(replaced);
+    return ticket;
+}
+
+void Win32Form::DropLoad(std::uint64_t ticket) {
+    if (loader_) loader_->Drop(ticket);
+}
+
+void Win32Form::ShowLoadedPictures() {
+    if (!loader_) return;
+    for (PictureResult& result : loader_->TakeResults())
+        for (auto* image : images_) image->Receive(result);
+}
+
+// --- drawing ------------------------------------------------------------------------------
+
+void Win32Form::HoldDrawing() {
+    if (drawing_held_ || state_ != State::Open || !hwnd_ || !IsWindowVisible(hwnd_)) return;
+    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
+    drawing_held_ = true;
+    PostMessageW(hwnd_, kDrawAgain, 0, 0);
+}
+
+void Win32Form::DrawAgain() {
+    for (auto& control : controls_)
+        if (control->kind_ == ControlKind::ListBox)
+            static_cast<Win32List*>(control.get())->ResumeDrawing();
+    if (!drawing_held_) return;
+    drawing_held_ = false;
+    if (!hwnd_ || state_ != State::Open) return;
+    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 // --- the window ---------------------------------------------------------------------------
 
 void Win32Form::SetCaption(std::string_view caption) {
@@ -310,9 +351,18 @@ void Win32Form::EmbedInto(WindowHandle parent, int width, int height) {
 void Win32Form::Close() {
     if (state_ != State::Open) return;
     state_ = State::Closing;
+    // Off the screen before anything else: the unload handling and the teardown come after.
+    // (Drawing held in this handler gives the window back its visible style first, or it
+    // would take it back later.)
+    if (drawing_held_ && hwnd_) SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    drawing_held_ = false;
+    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
     Deliver(EventKind::Unload, nullptr);
     Teardown();
-    if (hwnd_) DestroyWindow(hwnd_);
+    // The last form of a program whose loop now ends goes with the process, which ends at
+    // once (main): destroying a window that covers the screen, with its hundred tiles, would
+    // only keep it waiting.
+    if (hwnd_ && !toolkit_.ending()) DestroyWindow(hwnd_);
 }
 
 void Win32Form::Teardown() {
@@ -320,6 +370,7 @@ void Win32Form::Teardown() {
     if (hwnd_)
         for (auto* timer : timers_) KillTimer(hwnd_, timer->id_);
     for (auto* player : players_) player->player_.reset();  // the music ends with the window
+    loader_.reset();                                        // what it decodes now is for nobody
     for (auto* image : images_) image->ClearPicture();
     state_ = State::Closed;
     toolkit_.FormClosed(hwnd_);

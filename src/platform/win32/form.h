@@ -16,8 +16,15 @@
 #include "platform/form.h"
 #include "platform/form_rules.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/media/picture_loader.h"
 
 namespace orvak::win32 {
+
+// Posted to a form's window when pictures it asked for have been decoded.
+inline constexpr UINT kPicturesReady = WM_APP + 1;
+// Posted to a form's window by the first change in a handler whose drawing waits for the
+// handler's end: entries added to a list box, tiles hidden on a shown form.
+inline constexpr UINT kDrawAgain = WM_APP + 2;
 
 class Win32Toolkit;
 class ControlBase;
@@ -75,6 +82,15 @@ public:
     void InvalidateShapes() {
         if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
     }
+    // Pictures for the images, decoded off the event loop (media/picture_loader.h), one at a
+    // time for the whole form. LoadLater gives the load's ticket: the image shows the result
+    // of the load whose ticket it holds when the result comes. A load that a newer one replaces
+    // before it has started is forgotten by the image that waited for it.
+    std::uint64_t LoadLater(std::wstring path, int width, int height);
+    void DropLoad(std::uint64_t ticket);
+    // Holds the drawing of the shown form until the handler is over (kDrawAgain): a pass's end
+    // hides a hundred tiles, which one by one would each expose the form anew.
+    void HoldDrawing();
 
     // The form's messages (events.cpp).
     LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
@@ -99,6 +115,10 @@ private:
         return r;
     }
     void Teardown();
+    // Hands the decoded pictures to the images that still wait for them.
+    void ShowLoadedPictures();
+    // The handler that held the drawing of the form or its lists is over: all is drawn anew.
+    void DrawAgain();
     // Painting (events.cpp).
     void Paint();
     LRESULT CtlColor(HDC dc, HWND child, LRESULT fallback);
@@ -136,6 +156,9 @@ private:
     std::vector<Win32Image*> images_;
     std::vector<Win32Option*> options_;
     std::vector<Win32PlayerControl*> players_;
+    std::unique_ptr<PictureLoader> loader_;
+    std::uint64_t last_ticket_ = 0;
+    bool drawing_held_ = false;
 };
 
 // The native window of a form and of one of its controls (nullptr for controls that have

@@ -83,6 +83,13 @@ private:
     HGDIOBJ previous_;
 };
 
+// A library loaded at run time from the program's own folder or the system's, never from the
+// current folder or the PATH (where anybody may have put a file of that name).
+inline OwnedModule LoadTrustedLibrary(const wchar_t* name) {
+    return OwnedModule(LoadLibraryExW(
+        name, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
+}
+
 // A function of a DLL looked up at run time, as the pointer type F.
 template <typename F>
 F ProcAddress(HMODULE module, const char* name) {

@@ -2,6 +2,8 @@
 #include "platform/win32/win.h"
 #include <objbase.h>
 
+#include <cstdio>
+
 #include "platform/win32/handles.h"
 #include "platform/win32/platform.h"
 #include "startup/program.h"
@@ -22,30 +24,23 @@ void DeclareDpiAware() {
     SetProcessDPIAware();
 }
 
-// COM, apartment-threaded, for the picture decoder and the player, for the life of the program.
-class ComApartment {
-public:
-    ComApartment() : initialised_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComApartment() {
-        if (initialised_) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    bool initialised_;
-};
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     DeclareDpiAware();
-    ComApartment com;
-    int code = 0;
-    {
-        orvak::win32::Win32Platform platform(instance);
-        orvak::Program program(platform.platform());
-        code = program.Run();
-    }
+    // COM, apartment-threaded, for the forms and the player on this thread, for the life of
+    // the process.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    orvak::win32::Win32Platform platform(instance);
+    orvak::Program program(platform.platform());
+    const int code = program.Run();
+    // Once the last window has closed the process ends at once: nothing waits for a picture
+    // still being decoded, a player's graph or the objects' teardown. The settings are in the
+    // registry already; only the C runtime's buffers are left to write out. TerminateProcess
+    // rather than ExitProcess: no library's detach handling is needed, and under Wine a worker
+    // inside the JPEG decoder would hold an ExitProcess up for half a second, until the server
+    // kills the process.
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
     return code;
 }

@@ -20,8 +20,9 @@ inline constexpr int kDescriptionString = 1;
 class Win32Platform {
 public:
     explicit Win32Platform(HINSTANCE instance, int icon_resource = kIconResource)
-        : toolkit_(instance, icon_resource), platform_{toolkit_,  clock_, settings_,
-                                                       registry_, facts_, desktop_} {}
+        : toolkit_(instance, icon_resource), desktop_(toolkit_), platform_{toolkit_,  clock_,
+                                                                           settings_, registry_,
+                                                                           facts_,    desktop_} {}
     Win32Platform(const Win32Platform&) = delete;
     Win32Platform& operator=(const Win32Platform&) = delete;
 

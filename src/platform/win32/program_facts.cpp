@@ -28,13 +28,23 @@ std::wstring ArgumentsOf(std::wstring_view line) {
     return std::wstring(line.substr(i));
 }
 
+std::wstring LongPathOf(const std::wstring& path) {
+    const DWORD size = GetLongPathNameW(path.c_str(), nullptr, 0);
+    if (size == 0) return path;
+    std::wstring long_path(size, L'\0');
+    const DWORD n = GetLongPathNameW(path.c_str(), long_path.data(), size);
+    if (n == 0 || n >= size) return path;
+    long_path.resize(n);
+    return long_path;
+}
+
 std::wstring ModulePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (n < path.size()) {
             path.resize(n);
-            return path;
+            return LongPathOf(path);
         }
         path.resize(path.size() * 2);
     }

@@ -15,7 +15,12 @@ namespace orvak::win32 {
 // and the blanks after it, exactly as delivered otherwise.
 std::wstring ArgumentsOf(std::wstring_view command_line);
 
-// The program file's full path (GetModuleFileNameW of the process).
+// The long form of a path whose folders or file may be written in their 8.3 short names
+// ("C:\\PROGRA~1\\ORVAKS~1.SCR"); the path as it is when it names nothing.
+std::wstring LongPathOf(const std::wstring& path);
+
+// The program file's full path in its long form (GetModuleFileNameW of the process, which
+// gives the path it was started by): the same however the desktop named the program.
 std::wstring ModulePath();
 
 class Win32ProgramFacts final : public ProgramFacts {

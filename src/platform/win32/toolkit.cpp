@@ -5,6 +5,7 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/events.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/media/picture_decoder.h"
 
 namespace orvak::win32 {
 
@@ -40,6 +41,9 @@ std::wstring ChooseDefaultFace() {
 
 Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource)
     : instance_(instance), default_face_(ChooseDefaultFace()) {
+    // What the picture decoder can do is found out while the program starts, not at the
+    // first picture, which is loaded on the event loop.
+    WicDecoder();
     if (icon_resource) {
         large_icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon_resource),
                                                     IMAGE_ICON, GetSystemMetrics(SM_CXICON),

@@ -33,10 +33,28 @@ public:
     HICON large_icon() const { return large_icon_; }
     HICON small_icon() const { return small_icon_; }
 
+    // While a modal dialog of the platform is up (a message box, the password prompt), no timer
+    // handler runs: the handler that opened the dialog still runs, waiting in it, and handlers
+    // run one at a time. Timers that fall due meanwhile are passed over, not stored up.
+    class ModalScope {
+    public:
+        explicit ModalScope(Win32Toolkit& toolkit) : toolkit_(toolkit) { ++toolkit_.modal_depth_; }
+        ~ModalScope() { --toolkit_.modal_depth_; }
+        ModalScope(const ModalScope&) = delete;
+        ModalScope& operator=(const ModalScope&) = delete;
+
+    private:
+        Win32Toolkit& toolkit_;
+    };
+    bool modal() const { return modal_depth_ > 0; }
+
     // The forms report their life here.
     void FormOpened(HWND hwnd, Win32Form& form);
     void FormClosed(HWND hwnd);
     int open_forms() const { return static_cast<int>(forms_.size()); }
+    // True once the last form has closed while Run delivers events: the loop is ending, and
+    // the process with it.
+    bool ending() const { return running_ && forms_.empty(); }
 
 private:
     // Hands a key to the dialog keys of the form it was typed in (Win32Form::TranslateKey)
@@ -50,6 +68,7 @@ private:
     std::wstring default_face_;
     std::map<HWND, Win32Form*> forms_;
     bool running_ = false;
+    int modal_depth_ = 0;
 };
 
 }  // namespace orvak::win32

@@ -17,6 +17,8 @@ set -euo pipefail
 export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-orvak}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# A UTF-8 locale for Wine's file names, as scripts/wine-run.sh gives it.
+case "$(locale charmap 2>/dev/null)" in UTF-8) ;; *) export LC_ALL=C.UTF-8 ;; esac
 "$ORVAK_SOURCE_DIR/scripts/wine-setup.sh" ensure
 DISPLAY=":$(cat "$WINEPREFIX/orvak-display")"
 export DISPLAY

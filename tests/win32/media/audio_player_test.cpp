@@ -1,5 +1,6 @@
 // The DirectShow player on real files through a sound server: MIDI, WAV and MP3 play to their
-// end, Stop and a new Open replace what plays, and what cannot be played is refused.
+// end, Stop and a new Open replace what plays (also one still on its way), and what cannot be
+// played ends stopped.
 //
 // The player is polled as the show polls it. Waits are bounded so that a player that never
 // reaches a state fails the test instead of hanging it; how long anything takes is not judged.
@@ -98,17 +99,47 @@ TEST_F(AudioPlayerTest, OpenReplacesWhatPlays) {
 }
 
 // A file that cannot be played leaves the player stopped, ready for the next pick, also after
-// a file that played.
+// a file that played: what is plainly no file at once, the rest once the player has tried it.
 TEST_F(AudioPlayerTest, RefusesWhatIsNoMusic) {
     ASSERT_TRUE(player_->Open(Fixture(L"tone.wav")));
     for (const std::string& path :
-         {Fixture(L"picture.mp3"), Fixture(L"text.wav"), Fixture(L"empty.mid"),
-          Fixture(L"no-such-file.mp3"), Utf8Path(test::MediaFixtures()) + "\\", std::string()}) {
+         {Fixture(L"no-such-file.mp3"), Utf8Path(test::MediaFixtures()) + "\\", std::string()}) {
         EXPECT_FALSE(player_->Open(path)) << path;
         EXPECT_EQ(player_->PlayState(), kStopped) << path;
     }
+    for (const std::string& path :
+         {Fixture(L"picture.mp3"), Fixture(L"text.wav"), Fixture(L"empty.mid")}) {
+        player_->Open(path);
+        EXPECT_EQ(PollUntil([](auto s) { return s != kWaiting; }), kStopped) << path;
+    }
     EXPECT_TRUE(player_->Open(Fixture(L"tone.mp3")));
     EXPECT_EQ(PollUntil(IsPlaying), kPlaying);
+}
+
+// Open returns before the file is read; meanwhile the show must not take the player for idle
+// (it would pick another file at once).
+TEST_F(AudioPlayerTest, AFileOnItsWayIsNeverReadAsStopped) {
+    ASSERT_TRUE(player_->Open(Fixture(L"tune.mid")));
+    const auto state = player_->PlayState();
+    EXPECT_TRUE(state == kWaiting || state == kPlaying) << state.value_or(-1);
+    EXPECT_EQ(PollUntil([](auto s) { return s != kWaiting; }), kPlaying);
+}
+
+// Stopped before it has started, a file never plays.
+TEST_F(AudioPlayerTest, StopDropsAnOpenStillOnItsWay) {
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(player_->Open(Fixture(L"tone.wav")));
+        player_->Stop();
+        for (int read = 0; read < 10; ++read) {
+            EXPECT_EQ(player_->PlayState(), kStopped);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    // An Open replaced by the next one never plays either: the second file plays to its end.
+    ASSERT_TRUE(player_->Open(Fixture(L"tune.mid")));
+    ASSERT_TRUE(player_->Open(Fixture(L"tone.wav")));
+    EXPECT_EQ(PollUntil(IsPlaying), kPlaying);
+    EXPECT_EQ(PollUntil(IsStopped), kStopped);
 }
 
 TEST_F(AudioPlayerTest, CanBeDestroyedWhilePlaying) {
@@ -125,8 +156,13 @@ TEST(PlayerWithoutSoundDevice, RefusesEveryFile) {
     ASSERT_TRUE(com.ok());
     const auto player = CreateDirectShowPlayer();
     for (const wchar_t* name : {L"tone.wav", L"tone.mp3", L"tune.mid"}) {
-        EXPECT_FALSE(player->Open(Fixture(name))) << Fixture(name);
-        EXPECT_EQ(player->PlayState(), kStopped);
+        player->Open(Fixture(name));
+        std::optional<int> state = player->PlayState();
+        for (int i = 0; i < 600 && state == kWaiting; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            state = player->PlayState();
+        }
+        EXPECT_EQ(state, kStopped) << Fixture(name);
     }
 }
 

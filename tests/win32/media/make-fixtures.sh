@@ -5,7 +5,10 @@
 # stored as JPEG in each of the eight EXIF orientations (the pixels turned the other way, so that
 # every one of them shows the same layout once upright), as an animated GIF whose first frame
 # holds the layout and as a 24-bit BMP; plus files no decoder can read: each format cut short,
-# empty, random bytes and a bare GIF signature.
+# empty, random bytes and a bare GIF signature; and pictures whose headers claim far more than
+# they hold (each a few kilobytes): a real JPEG's frame header set to 65500 x 65500, to 20000 x
+# 20000 and to 16384 x 12288 (200 megapixels), a progressive one set to 30000 x 30000, a GIF's sizes set to 65535 x 65535 and
+# a BMP header of 60000 x 60000 pixels.
 # Sounds: a one-second tone as WAV and MP3, a short tune as MIDI, and files that are no sound.
 set -euo pipefail
 out="$1"
@@ -44,6 +47,30 @@ done
 : > empty.jpg
 head -c 4096 /dev/urandom > garbage.jpg
 printf 'GIF89a' > header-only.gif
+
+# claim <file> <marker> <width> <height>: the frame header (SOFn, marker FF <marker>) of a JPEG
+# made to claim width x height.
+claim() {
+  perl -e 'local $/; open my $f, "<:raw", $ARGV[0] or die; my $d = <$f>;
+    my $at = index($d, chr(0xff) . chr(hex $ARGV[1])); die "no frame header" if $at < 0;
+    substr($d, $at + 5, 4) = pack("nn", $ARGV[3], $ARGV[2]);
+    open my $o, ">:raw", $ARGV[0] or die; print $o $d' "$@"
+}
+convert -seed 3 -size 64x48 plasma:fractal -quality 90 "$tmp/small.jpg"
+cp "$tmp/small.jpg" claims-65500.jpg && claim claims-65500.jpg c0 65500 65500
+cp "$tmp/small.jpg" claims-20000.jpg && claim claims-20000.jpg c0 20000 20000
+cp "$tmp/small.jpg" claims-200mp.jpg && claim claims-200mp.jpg c0 16384 12288
+convert "$tmp/small.jpg" -interlace JPEG claims-30000-progressive.jpg
+claim claims-30000-progressive.jpg c2 30000 30000
+convert -size 64x48 xc:red "$tmp/small.gif"
+perl -e 'local $/; open my $f, "<:raw", $ARGV[0] or die; my $d = <$f>;
+  substr($d, 6, 4) = pack("vv", 65535, 65535);
+  my $at = index($d, ",", 13); substr($d, $at + 5, 4) = pack("vv", 65535, 65535) if $at > 0;
+  print $d' "$tmp/small.gif" > claims-65535.gif
+{ printf 'BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00'
+  printf '\x60\xea\x00\x00\x60\xea\x00\x00\x01\x00\x18\x00\x00\x00\x00\x00'
+  printf '\x00\x00\x00\x00\x13\x0b\x00\x00\x13\x0b\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+  head -c 4096 /dev/zero; } > claims-60000.bmp
 
 sox -n -r 44100 -c 2 -b 16 tone.wav synth 1 sine 440 vol 0.5
 lame --quiet -b 128 tone.wav tone.mp3

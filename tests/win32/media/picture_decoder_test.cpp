@@ -135,6 +135,61 @@ INSTANTIATE_TEST_SUITE_P(UnreadableFiles, RefusesToDecode,
                                            L"no-such-file.jpg", L"."),
                          FileCaseName);
 
+// Headers that claim far more than the decode budget allows, whatever the box: refused from the
+// header alone, before WIC opens the file (Wine's JPEG decoder would decode the claimed size
+// then, which for the first of them means 4 GB and a crash).
+class RefusesFromTheHeader : public PictureDecoderTest,
+                             public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(RefusesFromTheHeader, WhatWouldNotFitTheBudget) {
+    const std::wstring path = test::MediaFixtures() / GetParam();
+    EXPECT_FALSE(AdmitPicture(path, 192, 108));
+    EXPECT_FALSE(DecodePicture(path, 192, 108).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(LyingHeaders, RefusesFromTheHeader,
+                         ::testing::Values(L"claims-65500.jpg", L"claims-30000-progressive.jpg",
+                                           L"claims-65535.gif", L"claims-60000.bmp"),
+                         FileCaseName);
+
+// True when this is Wine (whose ntdll has a function of its own for its version).
+bool UnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+TEST_F(PictureDecoderTest, KnowsWhetherTheJpegDecoderScalesWhileItDecodes) {
+    // Windows's JPEG frames offer IWICBitmapSourceTransform; Wine's decode the whole picture.
+    EXPECT_EQ(WicDecoder().scales_jpeg, !UnderWine());
+    EXPECT_EQ(WicDecoder().frame_bytes_per_pixel, 4);
+    // Decoded at an eighth of its size a baseline JPEG of 20000 x 20000 or 200 megapixels fits
+    // the budget for a tile; decoded whole it does not.
+    for (const wchar_t* name : {L"claims-20000.jpg", L"claims-200mp.jpg"}) {
+        SCOPED_TRACE(TestName(name));
+        EXPECT_EQ(AdmitPicture(test::MediaFixtures() / name, 1920, 1080), !UnderWine());
+    }
+}
+
+TEST_F(PictureDecoderTest, AdmitsWhatBeginsAsAPictureOfAKnownKindAndCanBeOpened) {
+    struct Case {
+        const wchar_t* file;
+        bool admitted;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {L"quadrants-o1.jpg", true}, {L"quadrants.gif", true}, {L"quadrants.bmp", true},
+        // Decoding finds what is wrong with these, off the event loop.
+        {L"truncated.jpg", true}, {L"truncated.bmp", true},
+        {L"empty.jpg", false}, {L"garbage.jpg", false}, {L"header-only.gif", false},
+        {L"no-such-file.jpg", false}, {L".", false}, {L"tone.wav", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(TestName(c.file));
+        EXPECT_EQ(AdmitPicture(test::MediaFixtures() / c.file, 40, 30), c.admitted);
+    }
+}
+
 TEST_F(PictureDecoderTest, RefusesAnEmptyBox) {
     const fs::path file = test::MediaFixtures() / L"quadrants-o1.jpg";
     for (const Box box : {Box{0, 30}, Box{40, 0}, Box{-1, 30}, Box{40, -5}}) {

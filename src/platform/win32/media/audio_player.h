@@ -7,9 +7,12 @@
 
 namespace orvak::win32 {
 
-// A player for one form; it stops and releases its graph when destroyed. COM must be
-// initialised (apartment-threaded) on the thread for its whole life. Without a sound device,
-// or for a file it cannot play, Open gives false and the state reads play_state::kStopped.
+// A player for one form, with a worker thread of its own that builds and plays its graphs (COM
+// is its own affair there): Open returns at once, true for a file that exists, and the state
+// reads play_state::kWaiting until the file plays, then kPlaying; a file that cannot be played
+// (no sound device, not a sound) turns kStopped. Open refuses a missing file or a folder at
+// once (false, kStopped). Destroyed, it stops the music as soon as its worker is free, without
+// waiting for it.
 std::unique_ptr<AudioPlayer> CreateDirectShowPlayer();
 
 }  // namespace orvak::win32

@@ -11,10 +11,13 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <span>
 
 #include "platform/win32/media/exif_orientation.h"
 
@@ -38,14 +41,35 @@ struct IWICBitmapSourceTransform : IUnknown {
 // clang-format off
 constexpr IID kIidBitmapSourceTransform = {
     0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
+// clang-format on
 
-// An EXIF block is one JPEG segment (at most 64 KiB) near the start of the file.
-constexpr std::size_t kExifSearchBytes = 128 * 1024;
+// The rows copied out of the scaler at a time.
+constexpr UINT kBandRows = 32;
+
+// The first bytes of a file: enough for a JPEG's frame header behind large metadata segments
+// (and so for its EXIF block, one segment of at most 64 KiB near the start).
+constexpr std::size_t kHeadBytes = 256 * 1024;
+
+// nullopt when the file cannot be opened (or is a folder).
+std::optional<std::vector<std::uint8_t>> ReadHead(const std::wstring& path) {
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    if (!file) return std::nullopt;
+    std::vector<std::uint8_t> head(kHeadBytes);
+    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    if (file.bad()) return std::nullopt;
+    head.resize(static_cast<std::size_t>(file.gcount()));
+    return head;
+}
+
+bool Admits(std::span<const std::uint8_t> head, int width, int height) {
+    const auto header = picture::ReadHeader(head);
+    return header && picture::WithinBudget(*header, width, height, WicDecoder());
+}
 
 // The EXIF orientation tag (274) of a JPEG, 1 to 8; 1 (upright) when absent or unreadable.
 // The decoder's metadata reader is asked first; where it has nothing (some decoders expose no
 // metadata blocks at all), the file's own header segments are read.
-int ExifOrientation(const std::wstring& path, IWICBitmapDecoder& decoder,
+int ExifOrientation(std::span<const std::uint8_t> head, IWICBitmapDecoder& decoder,
                     IWICBitmapFrameDecode& frame) {
     GUID container{};
     if (FAILED(decoder.GetContainerFormat(&container)) || container != GUID_ContainerFormatJpeg)
@@ -56,19 +80,57 @@ int ExifOrientation(const std::wstring& path, IWICBitmapDecoder& decoder,
         PROPVARIANT value;
         PropVariantInit(&value);
         if (SUCCEEDED(reader->GetMetadataByName(L"/app1/ifd/{ushort=274}", &value))) {
-            if (value.vt == VT_UI2) orientation = value.uiVal;
-            else if (value.vt == VT_UI4) orientation = static_cast<int>(value.ulVal);
+            if (value.vt == VT_UI2)
+                orientation = value.uiVal;
+            else if (value.vt == VT_UI4)
+                orientation = static_cast<int>(value.ulVal);
         }
         PropVariantClear(&value);
     }
-    if (orientation < 1 || orientation > 8) {
-        std::ifstream file(std::filesystem::path(path), std::ios::binary);
-        std::vector<std::uint8_t> head(kExifSearchBytes);
-        file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<std::size_t>(file.gcount()));
-        orientation = ExifOrientationOfJpeg(head);
-    }
+    if (orientation < 1 || orientation > 8) orientation = ExifOrientationOfJpeg(head);
     return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
+// A 16 x 16 grey baseline JPEG, to ask the decoder what it offers.
+constexpr std::uint8_t kTinyJpeg[] = {
+    0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00,
+    0x01, 0x00, 0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43, 0x00, 0x10, 0x0b, 0x0c, 0x0e, 0x0c,
+    0x0a, 0x10, 0x0e, 0x0d, 0x0e, 0x12, 0x11, 0x10, 0x13, 0x18, 0x28, 0x1a, 0x18, 0x16, 0x16,
+    0x18, 0x31, 0x23, 0x25, 0x1d, 0x28, 0x3a, 0x33, 0x3d, 0x3c, 0x39, 0x33, 0x38, 0x37, 0x40,
+    0x48, 0x5c, 0x4e, 0x40, 0x44, 0x57, 0x45, 0x37, 0x38, 0x50, 0x6d, 0x51, 0x57, 0x5f, 0x62,
+    0x67, 0x68, 0x67, 0x3e, 0x4d, 0x71, 0x79, 0x70, 0x64, 0x78, 0x5c, 0x65, 0x67, 0x63, 0xff,
+    0xc0, 0x00, 0x0b, 0x08, 0x00, 0x10, 0x00, 0x10, 0x01, 0x01, 0x11, 0x00, 0xff, 0xc4, 0x00,
+    0x15, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x01, 0xff, 0xc4, 0x00, 0x14, 0x10, 0x01, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xda, 0x00,
+    0x08, 0x01, 0x01, 0x00, 0x00, 0x3f, 0x00, 0x80, 0x3f, 0xff, 0xd9};
+
+// True when the JPEG decoder's frames offer IWICBitmapSourceTransform. Where anything fails on
+// the way the answer is no: the budget is then reckoned for a decode at full size.
+bool JpegDecoderScales() {
+    // COM for the question, if the thread has none yet; a thread in either apartment serves.
+    const HRESULT init = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    bool scales = false;
+    {
+        ComPtr<IWICImagingFactory> factory;
+        ComPtr<IWICStream> stream;
+        ComPtr<IWICBitmapDecoder> decoder;
+        ComPtr<IWICBitmapFrameDecode> frame;
+        ComPtr<IWICBitmapSourceTransform> transform;
+        scales =
+            SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_PPV_ARGS(&factory))) &&
+            SUCCEEDED(factory->CreateStream(&stream)) &&
+            SUCCEEDED(stream->InitializeFromMemory(const_cast<BYTE*>(kTinyJpeg),
+                                                   static_cast<DWORD>(sizeof kTinyJpeg))) &&
+            SUCCEEDED(factory->CreateDecoderFromStream(stream.Get(), nullptr,
+                                                       WICDecodeMetadataCacheOnDemand, &decoder)) &&
+            SUCCEEDED(decoder->GetFrame(0, &frame)) &&
+            SUCCEEDED(frame->QueryInterface(kIidBitmapSourceTransform,
+                                            reinterpret_cast<void**>(transform.GetAddressOf())));
+    }
+    if (SUCCEEDED(init)) CoUninitialize();
+    return scales;
 }
 
 // The steps that turn a picture stored in `orientation` upright: a clockwise turn, then a
@@ -77,7 +139,6 @@ struct UprightSteps {
     WICBitmapTransformOptions turn = WICBitmapTransformRotate0;
     WICBitmapTransformOptions mirror = WICBitmapTransformRotate0;
 };
-// clang-format on
 
 UprightSteps StepsFor(int orientation) {
     switch (orientation) {
@@ -138,16 +199,27 @@ ComPtr<IWICBitmapSource> PreScaled(IWICImagingFactory& factory, IWICBitmapFrameD
     return bitmap;
 }
 
-// All of `source`, which must be picture.width x picture.height 32bppBGR, into picture.pixels.
-bool CopyAll(IWICBitmapSource& source, DecodedPicture& picture) {
+// All of `source`, which must be picture.width x picture.height 32bppBGR, into picture.pixels,
+// `band` rows at a time (0: all at once). A scaler asked for all its rows at once asks the
+// stages before it for the whole picture at once, and they each hold it at full size; asked for
+// a band, it asks them for the rows behind that band only.
+bool CopyAll(IWICBitmapSource& source, DecodedPicture& picture, UINT band = 0) {
     const auto w = static_cast<UINT>(picture.width);
     const auto h = static_cast<UINT>(picture.height);
     UINT got_width = 0, got_height = 0;
     if (FAILED(source.GetSize(&got_width, &got_height)) || got_width != w || got_height != h)
         return false;
     picture.pixels.resize(std::size_t{w} * h);
-    return SUCCEEDED(source.CopyPixels(nullptr, w * 4u, w * h * 4u,
-                                       reinterpret_cast<BYTE*>(picture.pixels.data())));
+    if (band == 0) band = h;
+    for (UINT top = 0; top < h; top += band) {
+        const UINT rows = std::min(band, h - top);
+        const WICRect rect{0, static_cast<INT>(top), static_cast<INT>(w), static_cast<INT>(rows)};
+        if (FAILED(source.CopyPixels(
+                &rect, w * 4u, w * rows * 4u,
+                reinterpret_cast<BYTE*>(picture.pixels.data() + std::size_t{top} * w))))
+            return false;
+    }
+    return true;
 }
 
 // `stored` turned upright by its orientation into `upright`, whose size is already set.
@@ -190,8 +262,41 @@ void TurnUpright(const DecodedPicture& stored, int orientation, DecodedPicture& 
 
 }  // namespace
 
+OwnedBitmap BitmapOf(const DecodedPicture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height)
+        return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    OwnedBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits) return {};
+    std::memcpy(bits, picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t));
+    return bitmap;
+}
+
+const picture::Decoder& WicDecoder() {
+    static const picture::Decoder decoder{.scales_jpeg = JpegDecoderScales(),
+                                          .frame_bytes_per_pixel = 4};
+    return decoder;
+}
+
+bool AdmitPicture(const std::wstring& path, int width, int height) {
+    const auto head = ReadHead(path);
+    return head && Admits(*head, width, height);
+}
+
 std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width, int height) {
     if (width <= 0 || height <= 0) return std::nullopt;
+    // Decided from the header before WIC sees the file: some JPEG decoders decode the whole
+    // picture as soon as it is opened, trusting the size its header claims.
+    const auto head = ReadHead(path);
+    if (!head || !Admits(*head, width, height)) return std::nullopt;
     const auto out_width = static_cast<UINT>(width);
     const auto out_height = static_cast<UINT>(height);
     if (std::size_t{out_width} * out_height * 4u > std::numeric_limits<UINT>::max())
@@ -208,7 +313,7 @@ std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width,
     ComPtr<IWICBitmapFrameDecode> frame;
     if (FAILED(decoder->GetFrame(0, &frame))) return std::nullopt;
 
-    const int orientation = ExifOrientation(path, *decoder.Get(), *frame.Get());
+    const int orientation = ExifOrientation(*head, *decoder.Get(), *frame.Get());
     // The size to scale to before the picture is turned upright.
     const UINT stored_width = SwapsAxes(orientation) ? out_height : out_width;
     const UINT stored_height = SwapsAxes(orientation) ? out_width : out_height;
@@ -234,7 +339,7 @@ std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width,
     DecodedPicture stored;
     stored.width = static_cast<int>(stored_width);
     stored.height = static_cast<int>(stored_height);
-    if (!CopyAll(*source.Get(), stored)) return std::nullopt;
+    if (!CopyAll(*source.Get(), stored, kBandRows)) return std::nullopt;
     if (orientation == 1) return stored;
 
     // Turned upright by WIC's flip-rotator where it can; by hand where it cannot (some

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture_header.h"
+#include "platform/win32/handles.h"
+
 namespace orvak::win32 {
 
 // 32-bit pixels, blue-green-red-unused, top row first, exactly width x height.
@@ -15,10 +18,26 @@ struct DecodedPicture {
     std::vector<std::uint32_t> pixels;
 };
 
+// A 32-bit DIB section holding the picture, for any thread to make and the window's to draw;
+// empty when the picture is empty or the system has no memory for it.
+OwnedBitmap BitmapOf(const DecodedPicture& picture);
+
+// How this system's WIC decoders spend memory (picture_header.h): scales_jpeg holds where the
+// JPEG decoder reads a picture straight at a reduced size (its frames offer
+// IWICBitmapSourceTransform, as on Windows; Wine's decode the whole picture when opened). Found
+// out once, from a tiny JPEG in memory, and kept for the life of the process.
+const picture::Decoder& WicDecoder();
+
+// Whether the file may go to WIC for a box of width x height: it can be opened, it begins as a
+// JPEG, GIF or BMP does, and its header's size keeps the decode within picture::kDecodeBudget.
+// Reads the file's first bytes only; decodes nothing.
+bool AdmitPicture(const std::wstring& path, int width, int height);
+
 // Decodes a JPEG, GIF (its first frame) or BMP file at width x height (through
 // IWICBitmapSourceTransform where the decoder offers it, else its scaler), upright by its EXIF
 // orientation and stretched to exactly that size, proportions not kept. nullopt when the file
-// cannot be read or decoded, or the size is empty. COM must be initialised on the thread.
+// cannot be read or decoded, AdmitPicture refuses it, or the size is empty. COM must be
+// initialised on the thread.
 std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width, int height);
 
 }  // namespace orvak::win32
