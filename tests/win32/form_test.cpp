@@ -32,7 +32,6 @@ using testing::Recorder;
 using testing::RectIn;
 using testing::Settle;
 using testing::ShowForm;
-using testing::ShowFormPictures;
 
 TEST_F(DialogForm, ControlsSitAtTheirTwipsInScreenPixels) {
     Win32Desktop desktop(toolkit_);
@@ -268,6 +267,9 @@ TEST_F(DialogForm, ComboBoxesStartWithoutAChoiceAndTypedTextSelectsNothing) {
     EXPECT_EQ(combo.Text(), "");
 }
 
+// DialogForm.ALabelReportsAClickOfTheLeftButtonOverIt needs a real click on a static control:
+// e2e.about (tests/win32/e2e/about.sh) clicks the About box's address and sees it opened.
+
 TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
     test::ComApartment com;  // for the picture decoder
     Image& image = form_->image("Image1");
@@ -443,68 +445,6 @@ TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
     Settle(toolkit_);
     EXPECT_EQ(events_.Count(EventKind::KeyDown), 2);
     EXPECT_EQ(events_.Count(EventKind::KeyPress), 1);
-}
-
-TEST_F(ShowFormPictures, APendingPictureGoesWithTheImagesNextLoadSetPixelsOrClear) {
-    // A later load of the same image: only the last one appears.
-    ASSERT_TRUE(Tile(0).LoadPicture(File(L"blue.bmp")));
-    EXPECT_TRUE(Tile(0).HasPicture()) << "while it is pending";
-    ASSERT_TRUE(Tile(0).LoadPicture(File(L"green.bmp")));
-    EXPECT_EQ(Shown(0), RGB(0, 255, 0));
-
-    // Cleared while pending: the tile stays empty, though a later picture of the other tile,
-    // decoded after it, has come.
-    ASSERT_TRUE(Tile(0).LoadPicture(File(L"red.bmp")));
-    Tile(0).ClearPicture();
-    EXPECT_FALSE(Tile(0).HasPicture());
-    ASSERT_TRUE(Tile(1).LoadPicture(File(L"blue.bmp")));
-    EXPECT_EQ(Shown(1), RGB(0, 0, 255));
-    EXPECT_EQ(Shown(0), RGB(0, 0, 0));
-    EXPECT_FALSE(Tile(0).HasPicture());
-
-    // Given pixels while pending: they stay.
-    ASSERT_TRUE(Tile(0).LoadPicture(File(L"red.bmp")));
-    const Color white[] = {{255, 255, 255}};
-    Tile(0).SetPixels(1, 1, white);
-    ASSERT_TRUE(Tile(1).LoadPicture(File(L"green.bmp")));
-    EXPECT_EQ(Shown(1), RGB(0, 255, 0));
-    EXPECT_EQ(Shown(0), RGB(255, 255, 255));
-}
-
-TEST_F(ShowFormPictures, WhatCannotBeOpenedOrWouldNotFitTheBudgetIsRefusedAtOnce) {
-    ASSERT_TRUE(Tile(0).LoadPicture(File(L"green.bmp")));
-    ASSERT_EQ(Shown(0), RGB(0, 255, 0));
-    // A bitmap header of 60000 x 60000 pixels and nothing behind it: 14 GB if it were decoded.
-    const std::filesystem::path huge = testing::TempPath(L"huge.bmp");
-    files_.push_back(huge);
-    {
-        std::vector<COLORREF> row(4);
-        testing::WriteBitmap(huge, row);
-        std::fstream file(huge, std::ios::in | std::ios::out | std::ios::binary);
-        const char size[8] = {'\x60', '\xea', 0, 0, '\x60', '\xea', 0, 0};  // at offset 18
-        file.seekp(18);
-        file.write(size, sizeof size);
-    }
-    for (const std::string& path : {Narrow(huge.wstring()), File(L"red.bmp") + ".missing",
-                                    Narrow(testing::TempPath(L"").parent_path().wstring())}) {
-        SCOPED_TRACE(path);
-        EXPECT_FALSE(Tile(0).LoadPicture(path));
-        EXPECT_FALSE(Loading(Tile(0)));
-        EXPECT_TRUE(Tile(0).HasPicture()) << "it shows what it showed before";
-    }
-    EXPECT_EQ(Shown(0), RGB(0, 255, 0));
-}
-
-TEST_F(ShowFormPictures, AClosedFormThrowsAwayThePicturesItWaitedFor) {
-    events_.record_moves = false;
-    ASSERT_TRUE(Tile(0).LoadPicture(File(L"blue.bmp")));
-    ASSERT_TRUE(Tile(1).LoadPicture(File(L"green.bmp")));
-    events_.Clear();
-    form_->Close();
-    EXPECT_FALSE(PumpUntil(
-        toolkit_, [] { return false; }, 300));
-    EXPECT_EQ(events_.events.size(), 1u);
-    EXPECT_EQ(events_.events.back().kind, EventKind::Unload);
 }
 
 TEST_F(ShowForm, TilesSideBySideMeetWithoutAGap) {

@@ -89,7 +89,8 @@ MediaFolders Win32ProgramFacts::Media() {
 }
 
 std::string Win32ProgramFacts::ProgramFileStem() {
-    std::wstring_view name = FileNameOf(ModulePath());
+    const std::wstring path = ModulePath();  // the name below is a view into it
+    std::wstring_view name = FileNameOf(path);
     if (const auto dot = name.find_last_of(L'.'); dot != std::wstring_view::npos)
         name = name.substr(0, dot);
     return Narrow(name);
