@@ -18,9 +18,11 @@ inline constexpr int kClosed = 6;   // the file was closed (another player took 
 class AudioPlayer {
 public:
     virtual ~AudioPlayer() = default;
-    // Opens the file and starts playing it, in place of whatever played. Returns at once,
-    // without waiting for the file to be read. false when the file cannot be opened (no sound
-    // device, not a playable file); the state is then kStopped.
+    // Opens the file and starts playing it, in place of whatever played, off the event loop:
+    // returns at once. false when the file is known at once not to play (missing, a folder, not
+    // a music file by its first bytes); the state is then kStopped. Otherwise true: the state
+    // reads kWaiting until the file plays, then kPlaying, and kStopped when it turned out not
+    // to play (no sound device, a damaged file). Stop and a newer Open drop an open on its way.
     virtual bool Open(std::string_view path) = 0;
     virtual void Stop() = 0;
     // One of the play states above; nullopt when the state cannot be read.

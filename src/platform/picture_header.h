@@ -99,12 +99,31 @@ inline std::optional<Header> ReadJpeg(std::span<const std::uint8_t> b) {
     }
 }
 
+// A GIF's logical screen, grown to hold its first frame where that frame reaches beyond it (a
+// decoder may make its frame as large as either). The first frame is looked for behind the
+// colour table and the extension blocks within the bytes given.
 inline std::optional<Header> ReadGif(std::span<const std::uint8_t> b) {
-    if (b.size() < 10) return std::nullopt;
+    if (b.size() < 13) return std::nullopt;
     Header h;
     h.format = Format::Gif;
     h.width = Little16(b, 6);
     h.height = Little16(b, 8);
+    std::size_t at = 13;
+    if (b[10] & 0x80) at += 3 * (std::size_t{2} << (b[10] & 0x07));  // the global colour table
+    while (at < b.size()) {
+        const std::uint8_t block = b[at];
+        if (block == 0x21) {  // an extension: its label, then sub-blocks up to an empty one
+            at += 2;
+            while (at < b.size() && b[at] != 0) at += std::size_t{b[at]} + 1;
+            ++at;
+            continue;
+        }
+        if (block == 0x2C && at + 9 <= b.size()) {  // the first image descriptor
+            h.width = std::max(h.width, Little16(b, at + 1) + Little16(b, at + 5));
+            h.height = std::max(h.height, Little16(b, at + 3) + Little16(b, at + 7));
+        }
+        break;
+    }
     if (h.width == 0 || h.height == 0) return std::nullopt;
     return h;
 }

@@ -44,11 +44,22 @@ Bytes Jpeg(std::uint32_t width, std::uint32_t height, std::uint8_t sof = 0xC0,
     return b;
 }
 
-Bytes Gif(std::uint32_t width, std::uint32_t height) {
+// A GIF of a logical screen of width x height with a global colour table, a graphic control
+// extension, and a first frame of frame_width x frame_height at (left, top).
+Bytes Gif(std::uint32_t width, std::uint32_t height, std::uint32_t frame_width = 1,
+          std::uint32_t frame_height = 1, std::uint32_t left = 0, std::uint32_t top = 0) {
     Bytes b{'G', 'I', 'F', '8', '9', 'a'};
     Put16(b, width);
     Put16(b, height);
-    b.insert(b.end(), {0xF7, 0, 0});
+    b.insert(b.end(), {0xF0, 0, 0});  // a colour table of 2 entries
+    b.insert(b.end(), 6, 0x80);
+    b.insert(b.end(), {0x21, 0xF9, 4, 0, 0, 0, 0, 0});
+    b.push_back(0x2C);
+    Put16(b, left);
+    Put16(b, top);
+    Put16(b, frame_width);
+    Put16(b, frame_height);
+    b.push_back(0);
     return b;
 }
 
@@ -87,6 +98,8 @@ TEST(PictureHeader, TheSizeComesFromEachFormatsHeader) {
         {"a progressive JPEG", Jpeg(30000, 30000, 0xC2), Format::Jpeg, 30000, 30000, true},
         {"a JPEG with 60 KB of metadata first", Jpeg(640, 480, 0xC0, 60000), Format::Jpeg, 640, 480, false},
         {"a GIF's logical screen", Gif(320, 200), Format::Gif, 320, 200, false},
+        {"a GIF whose first frame reaches past its screen", Gif(320, 200, 60000, 100, 10, 150), Format::Gif, 60010, 250, false},
+        {"a GIF of no screen size but a frame", Gif(0, 0, 64, 48), Format::Gif, 64, 48, false},
         {"a BMP", Bmp(800, 600, 24, 0), Format::Bmp, 800, 600, false},
         {"a BMP stored top row first", Bmp(800, -600, 8, 1), Format::Bmp, 800, 600, false},
         {"a JPEG cut before its frame header", Cut(jpeg, 110), std::nullopt, 0, 0, false},
@@ -94,7 +107,7 @@ TEST(PictureHeader, TheSizeComesFromEachFormatsHeader) {
         {"a JPEG of no width", Jpeg(0, 480), std::nullopt, 0, 0, false},
         {"a scan before any frame", Bytes{0xFF, 0xD8, 0xFF, 0xDA, 0, 2}, std::nullopt, 0, 0, false},
         {"a segment length of 1", Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 1, 0, 0}, std::nullopt, 0, 0, false},
-        {"a GIF of no size", Gif(0, 200), std::nullopt, 0, 0, false},
+        {"a GIF of no size", Gif(0, 200, 0, 0), std::nullopt, 0, 0, false},
         {"a BMP of no width", Bmp(0, 600, 24, 0), std::nullopt, 0, 0, false},
         {"a BMP cut in its header", Cut(Bmp(800, 600, 24, 0), 20), std::nullopt, 0, 0, false},
         {"a PNG", Bytes{0x89, 'P', 'N', 'G', 13, 10, 26, 10}, std::nullopt, 0, 0, false},
@@ -138,6 +151,7 @@ TEST(PictureHeader, ADecodeOverTheBudgetIsRefusedFromTheHeaderAlone) {
         {"a 48-megapixel photo read whole", Jpeg(8000, 6000), 1920, 1080, full_frames, true},
         {"a GIF of 10000 x 10000", Gif(10000, 10000), 640, 480, scaling, false},
         {"a GIF of 4000 x 3000", Gif(4000, 3000), 640, 480, scaling, true},
+        {"a small GIF screen with a huge first frame", Gif(100, 100, 60000, 60000), 640, 480, scaling, false},
         {"a BMP of 8000 x 8000", Bmp(8000, 8000, 24, 0), 640, 480, scaling, true},
         {"a BMP of 9000 x 9000", Bmp(9000, 9000, 24, 0), 640, 480, scaling, false},
     };
