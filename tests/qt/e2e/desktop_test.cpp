@@ -9,6 +9,7 @@
 
 #include "desktop.h"
 #include "harness.h"
+#include "keep_failure.h"
 
 namespace orvak::e2e {
 namespace {
@@ -22,17 +23,7 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
 class DesktopTest : public testing::Test {
 protected:
     void TearDown() override {
-        if (!HasFailure()) return;
-        const fs::path keep = fs::temp_directory_path() / "orvak-e2e-failures";
-        fs::create_directories(keep);
-        std::string name =
-            testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png");
-        for (char& c : name)
-            if (c == '/') c = '_';
-        if (x_) x_->Grab().Save(keep / name);
-        std::ifstream log(sandbox_.log());
-        std::cerr << "screen: " << (keep / name).string() << "\nprogram output:\n"
-                  << log.rdbuf() << "\n";
+        if (HasFailure()) KeepWhatFailed(x_.get(), sandbox_);
     }
 
     Sandbox sandbox_;

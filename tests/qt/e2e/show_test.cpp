@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "keep_failure.h"
 
 namespace orvak::e2e {
 namespace {
@@ -39,20 +40,7 @@ protected:
     }
 
     void TearDown() override {
-        if (!HasFailure()) return;
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        const fs::path keep = fs::temp_directory_path() / "orvak-e2e-failures";
-        fs::create_directories(keep);
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name) {
-            if (c == '/') c = '_';
-        }
-        if (x_) {
-            x_->Grab().Save(keep / (name + ".png"));
-            std::cerr << "screen at the end: " << (keep / (name + ".png")).string() << "\n";
-        }
-        std::ifstream log(sandbox_.log());
-        std::cerr << "program output:\n" << log.rdbuf() << "\n";
+        if (HasFailure()) KeepWhatFailed(x_.get(), sandbox_);
     }
 
     Xvfb& StartX(int width = 640, int height = 480) {
