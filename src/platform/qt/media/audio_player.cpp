@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/qt/media/music_sniff.h"
+#include "media/music_sniff.h"
 #include "platform/qt/media/unique_fd.h"
 
 namespace orvak::qt {
@@ -187,7 +187,8 @@ public:
         if (!audio_.device.open) return false;
         // Whether the file can be played at all is known from its first bytes.
         const UniqueFd file = OpenRegularFile(path);
-        if (!file || !LooksPlayable(ReadFileHead(file, kMusicHeadBytes))) return false;
+        if (!file || !media::LooksPlayable(ReadFileHead(file, media::kMusicHeadBytes)))
+            return false;
         {
             const std::lock_guard lock(audio_.mutex);
             Mixer::PlayerState& p = audio_.players[number_];

@@ -10,8 +10,8 @@
 #include <climits>
 #include <optional>
 
-#include "platform/bmp_rle.h"
-#include "platform/picture_header.h"
+#include "media/bmp_rle.h"
+#include "media/picture_header.h"
 #include "platform/qt/media/unique_fd.h"
 
 namespace orvak::qt {

@@ -19,7 +19,7 @@
 #include <limits>
 #include <span>
 
-#include "platform/win32/media/exif_orientation.h"
+#include "media/exif_orientation.h"
 
 namespace orvak::win32 {
 namespace {
@@ -87,7 +87,7 @@ int ExifOrientation(std::span<const std::uint8_t> head, IWICBitmapDecoder& decod
         }
         PropVariantClear(&value);
     }
-    if (orientation < 1 || orientation > 8) orientation = ExifOrientationOfJpeg(head);
+    if (orientation < 1 || orientation > 8) orientation = media::ExifOrientationOfJpeg(head);
     return orientation >= 1 && orientation <= 8 ? orientation : 1;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture_header.h"
+#include "media/picture_header.h"
 #include "platform/win32/handles.h"
 
 namespace orvak::win32 {

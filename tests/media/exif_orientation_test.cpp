@@ -1,12 +1,12 @@
 // The orientation read from a JPEG's own header segments, for decoders that expose no metadata.
-#include "platform/win32/media/exif_orientation.h"
+#include "media/exif_orientation.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace orvak::win32 {
+namespace orvak::media {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -103,4 +103,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
-}  // namespace orvak::win32
+}  // namespace orvak::media

@@ -1,6 +1,6 @@
 // Run-length coded bitmaps drawn without trusting their streams: what a sound stream draws, and
 // black wherever a damaged one draws nothing.
-#include "platform/bmp_rle.h"
+#include "media/bmp_rle.h"
 
 #include <gtest/gtest.h>
 

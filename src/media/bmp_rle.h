@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/picture_header.h"
+#include "media/picture_header.h"
 
 namespace orvak::picture {
 

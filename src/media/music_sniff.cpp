@@ -1,8 +1,8 @@
-#include "platform/qt/media/music_sniff.h"
+#include "media/music_sniff.h"
 
 #include <cstring>
 
-namespace orvak::qt {
+namespace orvak::media {
 
 namespace {
 
@@ -50,4 +50,4 @@ bool LooksPlayable(std::span<const std::uint8_t> head) {
     return false;
 }
 
-}  // namespace orvak::qt
+}  // namespace orvak::media

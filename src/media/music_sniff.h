@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace orvak::qt {
+namespace orvak::media {
 
 // How many of a file's first bytes LooksPlayable looks at.
 inline constexpr std::size_t kMusicHeadBytes = 4096;
@@ -15,4 +15,4 @@ inline constexpr std::size_t kMusicHeadBytes = 4096;
 // file's first kMusicHeadBytes bytes, or the whole file when it is shorter.
 bool LooksPlayable(std::span<const std::uint8_t> head);
 
-}  // namespace orvak::qt
+}  // namespace orvak::media

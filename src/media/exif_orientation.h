@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <span>
 
-namespace orvak::win32 {
+namespace orvak::media {
 
 // The orientation tag (274) of the first EXIF block among the JPEG's header segments, given
 // the file's first bytes (the EXIF block lies within its first 64 KiB or so): 1 to 8, or 0 when
 // the bytes hold no JPEG, no EXIF block, no such tag or no valid value.
 int ExifOrientationOfJpeg(std::span<const std::uint8_t> head);
 
-}  // namespace orvak::win32
+}  // namespace orvak::media

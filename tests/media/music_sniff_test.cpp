@@ -1,5 +1,5 @@
 // What the player takes for music from a file's first bytes, before anything is loaded.
-#include "platform/qt/media/music_sniff.h"
+#include "media/music_sniff.h"
 
 #include <cstdint>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvak::qt {
+namespace orvak::media {
 namespace {
 
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
@@ -43,4 +43,4 @@ TEST(MusicSniff, KnowsWavMidiAndMp3ByTheirFirstBytes) {
 }
 
 }  // namespace
-}  // namespace orvak::qt
+}  // namespace orvak::media

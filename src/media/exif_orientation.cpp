@@ -1,10 +1,10 @@
-#include "platform/win32/media/exif_orientation.h"
+#include "media/exif_orientation.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 
-namespace orvak::win32 {
+namespace orvak::media {
 namespace {
 
 constexpr std::uint16_t kOrientationTag = 274;
@@ -78,4 +78,4 @@ int ExifOrientationOfJpeg(std::span<const std::uint8_t> head) {
     return 0;
 }
 
-}  // namespace orvak::win32
+}  // namespace orvak::media

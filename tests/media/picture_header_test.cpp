@@ -1,5 +1,5 @@
 // A picture's header, read before anything is decoded, and the memory budget it is held to.
-#include "platform/picture_header.h"
+#include "media/picture_header.h"
 
 #include <gtest/gtest.h>
 
