@@ -108,44 +108,15 @@ TEST(MusicLockPath, PerUserAndDisplayInTheRuntimeFolderElseInTheUsersCacheFolder
     EXPECT_EQ(MusicLockPath(TableEnvironment({{"HOME", "relative"}})), "");
 }
 
-// A process of the user "nobody" that makes and holds the lock file `path` (its folders too,
-// of mode 0777, where it can make them) until it goes.
-class LockOfNobody {
-public:
-    explicit LockOfNobody(const std::string& path) {
-        int ready[2];
-        if (::pipe(ready) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
-            ::umask(0);
-            std::error_code ignored;
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0666);
-            const char held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-            if (::write(ready[1], &held, 1) != 1) ::_exit(98);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char held = 0;
-        held_ = ::read(ready[0], &held, 1) == 1 && held == 'y';
-        ::close(ready[0]);
-    }
-    ~LockOfNobody() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    LockOfNobody(const LockOfNobody&) = delete;
-    LockOfNobody& operator=(const LockOfNobody&) = delete;
-    bool held() const { return held_; }
-
-private:
-    pid_t pid_ = -1;
-    bool held_ = false;
-};
+// The other user makes and holds the lock file `path` (its folders too, of mode 0777, where it
+// can make them).
+bool MakeAndHold(const std::string& path) {
+    ::umask(0);
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0666);
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
 
 // Another user, who holds a lock where the player might look for one: the player still plays,
 // in a lock of its own where one can be had.
@@ -178,7 +149,7 @@ TEST(MusicLockOfAnotherUser, NeitherALockInASharedFolderNorOneOfTheirsSilencesTh
             ASSERT_EQ(::chmod((root + shared).c_str(), 0777), 0);
         }
         const std::string held = c.held.front() == '/' ? c.held : root + "/" + c.held;
-        const LockOfNobody other(held);
+        const HeldByNobody other([&] { return MakeAndHold(held); });
         ASSERT_TRUE(other.held()) << "the other user could not take " << held;
 
         const std::string folder = root + (std::string(c.variable) == "HOME" ? "/home" : "/shared");
