@@ -160,7 +160,8 @@ bool MakeFolders(const std::string& path, mode_t mode) {
 OwnFd OpenPrivateFolder(int dir_fd, const std::string& name) {
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
     OwnFd fd(::openat(dir_fd, name.c_str(), kFlags));
-    if (!fd && errno == ENOENT && ::mkdirat(dir_fd, name.c_str(), 0700) == 0)
+    // Another process may make it at the same moment.
+    if (!fd && errno == ENOENT && (::mkdirat(dir_fd, name.c_str(), 0700) == 0 || errno == EEXIST))
         fd.Reset(::openat(dir_fd, name.c_str(), kFlags));
     if (!fd) return fd;
     struct stat st {};
@@ -175,18 +176,24 @@ OwnFd OpenPrivateFolder(int dir_fd, const std::string& name) {
 
 OwnFd OpenLockFile(int dir_fd, const std::string& name) {
     constexpr int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
-    OwnFd fd(::openat(dir_fd, name.c_str(), kFlags, 0600));
-    if (fd) {
+    const auto is_lock = [](int fd) {
         struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) return OwnFd();
-        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) return fd;
-        fd.Reset();
-    } else if (errno != ELOOP && errno != EACCES && errno != ENXIO) {
-        return fd;
-    }
-    // Not a lock file of this user's alone: made again, for this user alone.
-    if (::unlinkat(dir_fd, name.c_str(), 0) != 0) return fd;
+        return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+               (st.st_mode & 077) == 0;
+    };
+    OwnFd fd(::openat(dir_fd, name.c_str(), kFlags, 0600));
+    if (fd && is_lock(fd.get())) return fd;
+    if (!fd && errno != ELOOP && errno != EACCES && errno != ENXIO) return fd;
+    // Not a lock file of this user's alone: made again, for this user alone (or by another
+    // process of the user at the same moment).
+    fd.Reset();
+    if (::unlinkat(dir_fd, name.c_str(), 0) != 0 && errno != ENOENT) return fd;
     fd.Reset(::openat(dir_fd, name.c_str(), kFlags | O_EXCL, 0600));
+    if (!fd && errno == EEXIST) fd.Reset(::openat(dir_fd, name.c_str(), kFlags, 0600));
+    if (fd && !is_lock(fd.get())) {
+        fd.Reset();
+        errno = EPERM;
+    }
     return fd;
 }
 

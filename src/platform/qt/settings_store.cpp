@@ -121,15 +121,6 @@ std::string Folder(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-IniLine EntryLine(std::string_view key, std::string_view value) {
-    IniLine line;
-    line.kind = IniLine::Kind::Entry;
-    line.name = std::string(key);
-    line.value = std::string(value);
-    line.raw = line.name + "=" + line.value;
-    return line;
-}
-
 }  // namespace
 
 std::vector<IniLine> ParseIni(std::string_view text) {
@@ -167,51 +158,39 @@ std::vector<std::optional<std::string>> FindIniValues(std::string_view text,
     return values;
 }
 
-void SetIniValue(std::vector<IniLine>& lines, std::string_view section, std::string_view key,
+void SetIniValue(std::string& text, std::string_view section, std::string_view key,
                  std::string_view value) {
-    std::size_t section_at = lines.size();
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].kind == IniLine::Kind::Section && SameIgnoringCase(lines[i].name, section)) {
-            section_at = i;
-            break;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    bool first = true, in_section = false, last_blank = true;
+    std::size_t insert_at = 0;  // Where a new key goes: after the section's last filled line.
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        const LineView line =
+            ReadLine(std::string_view(text).substr(at, end - at), std::exchange(first, false));
+        const std::size_t next = end + 1;
+        if (in_section) {
+            if (line.kind == IniLine::Kind::Section) break;
+            if (line.kind == IniLine::Kind::Entry && SameIgnoringCase(line.name, key)) {
+                // The key keeps the spelling it has in the file.
+                std::string entry = std::string(line.name) + "=" + std::string(value);
+                text.replace(at, end - at, entry);
+                return;
+            }
+            if (line.kind != IniLine::Kind::Blank) insert_at = next;
+        } else if (line.kind == IniLine::Kind::Section && SameIgnoringCase(line.name, section)) {
+            in_section = true;
+            insert_at = next;
         }
-
-    if (section_at == lines.size()) {
-        if (!lines.empty() && lines.back().kind != IniLine::Kind::Blank) lines.push_back(IniLine{});
-        IniLine header;
-        header.kind = IniLine::Kind::Section;
-        header.name = std::string(section);
-        header.raw = "[" + header.name + "]";
-        lines.push_back(std::move(header));
-        lines.push_back(EntryLine(key, value));
+        last_blank = line.kind == IniLine::Kind::Blank;
+        at = next;
+    }
+    std::string entry = std::string(key) + "=" + std::string(value) + "\n";
+    if (in_section) {
+        text.insert(insert_at, entry);
         return;
     }
-    std::size_t end = section_at + 1;
-    while (end < lines.size() && lines[end].kind != IniLine::Kind::Section) ++end;
-    std::size_t found = end;
-    std::size_t last_filled = section_at;
-    for (std::size_t i = section_at + 1; i < end; ++i) {
-        if (lines[i].kind == IniLine::Kind::Entry && found == end &&
-            SameIgnoringCase(lines[i].name, key))
-            found = i;
-        if (lines[i].kind != IniLine::Kind::Blank) last_filled = i;
-    }
-    if (found != end) {
-        // The key keeps the spelling it has in the file.
-        lines[found] = EntryLine(lines[found].name, value);
-    } else {
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last_filled + 1),
-                     EntryLine(key, value));
-    }
-}
-
-std::string RenderIni(const std::vector<IniLine>& lines) {
-    std::string text;
-    for (const IniLine& line : lines) {
-        text += line.raw;
-        text += '\n';
-    }
-    return text;
+    if (!text.empty() && !last_blank) text += '\n';
+    text += "[" + std::string(section) + "]\n" + entry;
 }
 
 IniSettingsStore::IniSettingsStore(std::string config_home, Complaint complain)
@@ -278,7 +257,7 @@ bool IniSettingsStore::WriteAll(std::string_view app, std::string_view section,
     RemoveLeftovers(dir.get(), name);
 
     // Read under the lock, so that what another process saved meanwhile is kept.
-    const OwnFileRead file = ReadOwnFile(dir.get(), name, kLargestFile, false);
+    OwnFileRead file = ReadOwnFile(dir.get(), name, kLargestFile, false);
     std::optional<mode_t> mode;
     switch (file.state) {
         case OwnFileRead::State::Absent: break;
@@ -293,10 +272,8 @@ bool IniSettingsStore::WriteAll(std::string_view app, std::string_view section,
         case OwnFileRead::State::Unreadable:
             return Refuse(*target + " cannot be read: " + std::strerror(file.error));
     }
-    std::vector<IniLine> lines = ParseIni(file.text);
-    for (const SettingsValue& v : values) SetIniValue(lines, section, v.key, v.value);
-    const std::string text = RenderIni(lines);
-    lines.clear();
+    std::string text = std::move(file.text);
+    for (const SettingsValue& v : values) SetIniValue(text, section, v.key, v.value);
     if (text.size() > kLargestFile) return Refuse("they would make " + *target + " too large");
     if (!ReplaceFileAt(dir.get(), name, text, mode)) {
         if (errno == EACCES || errno == EROFS || errno == EPERM)

@@ -35,15 +35,13 @@ std::vector<std::optional<std::string>> FindIniValues(std::string_view text,
                                                       std::string_view section,
                                                       std::span<const std::string_view> keys);
 
-// Sets or replaces `key` in the first section named `section` (names without regard to case),
-// as a rewrite of the file should: a key already there keeps its place and its spelling, a new
-// one goes after the section's last line that is not blank, and a missing section is added
-// after the others. Every other line stays as it was.
-void SetIniValue(std::vector<IniLine>& lines, std::string_view section, std::string_view key,
+// Sets or replaces `key` in the first section named `section` of the INI text (names without
+// regard to case), as a rewrite of the file should: a key already there keeps its place and its
+// spelling (its line is written afresh), a new one goes after the section's last line that is
+// not blank, and a missing section is added after the others, a blank line before it. Every
+// other line stays as it was, and the text ends with a line feed.
+void SetIniValue(std::string& text, std::string_view section, std::string_view key,
                  std::string_view value);
-
-// The lines as a file's text, each ended by a line feed.
-std::string RenderIni(const std::vector<IniLine>& lines);
 
 // The file is read whole, once for every Read or ReadAll, and rewritten whole, in one step, for
 // every WriteAll: the new text goes to a temporary file beside it, which is flushed to the disk
