@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the two release files in a folder (dist/ by default) as a user's tools will see them:
 #   the Debian package: lintian reports no error; its menu entry passes desktop-file-validate;
+#     so does the MATE and Xfce savers' theme entry; appstreamcli accepts its AppStream file;
 #     the daemon's XML is well-formed and reads like the daemon's own files; the files and the
 #     link are where the daemon, the menu and the program look for them;
 #   Orvak-ss.zip: unzipped it makes "Orvak Screen Saver.scr" (without debug information),
@@ -52,6 +53,37 @@ if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then
 else
   fail "desktop-file-validate: $out"
 fi
+
+# The entries the desktops' own tools read: the MATE and Xfce savers' theme entry (a hint of
+# desktop-file-validate is no finding: the savers' category is no main one of the menus), the
+# AppStream metadata of software centres and the machine-readable copyright.
+check_desktop_listings() {
+  local theme="$work/deb/usr/share/applications/screensavers/orvak-screensaver.desktop"
+  local metainfo="$work/deb/usr/share/metainfo/org.example.orvak.screensaver.metainfo.xml"
+  local out
+  if [ ! -f "$theme" ]; then
+    fail "/usr/share/applications/screensavers/orvak-screensaver.desktop is missing"
+  elif out=$(desktop-file-validate "$theme" 2>&1) && ! grep -qv ': hint: ' <<<"$out"; then
+    pass "the savers' theme entry passes desktop-file-validate"
+  else
+    fail "the savers' theme entry: $out"
+  fi
+  if [ ! -f "$metainfo" ]; then
+    fail "/usr/share/metainfo/org.example.orvak.screensaver.metainfo.xml is missing"
+  elif out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1); then
+    pass "appstreamcli validate --pedantic"
+  else
+    fail "appstreamcli validate --pedantic: $out"
+  fi
+  local copyright="$work/deb/usr/share/doc/orvak-screensaver/copyright"
+  if head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+    grep -qx 'License: Expat' "$copyright" && grep -q 'timgm6mb-soundfont' "$copyright"; then
+    pass "copyright: machine-readable, Expat (MIT), names the soundfont's package"
+  else
+    fail "copyright is not the machine-readable Expat one naming the soundfont"
+  fi
+}
+check_desktop_listings
 
 xml="$work/deb/usr/share/xscreensaver/config/orvak-screensaver.xml"
 if xmllint --noout "$xml" 2>"$work/xmllint"; then pass "xmllint: well-formed"; else fail "xmllint: $(cat "$work/xmllint")"; fi

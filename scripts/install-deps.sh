@@ -42,8 +42,13 @@ tests=(
   # other desktops for end-to-end tests: a window manager, a Wayland compositor and Qt's Wayland
   # platform; OCR to read the buttons' captions on screen
   openbox weston qt6-wayland tesseract-ocr
+  # the show on two outputs of a headless Wayland compositor: the compositor, its screenshots,
+  # its keys and the reading of its window tree
+  sway grim wtype jq
+  # the MATE screen saver, which lists the package's theme entry and runs it
+  mate-screensaver
   # the packaging checks
-  lintian desktop-file-utils libxml2-utils unzip
+  lintian desktop-file-utils libxml2-utils unzip appstream
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
