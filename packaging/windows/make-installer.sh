@@ -54,9 +54,13 @@ defines=(
   "-DPROGRAM=$program" "-DLICENSE_TEXT=$work/LICENSE.txt" "-DSAMPLES_NSH=$work/samples.nsh"
   "-DVERSION_NSH=$version_nsh" "-DICON=$root/resources/orvak.ico" "-DOUTFILE=$out"
 )
-if bash "$root/scripts/sign.sh" --configured; then
-  defines+=("-DSIGN_UNINSTALLER=bash \"$root/scripts/sign.sh\"")
-fi
+sign_rc=0
+bash "$root/scripts/sign.sh" --configured || sign_rc=$?
+case "$sign_rc" in
+  0) defines+=("-DSIGN_UNINSTALLER=bash \"$root/scripts/sign.sh\"") ;;
+  1) ;;
+  *) exit 1 ;;
+esac
 rm -f "$out"
 if ! makensis -V2 -NOCD "${defines[@]}" "$here/orvak-setup.nsi" >"$work/makensis.log" 2>&1; then
   cat "$work/makensis.log" >&2

@@ -10,6 +10,16 @@ other_saver='C:\windows\system32\other.scr'
 wine_quiet reg add "$DESKTOP_KEY" /v SCRNSAVE.EXE /t REG_SZ /d "$other_saver" /f
 registry_touched+=("'$DESKTOP_KEY' /v SCRNSAVE.EXE")
 
+# What the installer's file properties say.
+expect "the installer's version strings" "$("$WINE" "$(winpath "$ORVAK_HELPERS/version_strings.exe")" \
+    "$(winpath "$ORVAK_INSTALLER")" CompanyName LegalCopyright ProductName FileDescription \
+    ProductVersion </dev/null 2>/dev/null | tr -d '\r')" \
+"CompanyName=The Orvak Screen Saver authors
+LegalCopyright=Copyright (c) 2026 The Orvak Screen Saver authors
+ProductName=Orvak Screen Saver
+FileDescription=Orvak Screen Saver Setup
+ProductVersion=1.0.0.3"
+
 run_installer /S
 expect "the installer's exit code" "$install_code" 0
 
