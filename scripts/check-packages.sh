@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the two release files in a folder (dist/ by default) as a user's tools will see them:
+# Checks the release files in a folder (dist/ by default) as a user's tools will see them:
 #   the Debian package: lintian reports no error; its menu entry passes desktop-file-validate;
 #     the daemon's XML is well-formed and reads like the daemon's own files; the files and the
 #     link are where the daemon, the menu and the program look for them;
