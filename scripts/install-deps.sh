@@ -44,8 +44,9 @@ tests=(
   # other desktops for end-to-end tests: a window manager, a Wayland compositor and Qt's Wayland
   # platform; OCR to read the buttons' captions on screen
   openbox weston qt6-wayland tesseract-ocr
-  # the packaging checks; the throwaway certificate of the signing test
-  lintian desktop-file-utils libxml2-utils unzip openssl
+  # the packaging checks; the throwaway certificates and the timestamp server of the signing
+  # test
+  lintian desktop-file-utils libxml2-utils unzip openssl python3
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
