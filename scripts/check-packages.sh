@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Checks the two release files in a folder (dist/ by default) as a user's tools will see them:
+# Checks the release files in a folder (dist/ by default) as a user's tools will see them:
 #   the Debian package: lintian reports no error; its menu entry passes desktop-file-validate;
 #     so does the MATE and Xfce savers' theme entry; appstreamcli accepts its AppStream file;
 #     the daemon's XML is well-formed and reads like the daemon's own files; the files and the
 #     link are where the daemon, the menu and the program look for them;
 #   Orvak-ss.zip: unzipped it makes "Orvak Screen Saver.scr" (without debug information),
 #     ReadMe.doc (a Rich Text document) and the folder orvak with Pictures and Music holding
-#     the samples, and nothing else.
+#     the samples and LICENSE.txt (the licence), and nothing else;
+#   Orvak-ss-setup.exe: a 64-bit Windows program (what it does is tested under Wine by the
+#     Windows build's installer tests).
 # Prints one line per check and exits 1 when one fails.
 # Usage: scripts/check-packages.sh [FOLDER]
 set -uo pipefail
@@ -105,8 +107,10 @@ for kind in Pictures Music; do
     fail "orvak/$kind differs from samples/$kind"
   fi
 done
-[ "$(cd "$work/zip/orvak" && find . -mindepth 1 -maxdepth 1 | sort | tr '\n' ' ')" = "./Music ./Pictures " ] ||
-  fail "orvak holds more than Pictures and Music"
+[ "$(cd "$work/zip/orvak" && find . -mindepth 1 -maxdepth 1 | LC_ALL=C sort | tr '\n' ' ')" = "./LICENSE.txt ./Music ./Pictures " ] ||
+  fail "orvak holds more or less than LICENSE.txt, Pictures and Music"
+cmp -s "$work/zip/orvak/LICENSE.txt" <(sed 's/$/\r/' "$root/LICENSE") &&
+  pass "orvak/LICENSE.txt is the licence" || fail "orvak/LICENSE.txt is not the licence with Windows line ends"
 scr="$work/zip/Orvak Screen Saver.scr"
 if x86_64-w64-mingw32-objdump -h "$scr" | grep -q '\.debug'; then
   fail "the .scr has debug sections"
@@ -115,4 +119,15 @@ else
 fi
 head -c 6 "$work/zip/ReadMe.doc" | grep -q '^{\\rtf1' && pass "ReadMe.doc is a Rich Text document" ||
   fail "ReadMe.doc is no Rich Text document"
+# The Windows installer.
+setup="$dist/Orvak-ss-setup.exe"
+echo "== $(basename "$setup")"
+if [ ! -f "$setup" ]; then
+  fail "no Orvak-ss-setup.exe in $dist"
+elif x86_64-w64-mingw32-objdump -f "$setup" 2>/dev/null | grep -q 'file format pei-x86-64'; then
+  pass "a 64-bit Windows program"
+else
+  fail "Orvak-ss-setup.exe is no 64-bit Windows program"
+fi
+
 exit $failed

@@ -2,7 +2,7 @@
 # Installs what a task needs on a Debian 12 machine, and nothing more.
 #
 #   install-deps.sh run       build and run the Linux program (scripts/run.sh)
-#   install-deps.sh release   the run set, the Windows build and the two release files
+#   install-deps.sh release   the run set, the Windows build and the release files
 #                             (scripts/release.sh)
 #   install-deps.sh test      everything the tests and the packaging checks need
 #                             (scripts/test-all.sh)
@@ -26,6 +26,8 @@ release=(
   "${run[@]}"
   # the Windows build, its icon and the download; the Debian package's dependencies
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip dpkg-dev
+  # the Windows installer and the signing of the Windows files
+  nsis osslsigncode
 )
 tests=(
   "${release[@]}"
@@ -47,8 +49,9 @@ tests=(
   sway grim wtype jq
   # the MATE screen saver, which lists the package's theme entry and runs it
   mate-screensaver
-  # the packaging checks
-  lintian desktop-file-utils libxml2-utils unzip appstream
+  # the packaging checks; the throwaway certificates and the timestamp server of the signing
+  # test
+  lintian desktop-file-utils libxml2-utils unzip appstream openssl python3
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
