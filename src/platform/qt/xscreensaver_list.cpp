@@ -1,10 +1,13 @@
 #include "platform/qt/xscreensaver_list.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
+
+#include "platform/qt/user_file.h"
 
 namespace orvak::qt {
 
@@ -79,46 +82,142 @@ bool NamesOurProgram(std::string_view text) {
     return false;
 }
 
-// The entry as a line of the programs resource, the last one (no continuation).
-std::string EntryLine() { return "\t\t\t\t  " + std::string(kXScreenSaverEntry) + "\t\t    \\n\n"; }
+// The line end the file uses: that of `line` when it has one, else the file's first, else LF.
+std::string LineEndOf(std::string_view line, std::string_view text) {
+    if (line.ends_with("\r\n")) return "\r\n";
+    if (line.ends_with('\n')) return "\n";
+    const std::size_t first = text.find('\n');
+    if (first != std::string_view::npos && first > 0 && text[first - 1] == '\r') return "\r\n";
+    return "\n";
+}
 
-// `last` (the last line of a programs resource) continued onto a line after it.
-std::string Continued(std::string_view last) {
+// `text` (written with LF line ends) with the line ends `eol`.
+std::string WithLineEnds(std::string_view text, std::string_view eol) {
+    if (eol == "\n") return std::string(text);
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n')
+            out += eol;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The entry as a line of the programs resource, the last one (no continuation).
+std::string EntryLine(std::string_view eol) {
+    return "\t\t\t\t  " + std::string(kXScreenSaverEntry) + "\t\t    \\n" + std::string(eol);
+}
+
+// `last` (the last line of a programs resource) continued onto a line after it, with its own
+// line end (or `eol` when it is the file's last line and has none).
+std::string Continued(std::string_view last, std::string_view eol) {
     const std::string_view body = WithoutLineEnd(last);
-    const std::string_view trimmed = TrimRight(body);
+    const std::string_view own_end = last.substr(body.size());
     std::string line(body);
-    // An entry ends in "\n" before the continuation; the resource's name line has none.
-    if (!trimmed.ends_with("\\n") && !trimmed.ends_with(':')) line += "\\n";
-    return line + "\\\n";
+    // A resource that already continues at the end of the file goes on onto the entry as it is.
+    if (!body.ends_with('\\')) {
+        const std::string_view trimmed = TrimRight(body);
+        // An entry ends in "\n" before the continuation; the resource's name line has none.
+        if (!trimmed.ends_with("\\n") && !trimmed.ends_with(':')) line += "\\n";
+        line += '\\';
+    }
+    return line + std::string(own_end.empty() ? eol : own_end);
 }
 
 // The programs of the daemon's defaults, as lines of a user's file ("programs:" without the
-// '*'), with the entry after them.
+// '*'), with the entry after them; line ends LF.
 std::string ProgramsFromDefaults(std::string_view defaults) {
     const std::vector<std::string> lines = Lines(defaults);
     const auto span = FindPrograms(lines);
     std::string out;
-    if (!span) return "programs:\t\\\n" + EntryLine();
+    if (!span) return "programs:\t\\\n" + EntryLine("\n");
     std::string first = lines[span->first];
     if (const std::size_t star = first.find('*');
         star != std::string::npos && first.find_first_not_of(" \t") == star)
         first.erase(star, 1);
     if (span->first == span->last) {
-        out = Continued(first);
+        out = Continued(first, "\n");
     } else {
         out = first;
         for (std::size_t i = span->first + 1; i < span->last; ++i) out += lines[i];
-        out += Continued(lines[span->last]);
+        out += Continued(lines[span->last], "\n");
     }
-    return out + EntryLine();
+    return out + EntryLine("\n");
 }
 
-std::optional<std::string> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
+// Whether `line`, a continuation line of the programs, is the entry this program adds: its
+// label and command, as added or as the daemon's settings write it back (other blanks, or a
+// '-' before it when it is switched off).
+bool IsOurEntryLine(std::string_view line) {
+    std::string_view body = TrimRight(WithoutLineEnd(line));
+    if (body.ends_with('\\')) body = TrimRight(body.substr(0, body.size() - 1));
+    if (body.ends_with("\\n")) body.remove_suffix(2);
+    std::string words;
+    bool blank = true;
+    for (const char c : body) {
+        if (c == ' ' || c == '\t') {
+            blank = true;
+            continue;
+        }
+        if (blank && !words.empty()) words += ' ';
+        blank = false;
+        words += c;
+    }
+    std::string_view entry = words;
+    if (entry.starts_with('-')) entry.remove_prefix(entry.starts_with("- ") ? 2 : 1);
+    return entry == kXScreenSaverEntry;
+}
+
+// The file at `config` as a list edit sees it: where it lies (through a link, the file the link
+// names), what it holds, and whether this process may replace it.
+struct ConfigFile {
+    fs::path target;
+    std::optional<std::string> text;  // nullopt: there is none
+    mode_t mode = 0;
+};
+
+std::optional<ConfigFile> OpenConfig(const std::string& config, std::string& refusal) {
+    ConfigFile file{fs::path(config), std::nullopt, 0};
+    std::error_code error;
+    if (fs::is_symlink(config, error)) {
+        const fs::path named = fs::canonical(config, error);
+        if (!error) file.target = named;
+    }
+    const UserFileRead read = ReadUserFile(file.target.string(), false);
+    switch (read.status) {
+        case UserFileRead::Status::Missing: return file;
+        case UserFileRead::Status::NotAFile:
+            refusal = config + " is " + read.problem + ", not a file: nothing was changed.";
+            return std::nullopt;
+        case UserFileRead::Status::Failed:
+            refusal = "Could not read " + config + ": " + read.problem + ".";
+            return std::nullopt;
+        case UserFileRead::Status::Read: break;
+    }
+    if (read.owner != ::geteuid()) {
+        refusal = config + " belongs to another user (user id " + std::to_string(read.owner) +
+                  "): it was left as it is.";
+        return std::nullopt;
+    }
+    if ((read.mode & S_IWUSR) == 0) {
+        refusal = config +
+                  " is read-only: it was left as it is (make it writable with chmod u+w to "
+                  "change it).";
+        return std::nullopt;
+    }
+    file.text = read.text;
+    file.mode = read.mode;
+    return file;
+}
+
+// Replaces the file with `text`, keeping its permissions; the reason when it could not.
+std::optional<std::string> Replace(const ConfigFile& file, const std::string& text) {
+    const FolderHandle folder(
+        file.target.parent_path().empty() ? "." : file.target.parent_path().string());
+    if (!folder.ok()) return folder.problem();
+    return ReplaceUserFileAt(folder.fd(), file.target.filename().string(), text,
+                             file.text ? std::optional<mode_t>(file.mode) : std::nullopt);
 }
 
 }  // namespace
@@ -134,71 +233,95 @@ std::optional<std::string> WithOurEntry(const std::optional<std::string>& existi
     std::vector<std::string> lines = Lines(*existing);
     const auto span = FindPrograms(lines);
     if (!span) {
+        const std::string eol = LineEndOf("", *existing);
         std::string out = *existing;
-        if (!out.empty() && out.back() != '\n') out += '\n';
-        return out + ProgramsFromDefaults(defaults);
+        if (!out.empty() && out.back() != '\n') out += eol;
+        return out + WithLineEnds(ProgramsFromDefaults(defaults), eol);
     }
     std::string programs;
     for (std::size_t i = span->first; i <= span->last; ++i) programs += lines[i];
     if (NamesOurProgram(programs)) return std::nullopt;
 
+    const std::string eol = LineEndOf(lines[span->last], *existing);
     std::string out;
     for (std::size_t i = 0; i < span->last; ++i) out += lines[i];
-    out += Continued(lines[span->last]);
-    out += EntryLine();
+    out += Continued(lines[span->last], eol);
+    out += EntryLine(eol);
     for (std::size_t i = span->last + 1; i < lines.size(); ++i) out += lines[i];
     return out;
 }
 
-ListResult AddToXScreenSaver(const std::string& config, const std::string& defaults) {
-    std::error_code error;
-    const bool exists = fs::exists(config, error);
-    if (error) return {ListEdit::Failed, "Could not look at " + config + ": " + error.message()};
-    std::optional<std::string> existing;
-    if (exists) {
-        existing = ReadAll(config);
-        if (!existing) return {ListEdit::Failed, "Could not read " + config + "."};
+std::optional<std::string> WithoutOurEntry(std::string_view existing) {
+    std::vector<std::string> lines = Lines(existing);
+    const auto span = FindPrograms(lines);
+    if (!span) return std::nullopt;
+    bool removed = false;
+    for (std::size_t i = span->last; i > span->first; --i) {
+        if (!IsOurEntryLine(lines[i])) continue;
+        removed = true;
+        // The resource's last line: the line before it ends the resource now, without the
+        // "\n" the entry's addition put right after its last word (the daemon writes blanks
+        // before its own; a last program needs none).
+        if (!Continues(lines[i]) && Continues(lines[i - 1])) {
+            std::string& before = lines[i - 1];
+            std::size_t end = WithoutLineEnd(before).size() - 1;
+            const std::string_view body = std::string_view(before).substr(0, end);
+            if (body.ends_with("\\n") && body.size() > 2 && body[body.size() - 3] != ' ' &&
+                body[body.size() - 3] != '\t')
+                end -= 2;
+            before.erase(end, WithoutLineEnd(before).size() - end);
+        }
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    const auto changed = WithOurEntry(existing, ReadAll(defaults).value_or(""));
+    if (!removed) return std::nullopt;
+    std::string out;
+    for (const std::string& line : lines) out += line;
+    return out;
+}
+
+ListResult AddToXScreenSaver(const std::string& config, const std::string& defaults) {
+    std::string refusal;
+    const auto file = OpenConfig(config, refusal);
+    if (!file) return {ListEdit::Failed, refusal};
+    const UserFileRead daemon_defaults = ReadUserFile(defaults, true);
+    const auto changed = WithOurEntry(
+        file->text,
+        daemon_defaults.status == UserFileRead::Status::Read ? daemon_defaults.text : "");
     if (!changed) {
         return {ListEdit::AlreadyIn,
                 config +
                     " already lists Orvak Screen Saver among its screen savers; nothing "
                     "was changed."};
     }
-
-    // Through a link the file it names is replaced, not the link.
-    const fs::path target =
-        exists && fs::is_symlink(config, error) ? fs::canonical(config, error) : fs::path(config);
-    const fs::path written = target.string() + ".orvak-new";
-    {
-        std::ofstream out(written, std::ios::binary | std::ios::trunc);
-        out << *changed;
-        out.close();
-        if (!out) {
-            fs::remove(written, error);
-            return {ListEdit::Failed, "Could not write " + written.string() + "."};
-        }
-    }
-    if (exists) {
-        const auto permissions = fs::status(target, error).permissions();
-        if (!error) fs::permissions(written, permissions, error);
-    }
-    fs::rename(written, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(written, ignored);
-        return {ListEdit::Failed, "Could not replace " + config + ": " + error.message()};
-    }
+    if (const auto problem = Replace(*file, *changed))
+        return {ListEdit::Failed, "Could not write " + config + ": " + *problem + "."};
     const std::string choose =
         ": choose it in the screen saver's settings (xscreensaver-settings).";
-    if (exists)
+    if (file->text)
         return {ListEdit::Added,
                 "Added Orvak Screen Saver to the screen savers of " + config + choose};
     return {ListEdit::Created, "Made " + config +
                                    " from the X screen saver's defaults, with Orvak Screen Saver "
                                    "added to its screen savers" +
                                    choose};
+}
+
+ListResult RemoveFromXScreenSaver(const std::string& config) {
+    std::string refusal;
+    const auto file = OpenConfig(config, refusal);
+    if (!file) return {ListEdit::Failed, refusal};
+    const auto changed = file->text ? WithoutOurEntry(*file->text) : std::nullopt;
+    if (!changed) {
+        if (!file->text)
+            return {ListEdit::NotIn, "There is no " + config + "; nothing was changed."};
+        return {ListEdit::NotIn, config +
+                                     " holds no line that orvak-screensaver --add-to-xscreensaver "
+                                     "added; nothing was changed."};
+    }
+    if (const auto problem = Replace(*file, *changed))
+        return {ListEdit::Failed, "Could not write " + config + ": " + *problem + "."};
+    return {ListEdit::Removed,
+            "Took Orvak Screen Saver out of the screen savers of " + config + "."};
 }
 
 }  // namespace orvak::qt
