@@ -2,8 +2,8 @@
 # Installs what a task needs on a Debian 12 machine, and nothing more.
 #
 #   install-deps.sh run       build and run the Linux program (scripts/run.sh)
-#   install-deps.sh release   the run set, the Windows build and the two release files
-#                             (scripts/release.sh)
+#   install-deps.sh release   the run set, the Windows build, the two release files and their
+#                             checks (scripts/release.sh, scripts/check-packages.sh)
 #   install-deps.sh test      everything the tests and the packaging checks need
 #                             (scripts/test-all.sh)
 #   install-deps.sh           the same as test
@@ -24,8 +24,11 @@ run=(
 )
 release=(
   "${run[@]}"
-  # the Windows build, its icon and the download; the Debian package's dependencies
-  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip dpkg-dev
+  # the Windows build, its icon and the download; the Debian package's dependencies, and the
+  # file utility CPack's Debian generator reads the program's type with
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip dpkg-dev file
+  # the checks of the two release files (scripts/check-packages.sh)
+  lintian desktop-file-utils libxml2-utils unzip
 )
 tests=(
   "${release[@]}"
@@ -42,8 +45,6 @@ tests=(
   # other desktops for end-to-end tests: a window manager, a Wayland compositor and Qt's Wayland
   # platform; OCR to read the buttons' captions on screen
   openbox weston qt6-wayland tesseract-ocr
-  # the packaging checks
-  lintian desktop-file-utils libxml2-utils unzip
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }

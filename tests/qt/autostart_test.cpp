@@ -45,8 +45,7 @@ TEST(Autostart, ExecQuotesWhatTheDesktopEntryFormatReserves) {
     EXPECT_EQ(ParseDesktopExec("/usr/share/xscreensaver/xscreensaver-wrapper.sh -nosplash"),
               std::optional(std::vector<std::string>{
                   "/usr/share/xscreensaver/xscreensaver-wrapper.sh", "-nosplash"}));
-    EXPECT_EQ(ParseDesktopExec("\"a\\sb\" c"),
-              std::optional(std::vector<std::string>{"a b", "c"}));
+    EXPECT_EQ(ParseDesktopExec("\"a\\sb\" c"), std::optional(std::vector<std::string>{"a b", "c"}));
 }
 
 TEST(Autostart, TheFoldersAreTheUsersThenTheSystems) {
@@ -157,7 +156,8 @@ TEST_F(AutostartFolder, TheSessionActsOnTheFirstFileOfEachName) {
     WriteFile(user + "/a.desktop", "[Desktop Entry]\nExec=user-a --flag\n");
     WriteFile(system + "/b.desktop", "[Desktop Entry]\nExec=system-b\n");
     WriteFile(user + "/b.desktop", "[Desktop Entry]\nHidden=true\n");
-    WriteFile(system + "/c.desktop", "[Desktop Entry]\nExec=\"c c\"\nX-GNOME-Autostart-enabled=false\n");
+    WriteFile(system + "/c.desktop",
+              "[Desktop Entry]\nExec=\"c c\"\nX-GNOME-Autostart-enabled=false\n");
     WriteFile(system + "/d.txt", "[Desktop Entry]\nExec=not-an-entry\n");
     const auto found = SessionAutostart({user, system, home + "/missing"});
     ASSERT_EQ(found.size(), 3u);

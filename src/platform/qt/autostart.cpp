@@ -51,9 +51,7 @@ std::string UnescapedValue(std::string_view text) {
             case 't': out += '\t'; break;
             case 'r': out += '\r'; break;
             case '\\': out += '\\'; break;
-            default:
-                out += '\\';
-                out += next;
+            default: out += '\\'; out += next;
         }
     }
     return out;
@@ -77,8 +75,8 @@ bool ValidName(std::string_view name) {
 bool ValidMarker(std::string_view marker) {
     return marker.size() > 2 && marker.starts_with("X-") &&
            std::all_of(marker.begin(), marker.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                      (c >= '0' && c <= '9') || c == '-';
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-';
            });
 }
 
@@ -215,8 +213,7 @@ std::optional<std::string> AutostartText(const AutostartEntry& entry) {
     const auto title = EscapedValue(entry.title);
     const auto comment = EscapedValue(entry.comment);
     const auto try_exec = entry.exec.empty() ? std::nullopt : EscapedValue(entry.exec.front());
-    if (!exec || !title || !comment || !try_exec || !ValidMarker(entry.marker))
-        return std::nullopt;
+    if (!exec || !title || !comment || !try_exec || !ValidMarker(entry.marker)) return std::nullopt;
     std::string text = "[Desktop Entry]\nType=Application\nName=" + *title + "\n";
     if (!comment->empty()) text += "Comment=" + *comment + "\n";
     text += "TryExec=" + *try_exec + "\nExec=" + *exec + "\nNoDisplay=true\n" + entry.marker +

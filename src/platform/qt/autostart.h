@@ -1,6 +1,7 @@
 // Programs the desktop session starts by itself: the XDG autostart entries, .desktop files in
 // ${XDG_CONFIG_HOME:-~/.config}/autostart (the user's) and in <each of
-// ${XDG_CONFIG_DIRS:-/etc/xdg}>/autostart (the system's). A file of the user's hides a system file of the same name.
+// ${XDG_CONFIG_DIRS:-/etc/xdg}>/autostart (the system's). A file of the user's hides a system file
+// of the same name.
 //
 // The program writes entries of its own and takes back only those: each carries a marker key
 // ("X-Orvak-...=true") that the program's own writer puts there.

@@ -130,13 +130,13 @@ UserFileRead ReadUserFileAt(int folder_fd, const std::string& name) {
 }
 
 std::optional<std::string> ReplaceUserFileAt(int folder_fd, const std::string& name,
-                                             const std::string& text,
-                                             std::optional<mode_t> mode) {
+                                             const std::string& text, std::optional<mode_t> mode) {
     // A name of our own beside the file; one left by an earlier run that died is passed over.
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = name + ".orvak-new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        temporary =
+            name + ".orvak-new-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         fd = ::openat(folder_fd, temporary.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return SystemReason(errno);

@@ -12,10 +12,10 @@ namespace orvak::qt {
 
 struct UserFileRead {
     enum class Status {
-        Read,        // `text` holds the file
-        Missing,     // nothing has that name
-        NotAFile,    // a folder, FIFO, socket, device (or, not following links, a link)
-        Failed,      // it could not be opened or read
+        Read,      // `text` holds the file
+        Missing,   // nothing has that name
+        NotAFile,  // a folder, FIFO, socket, device (or, not following links, a link)
+        Failed,    // it could not be opened or read
     } status = Status::Failed;
     std::string text;
     std::string problem;  // for NotAFile and Failed: what it is, or the system's reason
@@ -35,8 +35,7 @@ UserFileRead ReadUserFileAt(int folder_fd, const std::string& name);
 // file has the permission bits `mode` when given, otherwise the default for a new file (0666
 // less the umask). Returns the system's reason on failure, when nothing was changed.
 std::optional<std::string> ReplaceUserFileAt(int folder_fd, const std::string& name,
-                                             const std::string& text,
-                                             std::optional<mode_t> mode);
+                                             const std::string& text, std::optional<mode_t> mode);
 
 // An open folder, closed with its owner.
 class FolderHandle {
