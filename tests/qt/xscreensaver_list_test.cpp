@@ -43,13 +43,16 @@ TEST(XScreenSaverList, TheEntryGoesAfterTheLastProgramAndTheRestStays) {
                 "-\t\t\t\t  pyro -root\t\t\t    \\n\\\n" + kOurLine + tail},
         {"a last program without its \\n",
          head + "programs: \\\n  maze -root \\n\\\n  pyro -root" + tail,
-         head + "programs: \\\n  maze -root \\n\\\n  pyro -root\\n\\\n" + kOurLine + tail.substr(1)},
+         head + "programs: \\\n  maze -root \\n\\\n  pyro -root\\\n\\n" + kOurLine + tail.substr(1)},
         {"the list on the name's line",
          head + "programs: maze -root\n" + tail,
-         head + "programs: maze -root\\n\\\n" + kOurLine + tail},
+         head + "programs: maze -root\\\n\\n" + kOurLine + tail},
         {"an empty list",
          head + "programs:\n" + tail,
          head + "programs:\\\n" + kOurLine + tail},
+        {"a last program continued onto a blank line: no empty program before ours",
+         head + "programs: \\\n  maze -root \\n\\\n\n" + tail,
+         head + "programs: \\\n  maze -root \\n\\\n\\\n" + kOurLine + tail},
         {"no programs: the daemon's, then ours, at the end",
          "mode: one\nlock: False",
          std::string("mode: one\nlock: False\n") + "programs:\t\t\t\t\t\t\t      \\\n"
@@ -97,8 +100,9 @@ TEST(XScreenSaverList, LineEndsAndAContinuationAtTheEndOfTheFileStay) {
         const char* label;
         std::string before, after;
     };
-    const std::string crlf_ours =
-        "\t\t\t\t  \"Orvak Screen Saver\" orvak-screensaver -root\t\t    \\n\r\n";
+    // The entry's line without its line end (the file's last line may have none).
+    const std::string ours = "\t\t\t\t  \"Orvak Screen Saver\" orvak-screensaver -root\t\t    \\n";
+    const std::string crlf_ours = ours + "\r\n";
     // clang-format off
     const Case cases[] = {
         {"CRLF: the last program keeps its CR, and ours ends as the file's lines do",
@@ -107,7 +111,7 @@ TEST(XScreenSaverList, LineEndsAndAContinuationAtTheEndOfTheFileStay) {
              "lock: False\r\n"},
         {"CRLF, the programs at the end of the file without a line end",
          "mode: one\r\nprograms: maze -root",
-         "mode: one\r\nprograms: maze -root\\n\\\r\n" + crlf_ours},
+         "mode: one\r\nprograms: maze -root\\\r\n\\n" + ours},
         {"CRLF, no programs: the daemon's come in CRLF too",
          "mode: one\r\n",
          "mode: one\r\nprograms:\t\t\t\t\t\t\t      \\\r\n"
@@ -115,13 +119,21 @@ TEST(XScreenSaverList, LineEndsAndAContinuationAtTheEndOfTheFileStay) {
              "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\r\n" + crlf_ours},
         {"a continuation at the very end of the file, no line end",
          "programs: \\\n  maze -root \\n\\",
-         "programs: \\\n  maze -root \\n\\\n" + std::string(kOurLine)},
+         "programs: \\\n  maze -root \\n\\\n" + ours + "\\"},
         {"a continuation at the very end of the file, with a line end",
          "programs: \\\n  maze -root \\n\\\n",
-         "programs: \\\n  maze -root \\n\\\n" + std::string(kOurLine)},
+         "programs: \\\n  maze -root \\n\\\n" + ours + "\\\n"},
         {"a name line that continues into the end of the file",
          "mode: one\nprograms: \\",
-         "mode: one\nprograms: \\\n" + std::string(kOurLine)},
+         "mode: one\nprograms: \\\n" + ours + "\\"},
+        {"an escaped backslash at the end of the last line is no continuation",
+         "programs: maze -text a\\\\\nlock: 1\n",
+         "programs: maze -text a\\\\\\\n\\n" + std::string(kOurLine) + "lock: 1\n"},
+        {"a last program ending in an escaped backslash, then an n",
+         "programs: \\\n  maze -root -text \\\\n\n",
+         "programs: \\\n  maze -root -text \\\\n\\\n\\n" + std::string(kOurLine)},
+        {"the last line ends in a bare CR at the end of the file",
+         "programs: maze -root\r", "programs: maze -root\\\r\n\\n" + ours + "\r"},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -134,7 +146,9 @@ TEST(XScreenSaverList, RemovingTakesOutOnlyTheLineThatWasAdded) {
     // Added, then removed: the file as it was.
     for (const std::string before :
          {"mode: one\nprograms:\t\\\n\t  maze -root\t\\n\\\n-\t  pyro -root\t\\n\n\nlock: 1\n",
-          "programs:\n", "programs: maze -root\n",
+          "programs:\n", "programs: maze -root\n", "programs: maze -root",
+          "programs: \\\n  maze -root\\n\n", "programs: \\\n  maze -root \\n\\",
+          "a: 1\r\nprograms: maze -root\r", "programs: \\\n  maze -root \\n\\\n",
           "programs: \\\n  maze -root \\n\\\n  pyro -root\n",
           "a: 1\r\nprograms: \\\r\n  maze -root \\n\\\r\n  pyro -root \\n\r\nb: 2\r\n"}) {
         SCOPED_TRACE(before);
@@ -197,7 +211,7 @@ TEST_F(XScreenSaverFile, AddsToTheUsersFileAndKeepsItsPermissions) {
     ::chmod(config.c_str(), 0600);
     const ListResult added = AddToXScreenSaver(config, defaults);
     EXPECT_EQ(added.edit, ListEdit::Added);
-    EXPECT_EQ(ReadFile(config), "mode: one\r\nprograms: maze -root\\n\\\n" + std::string(kOurLine) +
+    EXPECT_EQ(ReadFile(config), "mode: one\r\nprograms: maze -root\\\n\\n" + std::string(kOurLine) +
                                     "\ntimeout: 0:10:00");
     struct stat info {};
     ASSERT_EQ(::stat(config.c_str(), &info), 0);

@@ -39,8 +39,16 @@ std::string_view TrimRight(std::string_view text) {
     return text;
 }
 
-// A resource continues on the next line when its line ends in a backslash.
-bool Continues(std::string_view line) { return WithoutLineEnd(line).ends_with('\\'); }
+// Whether a line without its line end goes on onto the next: it ends in a backslash that is
+// not itself escaped (an odd number of them).
+bool EndsInContinuation(std::string_view body) {
+    const std::size_t words = body.find_last_not_of('\\');
+    const std::size_t backslashes = body.size() - (words == std::string_view::npos ? 0 : words + 1);
+    return backslashes % 2 == 1;
+}
+
+// A resource continues on the next line when its line ends in a continuation.
+bool Continues(std::string_view line) { return EndsInContinuation(WithoutLineEnd(line)); }
 
 // True for the first line of the programs resource: "programs:" or "*programs:", blanks allowed
 // before the name and the colon.
@@ -104,46 +112,76 @@ std::string WithLineEnds(std::string_view text, std::string_view eol) {
     return out;
 }
 
-// The entry as a line of the programs resource, the last one (no continuation).
-std::string EntryLine(std::string_view eol) {
-    return "\t\t\t\t  " + std::string(kXScreenSaverEntry) + "\t\t    \\n" + std::string(eol);
+// Whether the programs of `span` end where a program could follow: nothing but blanks since the
+// start of the list or the last escape "\n" (the line feed that ends a program); an escaped
+// character other than n is a character of the program.
+bool EndsAProgram(const std::vector<std::string>& lines, Span span) {
+    std::string value;
+    for (std::size_t i = span.first; i <= span.last; ++i) {
+        std::string_view line = WithoutLineEnd(lines[i]);
+        if (i == span.first) line.remove_prefix(line.find(':') + 1);
+        if (EndsInContinuation(line)) line.remove_suffix(1);
+        value += line;
+    }
+    bool words = false;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            ++i;
+            words = value[i] != 'n' && (words || (value[i] != ' ' && value[i] != '\t'));
+        } else if (value[i] != ' ' && value[i] != '\t') {
+            words = true;
+        }
+    }
+    return !words;
 }
 
-// `last` (the last line of a programs resource) continued onto a line after it, with its own
-// line end (or `eol` when it is the file's last line and has none).
+// The entry's line, after `last` (the last line of a programs resource). It holds all that the
+// entry adds but the continuation that leads to it: the "\n" that ends the program before
+// (unless the programs are `separated` already), and a continuation of its own where `last`
+// continues into the end of the file. It ends as `last` did: with its line end, or as the
+// file's last line without one.
+std::string EntryLine(std::string_view last, bool separated) {
+    const std::string_view body = WithoutLineEnd(last);
+    const bool continues = EndsInContinuation(body);
+    return std::string(separated ? "" : "\\n") + "\t\t\t\t  " + std::string(kXScreenSaverEntry) +
+           "\t\t    \\n" + (continues ? "\\" : "") + std::string(last.substr(body.size()));
+}
+
+// `last` (the last line of a programs resource) continued onto the entry's line, which goes
+// after it: a continuation at its end, unless it has one, and a line end (`eol`, or LF after
+// the CR it ends in) where it is the file's last line and has none.
 std::string Continued(std::string_view last, std::string_view eol) {
     const std::string_view body = WithoutLineEnd(last);
     const std::string_view own_end = last.substr(body.size());
     std::string line(body);
-    // A resource that already continues at the end of the file goes on onto the entry as it is.
-    if (!body.ends_with('\\')) {
-        const std::string_view trimmed = TrimRight(body);
-        // An entry ends in "\n" before the continuation; the resource's name line has none.
-        if (!trimmed.ends_with("\\n") && !trimmed.ends_with(':')) line += "\\n";
-        line += '\\';
-    }
-    return line + std::string(own_end.empty() ? eol : own_end);
+    if (!EndsInContinuation(body)) line += '\\';
+    if (own_end.ends_with('\n')) return line + std::string(own_end);
+    return line + (own_end.empty() ? std::string(eol) : "\r\n");
+}
+
+// The programs of `span` in `lines`, the first line as `first`, and the entry after them.
+std::string WithEntryAfter(const std::vector<std::string>& lines, Span span,
+                           const std::string& first, std::string_view eol) {
+    std::string out = span.first == span.last ? "" : first;
+    for (std::size_t i = span.first + 1; i < span.last; ++i) out += lines[i];
+    const std::string_view last = span.first == span.last ? first : lines[span.last];
+    return out + Continued(last, eol) + EntryLine(last, EndsAProgram(lines, span));
 }
 
 // The programs of the daemon's defaults, as lines of a user's file ("programs:" without the
 // '*'), with the entry after them; line ends LF.
 std::string ProgramsFromDefaults(std::string_view defaults) {
-    const std::vector<std::string> lines = Lines(defaults);
-    const auto span = FindPrograms(lines);
-    std::string out;
-    if (!span) return "programs:\t\\\n" + EntryLine("\n");
+    std::vector<std::string> lines = Lines(defaults);
+    auto span = FindPrograms(lines);
+    if (!span) {
+        lines = {"programs:\t\n"};
+        span = Span{0, 0};
+    }
     std::string first = lines[span->first];
     if (const std::size_t star = first.find('*');
         star != std::string::npos && first.find_first_not_of(" \t") == star)
         first.erase(star, 1);
-    if (span->first == span->last) {
-        out = Continued(first, "\n");
-    } else {
-        out = first;
-        for (std::size_t i = span->first + 1; i < span->last; ++i) out += lines[i];
-        out += Continued(lines[span->last], "\n");
-    }
-    return out + EntryLine("\n");
+    return WithEntryAfter(lines, *span, first, "\n");
 }
 
 // Whether `line`, a continuation line of the programs, is the entry this program adds: its
@@ -151,7 +189,11 @@ std::string ProgramsFromDefaults(std::string_view defaults) {
 // '-' before it when it is switched off).
 bool IsOurEntryLine(std::string_view line) {
     std::string_view body = TrimRight(WithoutLineEnd(line));
-    if (body.ends_with('\\')) body = TrimRight(body.substr(0, body.size() - 1));
+    if (EndsInContinuation(body)) body = TrimRight(body.substr(0, body.size() - 1));
+    // The "\n" that ends the program before, when the entry's addition put it here.
+    if (const std::size_t start = body.find_first_not_of(" \t");
+        start != std::string_view::npos && body.substr(start).starts_with("\\n"))
+        body.remove_prefix(start + 2);
     if (body.ends_with("\\n")) body.remove_suffix(2);
     std::string words;
     bool blank = true;
@@ -236,17 +278,18 @@ std::optional<std::string> WithOurEntry(const std::optional<std::string>& existi
         const std::string eol = LineEndOf("", *existing);
         std::string out = *existing;
         if (!out.empty() && out.back() != '\n') out += eol;
+        // A last resource that continues would take the programs in: a blank line ends it.
+        if (!lines.empty() && Continues(lines.back())) out += eol;
         return out + WithLineEnds(ProgramsFromDefaults(defaults), eol);
     }
     std::string programs;
     for (std::size_t i = span->first; i <= span->last; ++i) programs += lines[i];
     if (NamesOurProgram(programs)) return std::nullopt;
 
-    const std::string eol = LineEndOf(lines[span->last], *existing);
     std::string out;
-    for (std::size_t i = 0; i < span->last; ++i) out += lines[i];
-    out += Continued(lines[span->last], eol);
-    out += EntryLine(eol);
+    for (std::size_t i = 0; i < span->first; ++i) out += lines[i];
+    out +=
+        WithEntryAfter(lines, *span, lines[span->first], LineEndOf(lines[span->last], *existing));
     for (std::size_t i = span->last + 1; i < lines.size(); ++i) out += lines[i];
     return out;
 }
@@ -259,18 +302,15 @@ std::optional<std::string> WithoutOurEntry(std::string_view existing) {
     for (std::size_t i = span->last; i > span->first; --i) {
         if (!IsOurEntryLine(lines[i])) continue;
         removed = true;
-        // The resource's last line: the line before it ends the resource now, without the
-        // "\n" the entry's addition put right after its last word (the daemon writes blanks
-        // before its own; a last program needs none).
-        if (!Continues(lines[i]) && Continues(lines[i - 1])) {
-            std::string& before = lines[i - 1];
-            std::size_t end = WithoutLineEnd(before).size() - 1;
-            const std::string_view body = std::string_view(before).substr(0, end);
-            if (body.ends_with("\\n") && body.size() > 2 && body[body.size() - 3] != ' ' &&
-                body[body.size() - 3] != '\t')
-                end -= 2;
-            before.erase(end, WithoutLineEnd(before).size() - end);
-        }
+        const std::string_view line = lines[i];
+        std::string& before = lines[i - 1];
+        // The resource's last line: the line before it ends the resource now.
+        if (!Continues(line) && Continues(before))
+            before.erase(WithoutLineEnd(before).size() - 1, 1);
+        // The file's last line, without a line feed: the line before ends as it did.
+        if (!line.ends_with('\n'))
+            before.replace(WithoutLineEnd(before).size(), std::string::npos,
+                           line.substr(WithoutLineEnd(line).size()));
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
     }
     if (!removed) return std::nullopt;
