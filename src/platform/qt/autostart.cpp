@@ -1,19 +1,24 @@
 #include "platform/qt/autostart.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <set>
 
-#include "platform/qt/user_file.h"
+#include "platform/qt/own_file.h"
 
 namespace orvak::qt {
 
 namespace {
+
+// The largest autostart entry read: an entry is a few hundred bytes.
+constexpr std::size_t kLargest = std::size_t{1} << 20;
 
 constexpr std::string_view kExtension = ".desktop";
 
@@ -110,17 +115,6 @@ std::optional<std::string> KeyOf(const std::vector<std::pair<std::string, std::s
 
 bool Marked(std::string_view text, const std::string& marker) {
     return KeyOf(EntryKeys(text), marker) == "true";
-}
-
-// Makes `folder` and the folders above it that are missing, each of mode 0700.
-bool MakeFolders(const std::string& folder) {
-    if (folder.empty()) return false;
-    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return true;
-    if (errno != ENOENT) return false;
-    const std::size_t slash = folder.find_last_of('/');
-    if (slash == std::string::npos || slash == 0) return false;
-    if (!MakeFolders(folder.substr(0, slash))) return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 struct DirCloser {
@@ -257,8 +251,8 @@ std::vector<FoundAutostart> SessionAutostart(const std::vector<std::string>& fol
         for (const std::string& name : DesktopFiles(folder)) {
             if (!seen.insert(name).second) continue;
             const std::string path = folder + "/" + name;
-            const UserFileRead read = ReadUserFile(path, true);
-            if (read.status != UserFileRead::Status::Read) continue;
+            const OwnFileRead read = ReadOwnFile(AT_FDCWD, path, kLargest, true);
+            if (read.state != OwnFileRead::State::Read) continue;
             const auto keys = EntryKeys(read.text);
             FoundAutostart entry;
             entry.path = path;
@@ -278,24 +272,27 @@ AutostartResult WriteAutostart(const std::string& folder, const AutostartEntry& 
     const auto text = AutostartText(entry);
     if (!ValidName(entry.name) || !text)
         return Result(AutostartChange::Failed, path, "the entry cannot be written as a file");
-    if (!MakeFolders(folder)) return Result(AutostartChange::Failed, path, SystemReason(errno));
-    const FolderHandle dir(folder);
-    if (!dir.ok()) return Result(AutostartChange::Failed, path, dir.problem());
-    const UserFileRead old = ReadUserFileAt(dir.fd(), file);
-    switch (old.status) {
-        case UserFileRead::Status::Missing: break;
-        case UserFileRead::Status::NotAFile:
-            return Result(AutostartChange::NotOurs, path, "it is " + old.problem);
-        case UserFileRead::Status::Failed:
-            return Result(AutostartChange::Failed, path, old.problem);
-        case UserFileRead::Status::Read:
+    if (!MakeFolders(folder, 0700))
+        return Result(AutostartChange::Failed, path, std::strerror(errno));
+    const OwnFd dir = OpenFolder(folder);
+    if (!dir) return Result(AutostartChange::Failed, path, std::strerror(errno));
+    const OwnFileRead old = ReadOwnFile(dir.get(), file, kLargest, false);
+    switch (old.state) {
+        case OwnFileRead::State::Absent: break;
+        case OwnFileRead::State::NotPlain:
+            return Result(AutostartChange::NotOurs, path, "it is " + KindOf(old.info.st_mode));
+        case OwnFileRead::State::TooLarge:
+            return Result(AutostartChange::NotOurs, path, "it is too large for an entry");
+        case OwnFileRead::State::Unreadable:
+            return Result(AutostartChange::Failed, path, std::strerror(old.error));
+        case OwnFileRead::State::Read:
             if (!Marked(old.text, entry.marker))
                 return Result(AutostartChange::NotOurs, path, "it is another program's entry");
             if (old.text == *text) return Result(AutostartChange::Unchanged, path);
             break;
     }
-    if (const auto problem = ReplaceUserFileAt(dir.fd(), file, *text, std::nullopt))
-        return Result(AutostartChange::Failed, path, *problem);
+    if (!ReplaceFileAt(dir.get(), file, *text, std::nullopt))
+        return Result(AutostartChange::Failed, path, std::strerror(errno));
     return Result(AutostartChange::Written, path);
 }
 
@@ -305,24 +302,26 @@ AutostartResult RemoveAutostart(const std::string& folder, const std::string& na
     const std::string path = folder + "/" + file;
     if (!ValidName(name) || !ValidMarker(marker))
         return Result(AutostartChange::Failed, path, "no entry of that name can be ours");
-    const FolderHandle dir(folder);
-    if (!dir.ok()) {
-        if (dir.error() == ENOENT) return Result(AutostartChange::Absent, path);
-        return Result(AutostartChange::Failed, path, dir.problem());
+    const OwnFd dir = OpenFolder(folder);
+    if (!dir) {
+        if (errno == ENOENT) return Result(AutostartChange::Absent, path);
+        return Result(AutostartChange::Failed, path, std::strerror(errno));
     }
-    const UserFileRead old = ReadUserFileAt(dir.fd(), file);
-    switch (old.status) {
-        case UserFileRead::Status::Missing: return Result(AutostartChange::Absent, path);
-        case UserFileRead::Status::NotAFile:
-            return Result(AutostartChange::NotOurs, path, "it is " + old.problem);
-        case UserFileRead::Status::Failed:
-            return Result(AutostartChange::Failed, path, old.problem);
-        case UserFileRead::Status::Read: break;
+    const OwnFileRead old = ReadOwnFile(dir.get(), file, kLargest, false);
+    switch (old.state) {
+        case OwnFileRead::State::Absent: return Result(AutostartChange::Absent, path);
+        case OwnFileRead::State::NotPlain:
+            return Result(AutostartChange::NotOurs, path, "it is " + KindOf(old.info.st_mode));
+        case OwnFileRead::State::TooLarge:
+            return Result(AutostartChange::NotOurs, path, "it is too large for an entry");
+        case OwnFileRead::State::Unreadable:
+            return Result(AutostartChange::Failed, path, std::strerror(old.error));
+        case OwnFileRead::State::Read: break;
     }
     if (!Marked(old.text, marker))
         return Result(AutostartChange::NotOurs, path, "it is another program's entry");
-    if (::unlinkat(dir.fd(), file.c_str(), 0) != 0)
-        return Result(AutostartChange::Failed, path, SystemReason(errno));
+    if (::unlinkat(dir.get(), file.c_str(), 0) != 0)
+        return Result(AutostartChange::Failed, path, std::strerror(errno));
     return Result(AutostartChange::Removed, path);
 }
 

@@ -58,6 +58,11 @@ OwnFileRead ReadOwnFile(int dir_fd, const std::string& name, std::size_t largest
         } else if (errno == ELOOP && !follow_link) {
             file.state = OwnFileRead::State::NotPlain;
             ::fstatat(dir_fd, name.c_str(), &file.info, AT_SYMLINK_NOFOLLOW);
+        } else if (::fstatat(dir_fd, name.c_str(), &file.info,
+                             follow_link ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+                   !S_ISREG(file.info.st_mode)) {
+            // What cannot be opened at all: a socket (ENXIO), a device without its driver.
+            file.state = OwnFileRead::State::NotPlain;
         } else {
             file.state = OwnFileRead::State::Unreadable;
         }
@@ -98,6 +103,19 @@ OwnFileRead ReadOwnFile(int dir_fd, const std::string& name, std::size_t largest
     file.state = OwnFileRead::State::Read;
     file.text = std::move(text);
     return file;
+}
+
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISLNK(mode)) return "a link";
+    return "no plain file";
+}
+
+OwnFd OpenFolder(const std::string& path) {
+    return OwnFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 std::string WhyNotReplaceable(const struct stat& info) {

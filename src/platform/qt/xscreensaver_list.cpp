@@ -1,19 +1,26 @@
 #include "platform/qt/xscreensaver_list.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
-#include "platform/qt/user_file.h"
+#include "platform/qt/own_file.h"
 
 namespace orvak::qt {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The largest ~/.xscreensaver (or defaults file) read: the daemon's own are some 20 KiB.
+constexpr std::size_t kLargest = std::size_t{16} << 20;
 
 // The file cut into lines, each with its own line end (the last one may have none), so that
 // joining them gives the file back byte for byte.
@@ -226,40 +233,49 @@ std::optional<ConfigFile> OpenConfig(const std::string& config, std::string& ref
         const fs::path named = fs::canonical(config, error);
         if (!error) file.target = named;
     }
-    const UserFileRead read = ReadUserFile(file.target.string(), false);
-    switch (read.status) {
-        case UserFileRead::Status::Missing: return file;
-        case UserFileRead::Status::NotAFile:
-            refusal = config + " is " + read.problem + ", not a file: nothing was changed.";
+    const OwnFileRead read = ReadOwnFile(AT_FDCWD, file.target.string(), kLargest, false);
+    switch (read.state) {
+        case OwnFileRead::State::Absent: return file;
+        case OwnFileRead::State::NotPlain:
+            refusal =
+                config + " is " + KindOf(read.info.st_mode) + ", not a file: nothing was changed.";
             return std::nullopt;
-        case UserFileRead::Status::Failed:
-            refusal = "Could not read " + config + ": " + read.problem + ".";
+        case OwnFileRead::State::TooLarge:
+            refusal =
+                config +
+                " is larger than 16 MiB, too large for the daemon's settings: nothing was changed.";
             return std::nullopt;
-        case UserFileRead::Status::Read: break;
+        case OwnFileRead::State::Unreadable:
+            refusal = "Could not read " + config + ": " + std::strerror(read.error) + ".";
+            return std::nullopt;
+        case OwnFileRead::State::Read: break;
     }
-    if (read.owner != ::geteuid()) {
-        refusal = config + " belongs to another user (user id " + std::to_string(read.owner) +
+    const uid_t owner = read.info.st_uid;
+    const mode_t mode = read.info.st_mode & 07777;
+    if (owner != ::geteuid()) {
+        refusal = config + " belongs to another user (user id " + std::to_string(owner) +
                   "): it was left as it is.";
         return std::nullopt;
     }
-    if ((read.mode & S_IWUSR) == 0) {
+    if ((mode & S_IWUSR) == 0) {
         refusal = config +
                   " is read-only: it was left as it is (make it writable with chmod u+w to "
                   "change it).";
         return std::nullopt;
     }
     file.text = read.text;
-    file.mode = read.mode;
+    file.mode = mode;
     return file;
 }
 
 // Replaces the file with `text`, keeping its permissions; the reason when it could not.
 std::optional<std::string> Replace(const ConfigFile& file, const std::string& text) {
-    const FolderHandle folder(
-        file.target.parent_path().empty() ? "." : file.target.parent_path().string());
-    if (!folder.ok()) return folder.problem();
-    return ReplaceUserFileAt(folder.fd(), file.target.filename().string(), text,
-                             file.text ? std::optional<mode_t>(file.mode) : std::nullopt);
+    const OwnFd folder =
+        OpenFolder(file.target.parent_path().empty() ? "." : file.target.parent_path().string());
+    if (!folder || !ReplaceFileAt(folder.get(), file.target.filename().string(), text,
+                                  file.text ? std::optional<mode_t>(file.mode) : std::nullopt))
+        return std::strerror(errno);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -323,10 +339,9 @@ ListResult AddToXScreenSaver(const std::string& config, const std::string& defau
     std::string refusal;
     const auto file = OpenConfig(config, refusal);
     if (!file) return {ListEdit::Failed, refusal};
-    const UserFileRead daemon_defaults = ReadUserFile(defaults, true);
+    const OwnFileRead daemon_defaults = ReadOwnFile(AT_FDCWD, defaults, kLargest, true);
     const auto changed = WithOurEntry(
-        file->text,
-        daemon_defaults.status == UserFileRead::Status::Read ? daemon_defaults.text : "");
+        file->text, daemon_defaults.state == OwnFileRead::State::Read ? daemon_defaults.text : "");
     if (!changed) {
         return {ListEdit::AlreadyIn,
                 config +
