@@ -149,6 +149,7 @@ TEST(XScreenSaverList, RemovingTakesOutOnlyTheLineThatWasAdded) {
           "programs:\n", "programs: maze -root\n", "programs: maze -root",
           "programs: \\\n  maze -root\\n\n", "programs: \\\n  maze -root \\n\\",
           "a: 1\r\nprograms: maze -root\r", "programs: \\\n  maze -root \\n\\\n",
+          "programs: \\\n  maze -root \\n\\\n\nlock: 1\n", "programs: maze -text a\\\\\n",
           "programs: \\\n  maze -root \\n\\\n  pyro -root\n",
           "a: 1\r\nprograms: \\\r\n  maze -root \\n\\\r\n  pyro -root \\n\r\nb: 2\r\n"}) {
         SCOPED_TRACE(before);
