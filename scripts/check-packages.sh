@@ -20,16 +20,34 @@ failed=0
 pass() { echo "  ok: $*"; }
 fail() { echo "  FAILED: $*"; failed=1; }
 
+# Every tool the checks call, looked for first: a missing one fails the run by name, before any
+# check could pass without having been made.
+missing=()
+for tool in lintian dpkg-deb desktop-file-validate xmllint unzip x86_64-w64-mingw32-objdump \
+  diff find; do
+  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "check-packages: missing tools: ${missing[*]} (bash scripts/install-deps.sh installs them)" >&2
+  exit 1
+fi
+
 deb=$(find "$dist" -maxdepth 1 -name 'orvak-screensaver_*_amd64.deb' | head -n 1)
 zip="$dist/Orvak-ss.zip"
 [ -n "$deb" ] || { echo "no orvak-screensaver_*_amd64.deb in $dist" >&2; exit 1; }
 [ -f "$zip" ] || { echo "no Orvak-ss.zip in $dist" >&2; exit 1; }
 
 echo "== $(basename "$deb")"
-# lintian refuses nothing as root but says so on every run: that line is no finding.
-lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' >"$work/lintian"
+# lintian refuses nothing as root but says so on every run: that line is no finding. It exits
+# 1 for errors in the package and 2 when it could not check it at all.
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.out" 2>&1
+lintian_rc=$?
+grep -v 'running with root privileges' "$work/lintian.out" >"$work/lintian"
 if grep -q '^E:' "$work/lintian"; then
   fail "lintian reports errors:"
+  sed 's/^/    /' "$work/lintian"
+elif [ "$lintian_rc" -ne 0 ]; then
+  fail "lintian could not check the package (exit $lintian_rc):"
   sed 's/^/    /' "$work/lintian"
 else
   pass "lintian: no errors$([ -s "$work/lintian" ] && printf ' (%s other tags)' "$(wc -l <"$work/lintian")")"
@@ -112,7 +130,9 @@ done
 cmp -s "$work/zip/orvak/LICENSE.txt" <(sed 's/$/\r/' "$root/LICENSE") &&
   pass "orvak/LICENSE.txt is the licence" || fail "orvak/LICENSE.txt is not the licence with Windows line ends"
 scr="$work/zip/Orvak Screen Saver.scr"
-if x86_64-w64-mingw32-objdump -h "$scr" | grep -q '\.debug'; then
+if ! sections=$(x86_64-w64-mingw32-objdump -h "$scr" 2>&1); then
+  fail "objdump cannot read the .scr: $sections"
+elif grep -q '\.debug' <<<"$sections"; then
   fail "the .scr has debug sections"
 else
   pass "the .scr has no debug information"

@@ -2,8 +2,8 @@
 # Installs what a task needs on a Debian 12 machine, and nothing more.
 #
 #   install-deps.sh run       build and run the Linux program (scripts/run.sh)
-#   install-deps.sh release   the run set, the Windows build and the release files
-#                             (scripts/release.sh)
+#   install-deps.sh release   the run set, the Windows build, the release files and their
+#                             checks (scripts/release.sh, scripts/check-packages.sh)
 #   install-deps.sh test      everything the tests and the packaging checks need
 #                             (scripts/test-all.sh)
 #   install-deps.sh           the same as test
@@ -24,10 +24,13 @@ run=(
 )
 release=(
   "${run[@]}"
-  # the Windows build, its icon and the download; the Debian package's dependencies
-  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip dpkg-dev
+  # the Windows build, its icon and the download; the Debian package's dependencies, and the
+  # file utility CPack's Debian generator reads the program's type with
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip dpkg-dev file
   # the Windows installer and the signing of the Windows files
   nsis osslsigncode
+  # the checks of the release files (scripts/check-packages.sh)
+  lintian desktop-file-utils libxml2-utils unzip appstream
 )
 tests=(
   "${release[@]}"
@@ -49,9 +52,8 @@ tests=(
   sway grim wtype jq
   # the MATE screen saver, which lists the package's theme entry and runs it
   mate-screensaver
-  # the packaging checks; the throwaway certificates and the timestamp server of the signing
-  # test
-  lintian desktop-file-utils libxml2-utils unzip appstream openssl python3
+  # the throwaway certificates and the timestamp server of the signing test
+  openssl python3
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }

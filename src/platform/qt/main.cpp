@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
     if (const auto answered =
             orvak::qt::AnswerOwnSwitch(args, orvak::qt::SystemEnvironment(), std::cout, std::cerr))
         return *answered;
+    if (const auto answered =
+            orvak::qt::AnswerWithoutDisplay(args, orvak::qt::SystemEnvironment(), std::cerr))
+        return *answered;
     orvak::qt::QtArguments qt_args(
         argc, argv, orvak::qt::ChooseQtPlatform(args, orvak::qt::SystemEnvironment()));
     QApplication app(qt_args.argc(), qt_args.argv());

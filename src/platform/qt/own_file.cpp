@@ -18,7 +18,8 @@ constexpr std::string_view kTempEnd = ".tmp";
 
 std::string TempName(std::string_view name, std::mt19937_64& random) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string temp = "." + std::string(name) + ".";
+    std::string temp(1, '.');
+    temp.append(name).append(1, '.');
     std::uint64_t bits = random();
     for (std::size_t i = 0; i < kTempDigits; ++i, bits >>= 4) temp += kHex[bits & 0xF];
     return temp + std::string(kTempEnd);
@@ -58,6 +59,11 @@ OwnFileRead ReadOwnFile(int dir_fd, const std::string& name, std::size_t largest
         } else if (errno == ELOOP && !follow_link) {
             file.state = OwnFileRead::State::NotPlain;
             ::fstatat(dir_fd, name.c_str(), &file.info, AT_SYMLINK_NOFOLLOW);
+        } else if (::fstatat(dir_fd, name.c_str(), &file.info,
+                             follow_link ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+                   !S_ISREG(file.info.st_mode)) {
+            // What cannot be opened at all: a socket (ENXIO), a device without its driver.
+            file.state = OwnFileRead::State::NotPlain;
         } else {
             file.state = OwnFileRead::State::Unreadable;
         }
@@ -98,6 +104,19 @@ OwnFileRead ReadOwnFile(int dir_fd, const std::string& name, std::size_t largest
     file.state = OwnFileRead::State::Read;
     file.text = std::move(text);
     return file;
+}
+
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISLNK(mode)) return "a link";
+    return "no plain file";
+}
+
+OwnFd OpenFolder(const std::string& path) {
+    return OwnFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 std::string WhyNotReplaceable(const struct stat& info) {

@@ -60,6 +60,13 @@ struct OwnFileRead {
 // at `name` is followed; otherwise it is NotPlain.
 OwnFileRead ReadOwnFile(int dir_fd, const std::string& name, std::size_t largest, bool follow_link);
 
+// What a name that is no plain file holds (`mode` is its st_mode), in the words of a message:
+// "a folder", "a FIFO", "a socket", "a device", "a link".
+std::string KindOf(mode_t mode);
+
+// Opens the folder `path`, to read and replace files in it; empty, errno set, when it cannot.
+OwnFd OpenFolder(const std::string& path);
+
 // Why this process must not replace the file that `info` describes: another user owns it, or
 // its owner may not write it (root keeps to the owner's bits too). Empty when it may.
 std::string WhyNotReplaceable(const struct stat& info);

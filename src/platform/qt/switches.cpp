@@ -1,9 +1,13 @@
 #include "platform/qt/switches.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/qt/autostart.h"
+#include "platform/qt/program_facts.h"
 #include "platform/qt/xscreensaver_list.h"
+#include "startup/command_line.h"
 
 namespace orvak::qt {
 
@@ -20,7 +24,12 @@ plays. A key, a click or a movement of the mouse ends the show.
                          or on the whole screen
   --window-id ID         the show inside the window ID (hexadecimal or decimal)
   --add-to-xscreensaver  put "Orvak Screen Saver" into the X screen saver daemon's list
-                         (~/.xscreensaver), then choose it in xscreensaver-settings
+                         (~/.xscreensaver), then choose it in xscreensaver-settings; where
+                         the session does not start the daemon, also an autostart entry
+                         for it (~/.config/autostart/xscreensaver.desktop)
+  --remove-from-xscreensaver
+                         take that line out of ~/.xscreensaver again, and the autostart
+                         entry when --add-to-xscreensaver made it
   --help                 this text
   --version              the version
 
@@ -35,6 +44,114 @@ std::string HomeFolder(const Environment& env) {
     if (const auto home = env("HOME"); home && !home->empty()) return *home;
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
     return {};
+}
+
+// The daemon's entry in the session's autostart, as --add-to-xscreensaver writes it.
+AutostartEntry DaemonAutostart() {
+    return {"xscreensaver",
+            "X screen saver daemon",
+            "Started with the session for Orvak Screen Saver (orvak-screensaver "
+            "--add-to-xscreensaver)",
+            {"xscreensaver", "--no-splash"},
+            "X-Orvak-Screensaver-Added"};
+}
+
+constexpr std::string_view kStartDaemonNow = "xscreensaver --no-splash &";
+
+// Whether an autostart entry runs the X screen saver daemon (itself, or its wrapper script).
+bool StartsTheDaemon(const FoundAutostart& entry) {
+    if (entry.exec.empty()) return false;
+    const std::string& program = entry.exec.front();
+    const std::string name = program.substr(program.find_last_of('/') + 1);
+    return name == "xscreensaver" || name.starts_with("xscreensaver-wrapper");
+}
+
+// Whether `name` is a program on the PATH.
+bool OnPath(const Environment& env, const std::string& name) {
+    const std::string path = env("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
+    std::string_view rest = path;
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        const std::string folder(rest.substr(0, colon));
+        struct stat info {};
+        const std::string file = (folder.empty() ? "." : folder) + "/" + name;
+        if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111))
+            return true;
+        if (colon == std::string_view::npos) return false;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+// Makes sure the session starts the daemon: an entry of ours in the user's autostart folder
+// when no folder the session reads has one. False when the entry could not be written.
+bool EnsureDaemonStarts(const Environment& env, std::ostream& out, std::ostream& err) {
+    for (const FoundAutostart& found : SessionAutostart(AutostartFolders(env))) {
+        if (!StartsTheDaemon(found)) continue;
+        if (found.hidden) {
+            out << "The X screen saver daemon's autostart entry " << found.path
+                << " is switched off, and was left so: start the daemon yourself ("
+                << kStartDaemonNow << ").\n";
+        } else {
+            out << "The X screen saver daemon starts with your session (" << found.path << ").\n";
+        }
+        return true;
+    }
+    const std::string folder = UserAutostartFolder(env);
+    if (folder.empty()) {
+        err << "orvak-screensaver: no home folder, so no autostart entry for the X screen saver "
+               "daemon: start it yourself ("
+            << kStartDaemonNow << ")\n";
+        return false;
+    }
+    const AutostartResult result = WriteAutostart(folder, DaemonAutostart());
+    switch (result.change) {
+        case AutostartChange::Written:
+        case AutostartChange::Unchanged:
+            out << "Made " << result.path
+                << " so that the X screen saver daemon starts with your session; for this "
+                   "session start it now: "
+                << kStartDaemonNow << "\n";
+            if (!OnPath(env, "xscreensaver"))
+                out << "The daemon is not installed: sudo apt-get install xscreensaver\n";
+            return true;
+        case AutostartChange::NotOurs:
+            out << "Left " << result.path << " as it is (" << result.problem
+                << "): the X screen saver daemon does not start with your session by itself; "
+                   "start it yourself ("
+                << kStartDaemonNow << ").\n";
+            return true;
+        default:
+            err << "orvak-screensaver: could not write " << result.path << ": " << result.problem
+                << "; the X screen saver daemon does not start with your session by itself\n";
+            return false;
+    }
+}
+
+// Takes back the daemon's autostart entry when it is ours. False when it could not.
+bool RemoveDaemonAutostart(const Environment& env, std::ostream& out, std::ostream& err) {
+    const std::string folder = UserAutostartFolder(env);
+    if (folder.empty()) return true;
+    const AutostartEntry entry = DaemonAutostart();
+    const AutostartResult result = RemoveAutostart(folder, entry.name, entry.marker);
+    if (result.change == AutostartChange::Removed)
+        out << "Removed " << result.path
+            << ", which --add-to-xscreensaver made so that the X screen saver daemon starts "
+               "with your session.\n";
+    if (result.change != AutostartChange::Failed) return true;
+    err << "orvak-screensaver: could not remove " << result.path << ": " << result.problem << "\n";
+    return false;
+}
+
+// Whether Qt has a display to open: one named, or a platform the user chose.
+bool DisplayNamed(const std::vector<std::string>& args, const Environment& env) {
+    const auto named = [&env](const char* name) {
+        const auto value = env(name);
+        return value && !value->empty();
+    };
+    if (env("QT_QPA_PLATFORM") || named("DISPLAY") || named("WAYLAND_DISPLAY")) return true;
+    for (const std::string& arg : args)
+        if (arg == "-platform" || arg == "--platform") return true;
+    return false;
 }
 
 }  // namespace
@@ -65,9 +182,37 @@ std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const E
             return 1;
         }
         out << result.message << "\n";
-        return 0;
+        return EnsureDaemonStarts(env, out, err) ? 0 : 1;
+    }
+    if (a == "--remove-from-xscreensaver") {
+        const std::string home = HomeFolder(env);
+        if (home.empty()) {
+            err << "orvak-screensaver: no home folder, so no ~/.xscreensaver to remove from\n";
+            return 1;
+        }
+        const ListResult result = RemoveFromXScreenSaver(home + "/.xscreensaver");
+        if (result.edit == ListEdit::Failed) {
+            err << "orvak-screensaver: " << result.message << "\n";
+            return 1;
+        }
+        out << result.message << "\n";
+        return RemoveDaemonAutostart(env, out, err) ? 0 : 1;
     }
     return std::nullopt;
+}
+
+std::optional<int> AnswerWithoutDisplay(const std::vector<std::string>& args,
+                                        const Environment& env, std::ostream& err) {
+    if (DisplayNamed(args, env)) return std::nullopt;
+    LinuxProgramFacts facts(args, env, {}, std::string());
+    const std::string delivered = facts.CommandLine();
+    if (!facts.Hosted() && ModeOf(NormaliseCommandLine(delivered)) == RunMode::Unrecognised) {
+        err << "orvak-screensaver: " << UnrecognisedMessage(delivered) << "\n";
+        return 1;
+    }
+    err << "orvak-screensaver: no display to show a window on (DISPLAY and WAYLAND_DISPLAY are "
+           "unset); try orvak-screensaver --help\n";
+    return 1;
 }
 
 }  // namespace orvak::qt
