@@ -190,7 +190,10 @@ void SetIniValue(std::string& text, std::string_view section, std::string_view k
         return;
     }
     if (!text.empty() && !last_blank) text += '\n';
-    text += "[" + std::string(section) + "]\n" + entry;
+    text += '[';
+    text += section;
+    text += "]\n";
+    text += entry;
 }
 
 IniSettingsStore::IniSettingsStore(std::string config_home, Complaint complain)
