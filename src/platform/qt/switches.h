@@ -21,6 +21,8 @@ std::string_view ProgramVersion();
 //   --add-to-xscreensaver  puts the program into the X screen saver daemon's list in
 //                          $HOME/.xscreensaver (xscreensaver_list.h) and says what it did, on
 //                          `out`; 0, or on `err` and 1 when it could not
+//   --enable-watch [MINUTES], --disable-watch
+//                          the watcher in the session's autostart (watch.h)
 std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const Environment& env,
                                    std::ostream& out, std::ostream& err);
 
