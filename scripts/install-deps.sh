@@ -17,6 +17,9 @@ run=(
   # the Linux build
   cmake ninja-build g++ pkg-config
   qt6-base-dev libx11-dev libsdl2-mixer-dev libasound2-dev
+  # the watcher's idle sources: the X screen saver extension, the Wayland idle protocols
+  # (client code made with wayland-scanner from their XML)
+  libxss-dev libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
   # MIDI's General MIDI soundfont and the dialog's font
   timgm6mb-soundfont fonts-liberation
   # the show on a virtual display where there is no display, with its screenshots
@@ -42,6 +45,9 @@ tests=(
   # other desktops for end-to-end tests: a window manager, a Wayland compositor and Qt's Wayland
   # platform; OCR to read the buttons' captions on screen
   openbox weston qt6-wayland tesseract-ocr
+  # the watcher's tests on the real idle sources: a private session bus, KWin's virtual
+  # backend, sway run headless, mutter headless
+  dbus-daemon libglib2.0-bin kwin-wayland sway mutter
   # the packaging checks
   lintian desktop-file-utils libxml2-utils unzip
 )
