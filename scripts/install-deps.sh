@@ -46,8 +46,8 @@ tests=(
   # platform; OCR to read the buttons' captions on screen
   openbox weston qt6-wayland tesseract-ocr
   # the watcher's tests on the real idle sources: a private session bus, KWin's virtual
-  # backend, sway run headless, mutter headless
-  dbus-daemon libglib2.0-bin kwin-wayland sway mutter
+  # backend, sway run headless (and wtype, a key for it), mutter headless
+  dbus-daemon libglib2.0-bin kwin-wayland sway wtype mutter
   # the packaging checks
   lintian desktop-file-utils libxml2-utils unzip
 )
