@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/qt/autostart.h"
+#include "platform/qt/watch_autostart.h"
 #include "platform/qt/settings_store.h"
 #include "platform/qt/switches.h"
 #include "platform/qt/watch.h"
@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Action = WatchPolicy::Action;
+using namespace watch_autostart;
 
 // One script of news for the policy, and the action each step must give.
 struct Step {

@@ -37,13 +37,15 @@ Pictures (jpg, jpeg, gif, bmp) come from the folder Orvak in your Pictures folde
 folder beside it reads orvak/Pictures and orvak/Music there instead. The settings dialog names
 the folders it reads.
 
-Which one starts the show by itself: on GNOME, KDE Plasma, sway and other wlroots compositors
-and a bare X session, the watcher (--enable-watch); it reads the rest from the compositor's idle
-protocol, GNOME's idle monitor or the X server, and keeps still while a film or a call inhibits
-the session, while the screen is locked and while another saver shows. MATE and Xfce list
-savers of their own: choose it there. With the X screen saver daemon, --add-to-xscreensaver.
-The desktop's own screen blanking and locking still come after their own delays: set them
-longer than the wait to see the pictures.
+Which one starts the show by itself: on GNOME, KDE Plasma and a bare X session that starts
+XDG autostart entries, the watcher (--enable-watch); on sway and other wlroots compositors,
+which do not, the line "exec orvak-screensaver --watch" in the compositor's configuration (the
+wait from the settings: --enable-watch MINUTES sets it). The watcher reads the rest from the
+compositor's idle protocol, GNOME's idle monitor or the X server, and keeps still while a film
+or a call inhibits the session, while the screen is locked and while another saver shows. MATE
+and Xfce list savers of their own: choose it there. With the X screen saver daemon,
+--add-to-xscreensaver. The desktop's own screen blanking and locking still come after their
+own delays: set them longer than the wait to see the pictures.
 )";
 
 // $HOME, or the home folder of the user the process runs as.

@@ -264,7 +264,7 @@ bool StopWatcher(const std::string& lock_path) {
 
 }  // namespace
 
-AutostartEntry WatchAutostartEntry(const std::string& program) {
+watch_autostart::AutostartEntry WatchAutostartEntry(const std::string& program) {
     return {"orvak-screensaver-watch.desktop",
             "Orvak Screen Saver watcher",
             "Starts the Orvak Screen Saver show when the session rests",
@@ -340,9 +340,9 @@ int EnableWatch(const std::vector<std::string>& args, const Environment& env, st
         err << "orvak-screensaver: cannot save the wait in " << store.FileOf(app) << "\n";
         return 1;
     }
-    const std::string folder = AutostartFolder(env);
-    const AutostartEntry entry = WatchAutostartEntry(program);
-    if (const std::string error = WriteAutostart(folder, entry); !error.empty()) {
+    const std::string folder = watch_autostart::AutostartFolder(env);
+    const watch_autostart::AutostartEntry entry = WatchAutostartEntry(program);
+    if (const std::string error = watch_autostart::WriteAutostart(folder, entry); !error.empty()) {
         err << "orvak-screensaver: " << error << "\n";
         return 1;
     }
@@ -385,18 +385,21 @@ int EnableWatch(const std::vector<std::string>& args, const Environment& env, st
 }
 
 int DisableWatch(const Environment& env, std::ostream& out, std::ostream& err) {
-    const std::string folder = AutostartFolder(env);
+    const std::string folder = watch_autostart::AutostartFolder(env);
     const std::string file = folder + "/" + WatchAutostartEntry(OwnExecutablePath()).file_name;
     int code = 0;
-    switch (RemoveAutostart(folder, WatchAutostartEntry({}).file_name, kWatchMarker)) {
-        case AutostartRemoval::Removed: out << "Removed " << file << ".\n"; break;
-        case AutostartRemoval::Absent: out << "There was no " << file << ".\n"; break;
-        case AutostartRemoval::NotOurs:
+    switch (
+        watch_autostart::RemoveAutostart(folder, WatchAutostartEntry({}).file_name, kWatchMarker)) {
+        case watch_autostart::AutostartRemoval::Removed: out << "Removed " << file << ".\n"; break;
+        case watch_autostart::AutostartRemoval::Absent:
+            out << "There was no " << file << ".\n";
+            break;
+        case watch_autostart::AutostartRemoval::NotOurs:
             err << "orvak-screensaver: " << file << " is not the one --enable-watch wrote; "
                 << "it is left as it is\n";
             code = 1;
             break;
-        case AutostartRemoval::Failed:
+        case watch_autostart::AutostartRemoval::Failed:
             err << "orvak-screensaver: cannot remove " << file << "\n";
             code = 1;
             break;

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/autostart.h"
+#include "platform/qt/watch_autostart.h"
 #include "platform/qt/environment.h"
 
 namespace orvak::qt {
 
 // The autostart entry that starts `program --watch` with the session.
 inline constexpr std::string_view kWatchMarker = "X-Orvak-Screensaver-Watch";
-AutostartEntry WatchAutostartEntry(const std::string& program);
+watch_autostart::AutostartEntry WatchAutostartEntry(const std::string& program);
 
 // Where a running watcher holds its lock, with its pid inside: $XDG_RUNTIME_DIR, or /tmp
 // with the user's id in the name.

@@ -1,6 +1,8 @@
-// XDG autostart entries of our own: $XDG_CONFIG_HOME/autostart/<file>.desktop, which the
+// The watcher's XDG autostart entry: $XDG_CONFIG_HOME/autostart/<file>.desktop, which the
 // desktops that follow the XDG autostart rules (GNOME, KDE Plasma, MATE, Xfce, and sway or a
-// bare X session through a helper that reads them) start with the session.
+// bare X session through a helper that reads them) start with the session. A namespace of its
+// own, apart from the program's other autostart entries: `--enable-watch` and
+// `--disable-watch` use only WriteAutostart and RemoveAutostart.
 #pragma once
 
 #include <optional>
@@ -10,7 +12,7 @@
 
 #include "platform/qt/environment.h"
 
-namespace orvak::qt {
+namespace orvak::qt::watch_autostart {
 
 struct AutostartEntry {
     std::string file_name;          // "orvak-screensaver-watch.desktop"
@@ -44,4 +46,4 @@ enum class AutostartRemoval { Removed, Absent, NotOurs, Failed };
 AutostartRemoval RemoveAutostart(const std::string& folder, std::string_view file_name,
                                  std::string_view marker_key);
 
-}  // namespace orvak::qt
+}  // namespace orvak::qt::watch_autostart

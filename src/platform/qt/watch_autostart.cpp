@@ -1,4 +1,4 @@
-#include "platform/qt/autostart.h"
+#include "platform/qt/watch_autostart.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-namespace orvak::qt {
+namespace orvak::qt::watch_autostart {
 
 namespace {
 
@@ -159,4 +159,4 @@ AutostartRemoval RemoveAutostart(const std::string& folder, std::string_view fil
     return AutostartRemoval::Removed;
 }
 
-}  // namespace orvak::qt
+}  // namespace orvak::qt::watch_autostart
