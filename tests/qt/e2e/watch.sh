@@ -12,7 +12,8 @@
 # On each: while a player holds an idle inhibitor of the session manager (a stand-in on the
 # bus) the show does not start however long the session rests; once it lets go the show
 # starts; a key ends it and the watcher keeps watching, so the next rest brings it back; and
-# SIGTERM ends the watcher with its show. On X also --enable-watch and --disable-watch. The wait
+# SIGTERM ends the watcher with its show. On KWin also its locker keeps the show away; on X
+# also --enable-watch and --disable-watch. The wait
 # is 2 s (ORVAK_WATCH_SECONDS). Exit 77 (skipped) when the desktop is not installed.
 set -uo pipefail
 desktop=$1 program=$2 fake_manager=$3 fake_key=$4 mutter_key=$5
@@ -120,6 +121,7 @@ kwin)
     ;;
 sway)
     command -v sway >/dev/null || skip "sway is not installed"
+    command -v wtype >/dev/null || skip "wtype is not installed"
     # sway refuses to run as root: it runs as nobody, in a runtime folder of nobody's.
     mkdir -p "$work/sway-run"
     chown 65534:65534 "$work/sway-run"
@@ -134,7 +136,6 @@ sway)
     sway_up() { test -n "$(sway_socket)"; }
     until_true 15 sway_up || { dump_logs; echo "sway did not start"; exit 1; }
     session_env+=(WAYLAND_DISPLAY="$(sway_socket)" QT_QPA_PLATFORM=wayland)
-    command -v wtype >/dev/null || skip "wtype is not installed"
     # wtype's virtual keyboard joins the seat with its first key, which reaches nobody before
     # the show has bound the new keyboard: the key goes again a second later.
     press_key=(env -i "${session_env[@]}" wtype -k space -s 1000 -k space)
@@ -190,6 +191,21 @@ alive "$watcher" || fail "the watcher ended with the show"
 until_true 12 showing || fail "the show did not come back after the next rest"
 second=$(show_pid)
 [ -n "$second" ] && [ "$second" != "$first" ] || fail "no second show"
+
+if [ "$desktop" = kwin ]; then
+    # KWin's own locker: once the screen is locked the watcher keeps still however long the
+    # session rests. (The show takes a moment to open its windows, which a key before that
+    # does not reach.)
+    sleep 1
+    "${press_key[@]}" >>"$work/key.log" 2>&1 || fail "the key could not be pressed"
+    [ -n "$second" ] && { until_true 8 gone "$second" || fail "a key did not end the show"; }
+    gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /org/freedesktop/ScreenSaver \
+        --method org.freedesktop.ScreenSaver.Lock >/dev/null || fail "KWin did not lock the screen"
+    until_true 8 grep -q "not now: the screen is locked" "$work/watch.log" ||
+        fail "the watcher did not notice the locked screen"
+    sleep 1
+    not_showing || fail "the show started on the locked screen"
+fi
 
 # SIGTERM ends the watcher and its show.
 kill -TERM "$watcher"
