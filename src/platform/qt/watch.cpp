@@ -145,6 +145,15 @@ std::optional<std::string> Blocker(IdleSource& source) {
                 "org.gnome.SessionManager", "IsInhibited", {QVariant::fromValue(kInhibitIdle)})
             .value_or(false))
         return "the session is inhibited (org.gnome.SessionManager)";
+    // KDE Plasma's locker hands the inhibitors of org.freedesktop.ScreenSaver (a film in a
+    // browser) to PowerDevil's policy agent, as inhibitors of the screen's settings.
+    constexpr uint kChangeScreenSettings = 4;
+    if (AskBool(session, "org.kde.Solid.PowerManagement.PolicyAgent",
+                "/org/kde/Solid/PowerManagement/PolicyAgent",
+                "org.kde.Solid.PowerManagement.PolicyAgent", "HasInhibition",
+                {QVariant::fromValue(kChangeScreenSettings)})
+            .value_or(false))
+        return "the session is inhibited (org.kde.Solid.PowerManagement.PolicyAgent)";
     if (AskBool(session, "org.freedesktop.PowerManagement",
                 "/org/freedesktop/PowerManagement/Inhibit",
                 "org.freedesktop.PowerManagement.Inhibit", "HasInhibit")

@@ -3,6 +3,7 @@
 # headless with a session bus of its own:
 #
 #   watch.sh x11|kwin|sway|mutter PROGRAM FAKE_SESSION_MANAGER KWIN_FAKE_KEY MUTTER_FAKE_KEY
+#            HOLD_INHIBITOR
 #
 #   x11     an Xvfb (the X screen saver extension)
 #   kwin    KWin's virtual backend with two outputs (ext-idle-notify-v1)
@@ -12,11 +13,13 @@
 # On each: while a player holds an idle inhibitor of the session manager (a stand-in on the
 # bus) the show does not start however long the session rests; once it lets go the show
 # starts; a key ends it and the watcher keeps watching, so the next rest brings it back; and
-# SIGTERM ends the watcher with its show. On KWin also its locker keeps the show away; on X
+# SIGTERM ends the watcher with its show. On KWin also a film's inhibitor of
+# org.freedesktop.ScreenSaver (which KWin's locker hands to KDE's policy agent, a stand-in here)
+# and then the locked screen keep the show away; on X
 # also --enable-watch and --disable-watch. The wait
 # is 2 s (ORVAK_WATCH_SECONDS). Exit 77 (skipped) when the desktop is not installed.
 set -uo pipefail
-desktop=$1 program=$2 fake_manager=$3 fake_key=$4 mutter_key=$5
+desktop=$1 program=$2 fake_manager=$3 fake_key=$4 mutter_key=$5 hold_inhibitor=$6
 here=$(cd "$(dirname "$0")" && pwd)
 scripts=$(cd "$here/../../../scripts" && pwd)
 
@@ -82,6 +85,11 @@ started+=($!)
 manager_up() { gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.NameHasOwner org.gnome.SessionManager 2>/dev/null | grep -q true; }
 until_true 5 manager_up || { dump_logs; echo "no session manager stand-in"; exit 1; }
+agent_inhibits() {
+    gdbus call --session --dest org.kde.Solid.PowerManagement.PolicyAgent \
+        --object-path /org/kde/Solid/PowerManagement/PolicyAgent \
+        --method org.kde.Solid.PowerManagement.PolicyAgent.HasInhibition 4 | grep -q true
+}
 manager() {
     gdbus call --session --dest org.gnome.SessionManager --object-path /org/gnome/SessionManager \
         --method "org.gnome.SessionManager.$1" "${@:2}"
@@ -193,12 +201,29 @@ second=$(show_pid)
 [ -n "$second" ] && [ "$second" != "$first" ] || fail "no second show"
 
 if [ "$desktop" = kwin ]; then
-    # KWin's own locker: once the screen is locked the watcher keeps still however long the
-    # session rests. (The show takes a moment to open its windows, which a key before that
-    # does not reach.)
+    # A browser plays a film: its inhibitor goes to KWin's org.freedesktop.ScreenSaver. The
+    # show that runs goes at a key, and the next does not come while the film plays. (The show
+    # takes a moment to open its windows, which a key before that does not reach.)
+    env -i "${session_env[@]}" "$hold_inhibitor" >"$work/inhibitor.log" 2>&1 &
+    film=$!
+    started+=("$film")
+    until_true 5 agent_inhibits || fail "KWin did not hand the inhibitor to the policy agent"
     sleep 1
     "${press_key[@]}" >>"$work/key.log" 2>&1 || fail "the key could not be pressed"
     [ -n "$second" ] && { until_true 8 gone "$second" || fail "a key did not end the show"; }
+    until_true 8 grep -q "not now: the session is inhibited (org.kde" "$work/watch.log" ||
+        fail "the watcher did not notice the film's inhibitor"
+    sleep 1
+    not_showing || fail "the show started while a film inhibited the screen saver"
+    # The film ends (the player quits): the show comes.
+    kill "$film"
+    until_true 10 showing || fail "the show did not start once the film had ended"
+    third=$(show_pid)
+    # KWin's own locker: once the screen is locked the watcher keeps still however long the
+    # session rests.
+    sleep 1
+    "${press_key[@]}" >>"$work/key.log" 2>&1 || fail "the key could not be pressed"
+    [ -n "$third" ] && { until_true 8 gone "$third" || fail "a key did not end the show"; }
     gdbus call --session --dest org.freedesktop.ScreenSaver --object-path /org/freedesktop/ScreenSaver \
         --method org.freedesktop.ScreenSaver.Lock >/dev/null || fail "KWin did not lock the screen"
     until_true 8 grep -q "not now: the screen is locked" "$work/watch.log" ||
