@@ -17,6 +17,9 @@ run=(
   # the Linux build
   cmake ninja-build g++ pkg-config
   qt6-base-dev libx11-dev libsdl2-mixer-dev libasound2-dev
+  # the watcher's idle sources: the X screen saver extension, the Wayland idle protocols
+  # (client code made with wayland-scanner from their XML)
+  libxss-dev libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
   # MIDI's General MIDI soundfont and the dialog's font
   timgm6mb-soundfont fonts-liberation
   # the show on a virtual display where there is no display, with its screenshots
@@ -54,6 +57,9 @@ tests=(
   mate-screensaver
   # the throwaway certificates and the timestamp server of the signing test
   openssl python3
+  # the watcher's tests on the real idle sources: a private session bus, KWin's virtual
+  # backend, sway run headless (and wtype, a key for it), mutter headless
+  dbus-daemon libglib2.0-bin kwin-wayland mutter
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }

@@ -6,6 +6,7 @@
 
 #include "platform/qt/autostart.h"
 #include "platform/qt/program_facts.h"
+#include "platform/qt/watch.h"
 #include "platform/qt/xscreensaver_list.h"
 #include "startup/command_line.h"
 
@@ -30,6 +31,13 @@ plays. A key, a click or a movement of the mouse ends the show.
   --remove-from-xscreensaver
                          take that line out of ~/.xscreensaver again, and the autostart
                          entry when --add-to-xscreensaver made it
+  --watch                wait until the session has rested for the wait, then run the show on
+                         every monitor, and wait again once input has ended it
+  --enable-watch [MINUTES]
+                         start the watcher with every session (an entry in
+                         ~/.config/autostart) and now; MINUTES (1 to 120, at first 10) is the
+                         wait, kept in the settings
+  --disable-watch        take the watcher out of the autostart and stop it
   --help                 this text
   --version              the version
 
@@ -37,6 +45,16 @@ Pictures (jpg, jpeg, gif, bmp) come from the folder Orvak in your Pictures folde
 (mid, midi, wav, mp3) from Orvak in your Music folder; a copy of the program with an orvak
 folder beside it reads orvak/Pictures and orvak/Music there instead. The settings dialog names
 the folders it reads.
+
+Which one starts the show by itself: on GNOME, KDE Plasma and a bare X session that starts
+XDG autostart entries, the watcher (--enable-watch); on sway and other wlroots compositors,
+which do not, the line "exec orvak-screensaver --watch" in the compositor's configuration (the
+wait from the settings: --enable-watch MINUTES sets it). The watcher reads the rest from the
+compositor's idle protocol, GNOME's idle monitor or the X server, and keeps still while a film
+or a call inhibits the session, while the screen is locked and while another saver shows. MATE
+and Xfce list savers of their own: choose it there. With the X screen saver daemon,
+--add-to-xscreensaver. The desktop's own screen blanking and locking still come after their
+own delays: set them longer than the wait to see the pictures.
 )";
 
 // $HOME, or the home folder of the user the process runs as.
@@ -160,8 +178,11 @@ std::string_view ProgramVersion() { return ORVAK_VERSION; }
 
 std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const Environment& env,
                                    std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args[0] == "--enable-watch" && args.size() <= 2)
+        return EnableWatch(args, env, out, err);
     if (args.size() != 1) return std::nullopt;
     const std::string& a = args[0];
+    if (a == "--disable-watch") return DisableWatch(env, out, err);
     if (a == "--help") {
         out << kHelp;
         return 0;

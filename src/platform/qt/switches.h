@@ -25,6 +25,8 @@ std::string_view ProgramVersion();
 //                          `out`; 0, or on `err` and 1 when it could not
 //   --remove-from-xscreensaver  takes the line out of $HOME/.xscreensaver again, and the
 //                          daemon's autostart entry when it is ours; the same outputs
+//   --enable-watch [MINUTES], --disable-watch
+//                          the watcher in the session's autostart (watch.h)
 std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const Environment& env,
                                    std::ostream& out, std::ostream& err);
 
