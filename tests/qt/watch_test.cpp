@@ -1,12 +1,14 @@
 // The watcher's rules (when the show starts, tries again, waits for input), its wait in the
 // settings, and the autostart entry that starts it with the session.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 
-#include "platform/qt/watch_autostart.h"
+#include "platform/qt/autostart.h"
 #include "platform/qt/settings_store.h"
 #include "platform/qt/switches.h"
 #include "platform/qt/watch.h"
@@ -18,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Action = WatchPolicy::Action;
-using namespace watch_autostart;
 
 // One script of news for the policy, and the action each step must give.
 struct Step {
@@ -122,80 +123,90 @@ TEST_F(WatchSettingsTest, TheWaitKeepsToItsOwnSectionBesideTheProgramsSettings) 
               "[Settings]\nScreen_Divide=4\nMusic=1\nTime=2\n\n[Watch]\nMinutes=25\n");
 }
 
-TEST(ExecQuoting, ArgumentsAsTheDesktopEntryRulesWantThem) {
-    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {"/usr/bin/orvak-screensaver", "/usr/bin/orvak-screensaver"},
-        {"--watch", "--watch"},
-        {"/home/a b/orvak", R"("/home/a b/orvak")"},
-        // Inside quotes " ` $ \ take a backslash, and the string value doubles every backslash.
-        {R"(/x/"q"/$HOME/`id`/a\b)", R"("/x/\\"q\\"/\\$HOME/\\`id\\`/a\\\\b")"},
-        {"/x/it's", R"("/x/it's")"},
-        {"/x/100%", "/x/100%%"},
-        {"/x/a;b|c&d", R"("/x/a;b|c&d")"},
-        {"", std::nullopt},
-        {"/x/line\nfeed", std::nullopt},
-        {"/x/tab\there", std::nullopt},
-    };
-    for (const auto& [argument, want] : cases)
-        EXPECT_EQ(QuoteExecArgument(argument), want) << argument;
-}
-
 class AutostartTest : public TempHomeTest {
 protected:
     std::string Folder() const { return home + "/autostart"; }
-    std::string File() const { return Folder() + "/" + entry.file_name; }
+    std::string File() const { return Folder() + "/" + entry.name + ".desktop"; }
     AutostartEntry entry = WatchAutostartEntry("/opt/my apps/orvak-screensaver");
 };
 
 TEST_F(AutostartTest, WritesTheEntryAndTakesOnlyItsOwnBackOut) {
-    ASSERT_EQ(WriteAutostart(Folder(), entry), "");
+    ASSERT_EQ(WriteAutostart(Folder(), entry).change, AutostartChange::Written);
     const std::string text = ReadFile(File());
     EXPECT_NE(text.find("\nExec=\"/opt/my apps/orvak-screensaver\" --watch\n"), std::string::npos)
         << text;
     EXPECT_TRUE(text.starts_with("[Desktop Entry]\nType=Application\n")) << text;
     EXPECT_NE(text.find("\nX-Orvak-Screensaver-Watch=true\n"), std::string::npos) << text;
-    ASSERT_EQ(WriteAutostart(Folder(), entry), "") << "again, over the old one";
+    ASSERT_EQ(WriteAutostart(Folder(), entry).change, AutostartChange::Unchanged)
+        << "again, over the old one";
     EXPECT_EQ(ReadFile(File()), text);
     EXPECT_EQ(fs::directory_iterator(Folder())->path(), File()) << "no temporary file is left";
 
-    EXPECT_EQ(RemoveAutostart(Folder(), entry.file_name, entry.marker_key),
-              AutostartRemoval::Removed);
+    EXPECT_EQ(RemoveAutostart(Folder(), entry.name, entry.marker).change, AutostartChange::Removed);
     EXPECT_FALSE(fs::exists(File()));
-    EXPECT_EQ(RemoveAutostart(Folder(), entry.file_name, entry.marker_key),
-              AutostartRemoval::Absent);
+    EXPECT_EQ(RemoveAutostart(Folder(), entry.name, entry.marker).change, AutostartChange::Absent);
 
     const std::string users = "[Desktop Entry]\nType=Application\nExec=mine --watch\n";
     WriteFile(File(), users);
-    EXPECT_EQ(RemoveAutostart(Folder(), entry.file_name, entry.marker_key),
-              AutostartRemoval::NotOurs);
+    EXPECT_EQ(RemoveAutostart(Folder(), entry.name, entry.marker).change, AutostartChange::NotOurs);
     EXPECT_EQ(ReadFile(File()), users) << "the user's own file stays";
 }
 
 TEST_F(AutostartTest, FollowsNoSymbolicLink) {
-    // A link in the entry's place is replaced, and what it names is not written through it.
+    // A link in the entry's place is not ours: it stays, and what it names is not written
+    // through it.
     fs::create_directories(Folder());
     const std::string elsewhere = home + "/elsewhere";
     WriteFile(elsewhere, "precious\n");
     fs::create_symlink(elsewhere, File());
-    ASSERT_EQ(WriteAutostart(Folder(), entry), "");
+    EXPECT_EQ(WriteAutostart(Folder(), entry).change, AutostartChange::NotOurs);
     EXPECT_EQ(ReadFile(elsewhere), "precious\n");
-    EXPECT_FALSE(fs::is_symlink(File()));
+    EXPECT_TRUE(fs::is_symlink(File()));
+    fs::remove(File());
+    ASSERT_EQ(WriteAutostart(Folder(), entry).change, AutostartChange::Written);
 
     // A link to one of ours is not removed through the link, nor the file it names.
     const std::string ours = home + "/ours.desktop";
     fs::rename(File(), ours);
     fs::create_symlink(ours, File());
-    EXPECT_EQ(RemoveAutostart(Folder(), entry.file_name, entry.marker_key),
-              AutostartRemoval::NotOurs);
+    EXPECT_EQ(RemoveAutostart(Folder(), entry.name, entry.marker).change, AutostartChange::NotOurs);
     EXPECT_TRUE(fs::exists(ours));
 
-    // A linked autostart folder is refused.
-    const std::string other = home + "/other-folder";
+    // An autostart folder that is a link of the user's (a folder of dotfiles kept elsewhere) is
+    // the folder it names: the entry goes there, as a file of its own.
+    const std::string other = home + "/dotfiles-autostart";
     fs::create_directories(other);
     fs::remove_all(Folder());
     fs::create_directory_symlink(other, Folder());
-    EXPECT_NE(WriteAutostart(Folder(), entry), "");
-    EXPECT_TRUE(fs::is_empty(other));
+    EXPECT_EQ(WriteAutostart(Folder(), entry).change, AutostartChange::Written);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(other + "/" + entry.name + ".desktop")));
+}
+
+TEST_F(TempHomeTest, WithoutARuntimeFolderTheWatchersLockIsInAFolderOfTheUsersAlone) {
+    const std::string lock = WatchLockPath(TableEnvironment({{"HOME", home}}));
+    ASSERT_TRUE(lock.starts_with(home + "/.cache/orvak-screensaver/watch-")) << lock;
+    EXPECT_EQ(RunningWatcher(lock), std::nullopt) << "none runs";
+    struct stat folder {};
+    ASSERT_EQ(::stat((home + "/.cache/orvak-screensaver").c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+
+    // A watcher holds it: it is seen, with its pid.
+    const int held = ::open(lock.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ASSERT_EQ(::write(held, "4242\n", 5), 5);
+    EXPECT_EQ(RunningWatcher(lock), std::optional<int>(4242));
+
+    // In a folder that others may use, no lock is ours: what is held there is not taken for a
+    // running watcher (nor gives a pid to stop).
+    const std::string folder_path = home + "/.cache/orvak-screensaver";
+    ::chmod(folder_path.c_str(), 0777);
+    EXPECT_EQ(RunningWatcher(lock), std::nullopt);
+    ::chmod(folder_path.c_str(), 0700);
+
+    ::close(held);
+    EXPECT_EQ(RunningWatcher(lock), std::nullopt) << "let go with its process";
+    EXPECT_TRUE(WatchLockPath(TableEnvironment({})).empty()) << "no home, no lock";
 }
 
 TEST_F(AutostartTest, EnableWatchRefusesMinutesOutOfRangeAndWritesNothing) {

@@ -55,15 +55,7 @@ bool OneTuneAtATime::TakeLock() {
     if (fd_) return true;
     // No place for a lock (none named, a folder that is not this user's alone): play as a lone
     // process would, rather than let what another user made keep the music silent.
-    const std::size_t slash = lock_path_.rfind('/');
-    if (slash == std::string::npos || slash == 0) return true;
-    const std::string folder = lock_path_.substr(0, slash);
-    const std::size_t above = folder.rfind('/');
-    if (above != std::string::npos && above > 0 && !MakeFolders(folder.substr(0, above), 0700))
-        return true;
-    const OwnFd dir = OpenPrivateFolder(AT_FDCWD, folder);
-    if (!dir) return true;
-    OwnFd lock = OpenLockFile(dir.get(), lock_path_.substr(slash + 1));
+    OwnFd lock = OpenPrivateLock(lock_path_);
     if (!lock) return true;
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return false;
     fd_ = std::move(lock);

@@ -216,4 +216,15 @@ OwnFd OpenLockFile(int dir_fd, const std::string& name) {
     return fd;
 }
 
+OwnFd OpenPrivateLock(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (path.empty() || path.front() != '/' || slash == 0) return OwnFd();
+    const std::string folder = path.substr(0, slash);
+    const std::size_t above = folder.rfind('/');
+    if (above > 0 && !MakeFolders(folder.substr(0, above), 0700)) return OwnFd();
+    const OwnFd dir = OpenPrivateFolder(AT_FDCWD, folder);
+    if (!dir) return OwnFd();
+    return OpenLockFile(dir.get(), path.substr(slash + 1));
+}
+
 }  // namespace orvak::qt

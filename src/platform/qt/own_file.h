@@ -97,4 +97,9 @@ OwnFd OpenPrivateFolder(int dir_fd, const std::string& name);
 // can be had, errno set.
 OwnFd OpenLockFile(int dir_fd, const std::string& name);
 
+// The lock file at the absolute `path` (OpenLockFile), in a folder that is this user's alone:
+// the folder is made, mode 0700, with those above it that are missing. Empty when there is no
+// such folder or no lock file can be had there.
+OwnFd OpenPrivateLock(const std::string& path);
+
 }  // namespace orvak::qt

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "platform/qt/idle_source.h"
+#include "platform/qt/own_file.h"
 #include "platform/qt/program_facts.h"
 #include "platform/qt/settings_store.h"
 #include "platform/qt/watch_policy.h"
@@ -41,34 +42,6 @@ constexpr const char* kLog = "orvak-screensaver --watch: ";
 std::string SettingsApp(const std::string& program) {
     const std::string stem = std::filesystem::path(program).stem().string();
     return (stem.empty() ? std::string("orvak-screensaver") : stem) + ".scr";
-}
-
-// An open file descriptor, closed with its owner.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// The lock file, opened without following a link, and only when it is the user's own plain
-// file.
-int OpenLockFile(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 // The write end of the pipe that turns SIGTERM and SIGINT into an event of the loop; a signal
@@ -251,7 +224,7 @@ private:
 // The lock a running watcher holds, with its pid written in once it watches.
 class WatchLock {
 public:
-    explicit WatchLock(const std::string& path) : fd_(OpenLockFile(path, O_RDWR | O_CREAT)) {}
+    explicit WatchLock(const std::string& path) : fd_(OpenPrivateLock(path)) {}
     bool Take() { return fd_.get() >= 0 && ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0; }
     void WritePid() {
         const std::string pid = std::to_string(::getpid()) + "\n";
@@ -260,7 +233,7 @@ public:
     }
 
 private:
-    Fd fd_;
+    OwnFd fd_;
 };
 
 bool StopWatcher(const std::string& lock_path) {
@@ -273,8 +246,8 @@ bool StopWatcher(const std::string& lock_path) {
 
 }  // namespace
 
-watch_autostart::AutostartEntry WatchAutostartEntry(const std::string& program) {
-    return {"orvak-screensaver-watch.desktop",
+AutostartEntry WatchAutostartEntry(const std::string& program) {
+    return {"orvak-screensaver-watch",
             "Orvak Screen Saver watcher",
             "Starts the Orvak Screen Saver show when the session rests",
             {program, "--watch"},
@@ -284,12 +257,27 @@ watch_autostart::AutostartEntry WatchAutostartEntry(const std::string& program) 
 std::string WatchLockPath(const Environment& env) {
     if (const auto runtime = env("XDG_RUNTIME_DIR"); runtime && runtime->starts_with('/'))
         return *runtime + "/orvak-screensaver-watch.lock";
-    return "/tmp/orvak-screensaver-watch-" + std::to_string(::geteuid()) + ".lock";
+    // Without a runtime folder, a folder of the user's own: a name in a folder that others may
+    // write could be made and held by another user, and the watcher would never start.
+    std::string cache;
+    if (const auto home = env("XDG_CACHE_HOME"); home && home->starts_with('/'))
+        cache = *home;
+    else if (const auto user_home = env("HOME"); user_home && user_home->starts_with('/'))
+        cache = *user_home + "/.cache";
+    else
+        return {};
+    // A home may be shared by several machines, each with a session of its own.
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    std::string name = host;
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return cache + "/orvak-screensaver/watch-" + name + ".lock";
 }
 
 std::optional<int> RunningWatcher(const std::string& lock_path) {
-    const Fd fd(OpenLockFile(lock_path, O_RDONLY));
-    if (fd.get() < 0) return std::nullopt;
+    const OwnFd fd = OpenPrivateLock(lock_path);
+    if (!fd) return std::nullopt;
     if (::flock(fd.get(), LOCK_SH | LOCK_NB) == 0) return std::nullopt;  // nobody holds it
     char text[32] = {};
     const ssize_t n = ::pread(fd.get(), text, sizeof text - 1, 0);
@@ -349,15 +337,26 @@ int EnableWatch(const std::vector<std::string>& args, const Environment& env, st
         err << "orvak-screensaver: cannot save the wait in " << store.FileOf(app) << "\n";
         return 1;
     }
-    const std::string folder = watch_autostart::AutostartFolder(env);
-    const watch_autostart::AutostartEntry entry = WatchAutostartEntry(program);
-    if (const std::string error = watch_autostart::WriteAutostart(folder, entry); !error.empty()) {
-        err << "orvak-screensaver: " << error << "\n";
+    const std::string folder = UserAutostartFolder(env);
+    if (folder.empty()) {
+        err << "orvak-screensaver: no home folder, so no autostart entry for the watcher\n";
+        return 1;
+    }
+    const AutostartEntry entry = WatchAutostartEntry(program);
+    const AutostartResult written = WriteAutostart(folder, entry);
+    if (written.change == AutostartChange::NotOurs) {
+        err << "orvak-screensaver: " << written.path << " is not the one --enable-watch writes; "
+            << "it is left as it is\n";
+        return 1;
+    }
+    if (written.change != AutostartChange::Written &&
+        written.change != AutostartChange::Unchanged) {
+        err << "orvak-screensaver: " << written.problem << "\n";
         return 1;
     }
     const auto wait =
         std::chrono::duration_cast<std::chrono::minutes>(WatchWait(store, app, env)).count();
-    out << "The watcher starts with your session (" << folder << "/" << entry.file_name
+    out << "The watcher starts with your session (" << written.path
         << ") and shows the pictures after " << wait << (wait == 1 ? " minute" : " minutes")
         << " of rest.\n";
 
@@ -394,21 +393,19 @@ int EnableWatch(const std::vector<std::string>& args, const Environment& env, st
 }
 
 int DisableWatch(const Environment& env, std::ostream& out, std::ostream& err) {
-    const std::string folder = watch_autostart::AutostartFolder(env);
-    const std::string file = folder + "/" + WatchAutostartEntry(OwnExecutablePath()).file_name;
+    const std::string folder = UserAutostartFolder(env);
+    const AutostartEntry entry = WatchAutostartEntry({});
+    const std::string file = folder + "/" + entry.name + ".desktop";
     int code = 0;
-    switch (
-        watch_autostart::RemoveAutostart(folder, WatchAutostartEntry({}).file_name, kWatchMarker)) {
-        case watch_autostart::AutostartRemoval::Removed: out << "Removed " << file << ".\n"; break;
-        case watch_autostart::AutostartRemoval::Absent:
-            out << "There was no " << file << ".\n";
-            break;
-        case watch_autostart::AutostartRemoval::NotOurs:
+    switch (RemoveAutostart(folder, entry.name, entry.marker).change) {
+        case AutostartChange::Removed: out << "Removed " << file << ".\n"; break;
+        case AutostartChange::Absent: out << "There was no " << file << ".\n"; break;
+        case AutostartChange::NotOurs:
             err << "orvak-screensaver: " << file << " is not the one --enable-watch wrote; "
                 << "it is left as it is\n";
             code = 1;
             break;
-        case watch_autostart::AutostartRemoval::Failed:
+        default:
             err << "orvak-screensaver: cannot remove " << file << "\n";
             code = 1;
             break;

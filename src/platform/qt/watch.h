@@ -8,17 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/watch_autostart.h"
+#include "platform/qt/autostart.h"
 #include "platform/qt/environment.h"
 
 namespace orvak::qt {
 
 // The autostart entry that starts `program --watch` with the session.
 inline constexpr std::string_view kWatchMarker = "X-Orvak-Screensaver-Watch";
-watch_autostart::AutostartEntry WatchAutostartEntry(const std::string& program);
+AutostartEntry WatchAutostartEntry(const std::string& program);
 
-// Where a running watcher holds its lock, with its pid inside: $XDG_RUNTIME_DIR, or /tmp
-// with the user's id in the name.
+// Where a running watcher holds its lock, with its pid inside:
+// $XDG_RUNTIME_DIR/orvak-screensaver-watch.lock, or without a runtime folder
+// ${XDG_CACHE_HOME:-$HOME/.cache}/orvak-screensaver/watch-<host name>.lock, in a folder of the
+// user's alone (own_file.h's OpenPrivateLock). Empty when neither can be named.
 std::string WatchLockPath(const Environment& env);
 // The pid of the watcher that holds the lock, nullopt when none runs.
 std::optional<int> RunningWatcher(const std::string& lock_path);
