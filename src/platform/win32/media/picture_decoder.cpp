@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <span>
 
@@ -46,30 +44,54 @@ constexpr IID kIidBitmapSourceTransform = {
 // The rows copied out of the scaler at a time.
 constexpr UINT kBandRows = 32;
 
-// The first bytes of a file: enough for a JPEG's frame header behind large metadata segments
-// (and so for its EXIF block, one segment of at most 64 KiB near the start).
-constexpr std::size_t kHeadBytes = 256 * 1024;
+// The first bytes of a JPEG in which its EXIF block (one segment of at most 64 KiB near the
+// start) is looked for, where the decoder's metadata reader finds none.
+constexpr std::size_t kExifBytes = 256 * 1024;
 
-// nullopt when the file cannot be opened (or is a folder).
-std::optional<std::vector<std::uint8_t>> ReadHead(const std::wstring& path) {
-    std::ifstream file(std::filesystem::path(path), std::ios::binary);
-    if (!file) return std::nullopt;
-    std::vector<std::uint8_t> head(kHeadBytes);
-    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    if (file.bad()) return std::nullopt;
-    head.resize(static_cast<std::size_t>(file.gcount()));
-    return head;
-}
+// A file's bytes read where they lie (a seek, then a read), for its header; it does not open a
+// folder or a device.
+class FileSource final : public picture::ByteSource {
+public:
+    explicit FileSource(const std::wstring& path) {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return;
+        file_.reset(file);
+        if (GetFileType(file) != FILE_TYPE_DISK) file_.reset();
+    }
+    explicit operator bool() const { return static_cast<bool>(file_); }
 
-bool Admits(std::span<const std::uint8_t> head, int width, int height) {
-    const auto header = picture::ReadHeader(head);
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        std::size_t got = 0;
+        while (file_ && got < into.size()) {
+            const std::uint64_t at = offset + got;
+            if (at > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) break;
+            LARGE_INTEGER to{};
+            to.QuadPart = static_cast<LONGLONG>(at);
+            if (!SetFilePointerEx(file_.get(), to, nullptr, FILE_BEGIN)) break;
+            const auto want =
+                static_cast<DWORD>(std::min<std::size_t>(into.size() - got, 1u << 30));
+            DWORD read = 0;
+            if (!ReadFile(file_.get(), into.data() + got, want, &read, nullptr) || read == 0) break;
+            got += read;
+        }
+        return got;
+    }
+
+private:
+    OwnedHandle file_;
+};
+
+bool Admits(picture::ByteSource& file, int width, int height) {
+    const auto header = picture::ReadHeader(file);
     return header && picture::WithinBudget(*header, width, height, WicDecoder());
 }
 
 // The EXIF orientation tag (274) of a JPEG, 1 to 8; 1 (upright) when absent or unreadable.
 // The decoder's metadata reader is asked first; where it has nothing (some decoders expose no
 // metadata blocks at all), the file's own header segments are read.
-int ExifOrientation(std::span<const std::uint8_t> head, IWICBitmapDecoder& decoder,
+int ExifOrientation(picture::ByteSource& file, IWICBitmapDecoder& decoder,
                     IWICBitmapFrameDecode& frame) {
     GUID container{};
     if (FAILED(decoder.GetContainerFormat(&container)) || container != GUID_ContainerFormatJpeg)
@@ -87,7 +109,11 @@ int ExifOrientation(std::span<const std::uint8_t> head, IWICBitmapDecoder& decod
         }
         PropVariantClear(&value);
     }
-    if (orientation < 1 || orientation > 8) orientation = media::ExifOrientationOfJpeg(head);
+    if (orientation < 1 || orientation > 8) {
+        std::vector<std::uint8_t> head(kExifBytes);
+        head.resize(file.ReadAt(0, head));
+        orientation = media::ExifOrientationOfJpeg(head);
+    }
     return orientation >= 1 && orientation <= 8 ? orientation : 1;
 }
 
@@ -287,16 +313,20 @@ const picture::Decoder& WicDecoder() {
 }
 
 bool AdmitPicture(const std::wstring& path, int width, int height) {
-    const auto head = ReadHead(path);
-    return head && Admits(*head, width, height);
+    FileSource file(path);
+    return file && Admits(file, width, height);
 }
 
 std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width, int height) {
     if (width <= 0 || height <= 0) return std::nullopt;
     // Decided from the header before WIC sees the file: some JPEG decoders decode the whole
     // picture as soon as it is opened, trusting the size its header claims.
-    const auto head = ReadHead(path);
-    if (!head || !Admits(*head, width, height)) return std::nullopt;
+    FileSource file(path);
+    if (!file) return std::nullopt;
+    const auto header = picture::ReadHeader(file);
+    if (!header || !picture::WithinBudget(*header, width, height, WicDecoder()) ||
+        picture::TooManyScans(file, *header))
+        return std::nullopt;
     const auto out_width = static_cast<UINT>(width);
     const auto out_height = static_cast<UINT>(height);
     if (std::size_t{out_width} * out_height * 4u > std::numeric_limits<UINT>::max())
@@ -313,7 +343,7 @@ std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width,
     ComPtr<IWICBitmapFrameDecode> frame;
     if (FAILED(decoder->GetFrame(0, &frame))) return std::nullopt;
 
-    const int orientation = ExifOrientation(*head, *decoder.Get(), *frame.Get());
+    const int orientation = ExifOrientation(file, *decoder.Get(), *frame.Get());
     // The size to scale to before the picture is turned upright.
     const UINT stored_width = SwapsAxes(orientation) ? out_height : out_width;
     const UINT stored_height = SwapsAxes(orientation) ? out_width : out_height;
