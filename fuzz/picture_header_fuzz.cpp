@@ -1,5 +1,6 @@
 // The picture header reader on any bytes: a header of a picture that has pixels, and a decode
-// budget that never overflows; the header read from a longer file is the same.
+// budget that never overflows; a count of scans that stops at its limit; the header read from a
+// longer file is the same.
 #include <vector>
 
 #include "fuzz_support.h"
@@ -26,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(small <= large, "a smaller box never costs more");
         Require(small > 0, "a decode costs something");
         (void)picture::WithinBudget(*header, 0, -5, decoder);
+    }
+    if (header->format == picture::Format::Jpeg) {
+        picture::MemorySource source({data, size});
+        const int scans = picture::CountJpegScans(source, *header);
+        Require(scans >= 0 && scans <= picture::kMaxJpegScans + 1, "scans counted to the limit");
     }
     // Bytes after the header change nothing.
     std::vector<std::uint8_t> longer(data, data + size);

@@ -280,7 +280,8 @@ inline std::optional<Header> ReadBmp(ByteSource& source) {
         h.height = Little16(b, 20);
         h.bits_per_pixel = static_cast<int>(Little16(b, 24));
     } else {
-        if (info_size < 40 || b.size() < 34) return std::nullopt;
+        // The info header's 40 bytes are all there, or the header is not whole.
+        if (info_size < 40 || b.size() < 54) return std::nullopt;
         const auto width = static_cast<std::int32_t>(Little32(b, 18));
         const auto height = static_cast<std::int32_t>(Little32(b, 22));
         // A negative height is a picture stored top row first.
@@ -290,7 +291,7 @@ inline std::optional<Header> ReadBmp(ByteSource& source) {
         h.bits_per_pixel = static_cast<int>(Little16(b, 28));
         h.compression = Little32(b, 30);
         // A colour table of more entries than 8 bits index: a lying header.
-        if (h.bits_per_pixel <= 8 && b.size() >= 50 && Little32(b, 46) > 256) return std::nullopt;
+        if (h.bits_per_pixel <= 8 && Little32(b, 46) > 256) return std::nullopt;
         // Bit fields (their masks follow the 40 bytes of the header, or are its next fields)
         // must each be one run of bits, as every decoder here reads them.
         if (h.compression == 3) {
