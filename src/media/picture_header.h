@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "media/byte_source.h"
+
 namespace orvak::picture {
 
 enum class Format { Jpeg, Gif, Bmp };
@@ -44,32 +46,9 @@ struct Decoder {
     int frame_bytes_per_pixel = 4;
 };
 
-// A file's bytes, read where they lie: the readers below walk a file by its own lengths and
-// seek past what they do not need, so a header far into a file costs a few small reads, and no
-// file is ever read whole into memory for its header. Each backend implements it over its files.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // Up to into.size() bytes from `offset` on, into `into`; the number read, which is fewer only
-    // at the end of the file (0 from there on) or when the file cannot be read.
-    virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) = 0;
-};
-
-// Bytes held in memory, as a source.
-class MemorySource final : public ByteSource {
-public:
-    explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
-        if (offset >= bytes_.size()) return 0;
-        const std::size_t n =
-            std::min<std::size_t>(into.size(), bytes_.size() - static_cast<std::size_t>(offset));
-        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), n, into.begin());
-        return n;
-    }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-};
+// The file a header is read from (media/byte_source.h).
+using media::ByteSource;
+using media::MemorySource;
 
 // The most scans a JPEG may have. The encoders in use write far fewer: a progressive picture of
 // libjpeg's standard script has 10 (6 in grey), scan optimisers and hand-written scripts a few

@@ -131,6 +131,7 @@ public:
         largest_read = std::max(largest_read, into.size());
         return inner_.ReadAt(offset, into);
     }
+    std::uint64_t Size() override { return inner_.Size(); }
     std::size_t largest_read = 0;
 
 private:

@@ -107,6 +107,10 @@ bool WorthDecoding(std::span<const std::uint8_t> file, QSize box) {
     return WorthDecoding(source, box);
 }
 
+std::uint64_t DeviceSource::Size() {
+    return static_cast<std::uint64_t>(std::max<qint64>(0, device_.size()));
+}
+
 std::size_t DeviceSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
     if (offset > static_cast<std::uint64_t>(INT64_MAX) ||
         !device_.seek(static_cast<qint64>(offset)))

@@ -34,6 +34,7 @@ class DeviceSource final : public picture::ByteSource {
 public:
     explicit DeviceSource(QIODevice& device) : device_(device) {}
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override;
+    std::uint64_t Size() override;
 
 private:
     QIODevice& device_;

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "media/picture_header.h"
+#include "media/byte_source.h"
 
 namespace orvak::qt {
 
@@ -72,7 +72,7 @@ inline std::vector<std::uint8_t> ReadFileHead(const UniqueFd& fd, std::size_t li
 }
 
 // An open file's bytes read where they lie (pread: the file's position is left alone).
-class FdSource final : public picture::ByteSource {
+class FdSource final : public media::ByteSource {
 public:
     explicit FdSource(const UniqueFd& fd) : fd_(fd) {}
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
@@ -86,6 +86,13 @@ public:
             got += static_cast<std::size_t>(n);
         }
         return got;
+    }
+
+    std::uint64_t Size() override {
+        struct stat st {};
+        return fd_ && ::fstat(fd_.get(), &st) == 0 && st.st_size > 0
+                   ? static_cast<std::uint64_t>(st.st_size)
+                   : 0;
     }
 
 private:

@@ -18,6 +18,7 @@
 #include <span>
 
 #include "media/exif_orientation.h"
+#include "platform/win32/media/file_source.h"
 
 namespace orvak::win32 {
 namespace {
@@ -47,41 +48,6 @@ constexpr UINT kBandRows = 32;
 // The first bytes of a JPEG in which its EXIF block (one segment of at most 64 KiB near the
 // start) is looked for, where the decoder's metadata reader finds none.
 constexpr std::size_t kExifBytes = 256 * 1024;
-
-// A file's bytes read where they lie (a seek, then a read), for its header; it does not open a
-// folder or a device.
-class FileSource final : public picture::ByteSource {
-public:
-    explicit FileSource(const std::wstring& path) {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return;
-        file_.reset(file);
-        if (GetFileType(file) != FILE_TYPE_DISK) file_.reset();
-    }
-    explicit operator bool() const { return static_cast<bool>(file_); }
-
-    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
-        std::size_t got = 0;
-        while (file_ && got < into.size()) {
-            const std::uint64_t at = offset + got;
-            if (at > static_cast<std::uint64_t>(std::numeric_limits<LONGLONG>::max())) break;
-            LARGE_INTEGER to{};
-            to.QuadPart = static_cast<LONGLONG>(at);
-            if (!SetFilePointerEx(file_.get(), to, nullptr, FILE_BEGIN)) break;
-            const auto want =
-                static_cast<DWORD>(std::min<std::size_t>(into.size() - got, 1u << 30));
-            DWORD read = 0;
-            if (!ReadFile(file_.get(), into.data() + got, want, &read, nullptr) || read == 0) break;
-            got += read;
-        }
-        return got;
-    }
-
-private:
-    OwnedHandle file_;
-};
 
 bool Admits(picture::ByteSource& file, int width, int height) {
     const auto header = picture::ReadHeader(file);
