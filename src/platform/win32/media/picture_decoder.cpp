@@ -176,18 +176,29 @@ ComPtr<IWICBitmapSource> PreScaled(IWICImagingFactory& factory, IWICBitmapFrameD
     else
         return whole;
 
-    const UINT stride = (scaled_width * bytes_per_pixel + 3u) & ~3u;
-    const std::size_t size = std::size_t{stride} * scaled_height;
+    const std::size_t size =
+        std::size_t{(scaled_width * bytes_per_pixel + 3u) & ~3u} * scaled_height;
     if (size > std::numeric_limits<UINT>::max()) return whole;
-    std::vector<BYTE> buffer(size);
-    if (FAILED(transform->CopyPixels(nullptr, scaled_width, scaled_height, &format,
-                                     WICBitmapTransformRotate0, stride, static_cast<UINT>(size),
-                                     buffer.data())))
-        return whole;
+    // The decoder writes the reduced picture straight into the bitmap's own memory: it is held
+    // once, as the budget reckons it, not also in a buffer copied from.
     ComPtr<IWICBitmap> bitmap;
-    if (FAILED(factory.CreateBitmapFromMemory(scaled_width, scaled_height, format, stride,
-                                              static_cast<UINT>(size), buffer.data(), &bitmap)))
+    if (FAILED(factory.CreateBitmap(scaled_width, scaled_height, format, WICBitmapCacheOnLoad,
+                                    &bitmap)))
         return whole;
+    {
+        const WICRect all{0, 0, static_cast<INT>(scaled_width), static_cast<INT>(scaled_height)};
+        ComPtr<IWICBitmapLock> lock;
+        UINT stride = 0, held = 0;
+        BYTE* pixels = nullptr;
+        WICPixelFormatGUID written = format;
+        if (FAILED(bitmap->Lock(&all, WICBitmapLockWrite, &lock)) ||
+            FAILED(lock->GetStride(&stride)) || FAILED(lock->GetDataPointer(&held, &pixels)) ||
+            !pixels ||
+            FAILED(transform->CopyPixels(nullptr, scaled_width, scaled_height, &written,
+                                         WICBitmapTransformRotate0, stride, held, pixels)) ||
+            written != format)
+            return whole;
+    }
     return bitmap;
 }
 
