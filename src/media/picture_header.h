@@ -54,7 +54,10 @@ using media::MemorySource;
 // libjpeg's standard script has 10 (6 in grey), scan optimisers and hand-written scripts a few
 // dozen at most. A decoder processes every scan over the whole picture, however little it
 // holds, so a small file that repeats a scan thousands of times costs minutes of work: a JPEG
-// with more scans than this is refused before it is decoded.
+// with more scans than this is refused before it is decoded. libjpeg-turbo's own guard against
+// such files (TurboJPEG's scan limit, as its fuzz targets set it) stops at 500; at some 70 ms a
+// scan for the largest progressive picture the budget admits, 500 would still be half a minute
+// of decoding, 100 is a few seconds and several times what any encoder writes.
 inline constexpr int kMaxJpegScans = 100;
 
 namespace detail {
