@@ -77,6 +77,20 @@ Bytes Midi(std::uint32_t length) {
     return b;
 }
 
+// A MIDI file of one track of notes, `size` bytes in all: a dense file of the largest size
+// played, for what the player holds of the events it parses.
+Bytes NotesMidi(std::uint32_t size) {
+    const std::uint32_t events = (size - 22 - 4) / 4;
+    Bytes b{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    const std::uint32_t length = events * 4 + 4;
+    for (int i = 3; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+    for (std::uint32_t i = 0; i < events; ++i)  // a note on, then off, a tick apart
+        b.insert(b.end(), {1, static_cast<std::uint8_t>(i % 2 ? 0x80 : 0x90),
+                           static_cast<std::uint8_t>(40 + (i / 2) % 40), 100});
+    b.insert(b.end(), {0, 0xFF, 0x2F, 0});
+    return b;
+}
+
 // An RLE8 bitmap of width x height whose every pixel is coded as a run of one (two bytes a
 // pixel): a stream of some 2 x width x height bytes, read while the picture is drawn.
 void WriteRleBitmap(const fs::path& path, std::uint32_t width, std::uint32_t height) {
@@ -157,6 +171,7 @@ int main(int argc, char** argv) {
     WriteSparse(dir / "list 4 GB.wav", Wave("LIST", 0xFFFFFFF0u), k2GB);
     WriteSparse(dir / "data 2 GB.wav", Wave("data", static_cast<std::uint32_t>(k2GB - 44)), k2GB);
     WriteSparse(dir / "2 GB.mid", Midi(static_cast<std::uint32_t>(k2GB - 22)), k2GB);
+    WriteSparse(dir / "2 MiB of notes.mid", NotesMidi(2u << 20), 2u << 20);
     WriteRleBitmap(dir / "rle 8000.bmp", 8000, 8000);
     const auto write = [&dir](const char* name, const Bytes& b) {
         std::ofstream(dir / name, std::ios::binary | std::ios::trunc)
@@ -188,6 +203,7 @@ int main(int argc, char** argv) {
         {"WAV of 2 GB whose LIST chunk claims 4 GB", play("list 4 GB.wav")},
         {"WAV of 2 GB of sound (streamed)", play("data 2 GB.wav")},
         {"MIDI file of 2 GB", play("2 GB.mid")},
+        {"MIDI file of 2 MiB of notes (the largest played)", play("2 MiB of notes.mid")},
         {"RLE8 bitmap 8000 x 8000, a stream of 128 MB", decode("rle 8000.bmp")},
         {"GIF frame 16000 x 16000 behind 300 KB of comments",
          decode("gif 16000 behind comments.gif")},

@@ -21,9 +21,9 @@ bool LooksPlayable(std::span<const std::uint8_t> head);
 // stream the sound: the players read some files, and some parts of files, whole.
 inline constexpr std::uint64_t kMusicBudget = std::uint64_t{64} << 20;
 // A MIDI file is read whole, copied, and parsed into events of about 20 bytes each (two or three
-// bytes in the file): up to some 20 times its size in all. The largest MIDI file played (real
-// songs are a few kilobytes to a megabyte).
-inline constexpr std::uint64_t kMaxMidiBytes = std::uint64_t{3} << 20;
+// bytes in the file): up to some 20 times its size in all (a file of 3 MiB of notes held 62 MiB
+// as it played). The largest MIDI file played (real songs are a few kilobytes to a megabyte).
+inline constexpr std::uint64_t kMaxMidiBytes = std::uint64_t{2} << 20;
 // The chunks of a WAV other than its sound data (its metadata: LIST, bext, smpl, cue, id3...)
 // are read whole; the largest such chunk played, and the most chunks a WAV may have.
 inline constexpr std::uint64_t kMaxWaveChunkBytes = std::uint64_t{16} << 20;
