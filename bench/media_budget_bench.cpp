@@ -1,7 +1,8 @@
 // The memory that hostile media files cost the Linux build (run by hand, not by ctest): for each
 // file, in a process of its own, the peak resident memory (VmHWM) above that process before it,
 // while the player opens and plays a music file for a second, or the decoder decodes a picture
-// for a full-screen tile. Goals: a music file within 64 MiB, a picture within its 256 MiB budget.
+// for a full-screen tile, and the time it takes. Goals: a music file within 64 MiB, a picture
+// within its 256 MiB budget, a JPEG behind any number of comments at once.
 //   build/linux/bench/orvak-media-budget-bench [folder for the files, /tmp unless told]
 // The files are sparse where they can be (a 2 GB WAV takes a few kilobytes of disk).
 #include <sys/wait.h>
@@ -180,6 +181,9 @@ int main(int argc, char** argv) {
     using orvak::test_pictures::odd_detail::GifBehindComments;
     write("gif 16000 behind comments.gif", GifBehindComments(300 * 1024, 16000, 16000));
     write("gif 1 behind comments.gif", GifBehindComments(300 * 1024, 1, 1));
+    using orvak::test_pictures::odd_detail::JpegAfter;
+    using orvak::test_pictures::odd_detail::Segments;
+    write("jpeg behind comments.jpg", JpegAfter(Segments(0xFE, 140000, 2)));
 
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
@@ -208,6 +212,7 @@ int main(int argc, char** argv) {
         {"GIF frame 16000 x 16000 behind 300 KB of comments",
          decode("gif 16000 behind comments.gif")},
         {"GIF frame 1 x 1 behind 300 KB of comments", decode("gif 1 behind comments.gif")},
+        {"JPEG behind 140,000 empty comments", decode("jpeg behind comments.jpg")},
     };
     std::printf("%-52s %-10s %12s %8s\n", "file", "outcome", "peak above", "time");
     for (const Case& c : cases) Measure(c);

@@ -315,14 +315,24 @@ inline std::optional<Header> ReadHeader(std::span<const std::uint8_t> bytes) {
 // The scans (start-of-scan markers) of the JPEG whose header is `h`, counted from its frame
 // header on: the marker segments are walked by their lengths, and the coded data after each
 // scan's header is searched for the next marker. Counting ends at the end of image, at the end
-// of the file or a damage (the decoder has its say on those), or once it is past `limit`.
+// of the file or a segment too short for its length field (the decoder has its say on those), or
+// once it is past `limit`.
 inline int CountJpegScans(ByteSource& file, const Header& h, int limit = kMaxJpegScans) {
     if (h.format != Format::Jpeg) return 0;
     detail::Cursor c(file, h.scans_from);
     int scans = 0;
-    // The marker the walk stands on; 0 when none comes (the file ends, or a damage), -1 while
-    // coded data is searched for one.
-    const auto next_marker = [&c] { return static_cast<int>(detail::NextMarker(c).value_or(0)); };
+    // The marker the walk stands on; 0 when none comes (the file ends), -1 while coded data is
+    // searched for one. Bytes that are no marker are passed over, as libjpeg passes them over
+    // (with a warning) to read every scan after them.
+    const auto next_marker = [&c] {
+        while (c.PastNextFF()) {
+            std::optional<std::uint8_t> code = c.Next();
+            while (code && *code == 0xFF) code = c.Next();
+            if (!code) return 0;
+            if (*code != 0x00) return static_cast<int>(*code);
+        }
+        return 0;
+    };
     int marker = next_marker();
     while (marker > 0 && marker != 0xD9 && scans <= limit) {
         if (detail::StandsAlone(static_cast<std::uint8_t>(marker))) {

@@ -246,6 +246,12 @@ TEST(PictureHeader, TheScansOfAJpegAreCountedToTheEndOfImage) {
     Bytes after_end = Scans(2);
     const Bytes more = Scans(3);
     after_end.insert(after_end.end(), more.begin() + 2, more.end());
+    // Bytes that are no marker after the frame header, which libjpeg passes over (with a
+    // warning) to decode every scan after them.
+    Bytes junk_first = Scans(kMaxJpegScans + 5);
+    const Bytes junk = {'j', 'u', 'n', 'k', 0xFF, 0x00};
+    junk_first.insert(junk_first.begin() + static_cast<std::ptrdiff_t>(Jpeg(64, 64, 0xC2).size()),
+                      junk.begin(), junk.end());
     // clang-format off
     const Case cases[] = {
         {"libjpeg's standard progression", Scans(10), 10},
@@ -255,6 +261,7 @@ TEST(PictureHeader, TheScansOfAJpegAreCountedToTheEndOfImage) {
         {"a file cut in its scans counts what it holds", Cut(Scans(10), Scans(10).size() - 30), 8},
         {"a baseline picture's one scan", Scans(1), 1},
         {"the count stops past the limit", Scans(3000), kMaxJpegScans + 1},
+        {"bytes that are no marker before the scans are passed over", junk_first, kMaxJpegScans + 1},
     };
     // clang-format on
     for (const Case& c : cases) {

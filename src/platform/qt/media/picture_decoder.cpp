@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <vector>
 
 #include "media/bmp_rle.h"
+#include "media/jpeg_pieces.h"
 #include "media/picture_header.h"
 #include "platform/qt/media/unique_fd.h"
 
@@ -49,6 +51,45 @@ private:
     QIODevice& inner_;
     bool armed_ = false;
     bool read_past_end_ = false;
+};
+
+// The file as the pieces of it given (picture::JpegPieces), one after another, read where they
+// lie: the reader sees a JPEG without the metadata it would keep and the show never uses.
+class PiecesDevice final : public QIODevice {
+public:
+    PiecesDevice(QIODevice& inner, const std::vector<picture::ByteRange>& pieces)
+        : inner_(inner), pieces_(pieces) {
+        for (const picture::ByteRange& piece : pieces_) ends_.push_back(size_ += piece.length);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return static_cast<qint64>(size_); }
+
+protected:
+    qint64 readData(char* data, qint64 max_size) override {
+        qint64 got = 0;
+        auto at = static_cast<std::uint64_t>(pos());
+        while (got < max_size && at < size_) {
+            const auto i = static_cast<std::size_t>(
+                std::upper_bound(ends_.begin(), ends_.end(), at) - ends_.begin());
+            const std::uint64_t into = at - (ends_[i] - pieces_[i].length);
+            const qint64 want =
+                std::min<qint64>(max_size - got, static_cast<qint64>(ends_[i] - at));
+            if (!inner_.seek(static_cast<qint64>(pieces_[i].offset + into))) break;
+            const qint64 n = inner_.read(data + got, want);
+            if (n <= 0) break;
+            got += n;
+            at += static_cast<std::uint64_t>(n);
+        }
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QIODevice& inner_;
+    const std::vector<picture::ByteRange>& pieces_;
+    std::vector<std::uint64_t> ends_;  // where each piece ends, counted through the pieces
+    std::uint64_t size_ = 0;
 };
 
 // EXIF orientations 5 to 8 turn the picture a quarter: the stored width becomes the height.
@@ -137,9 +178,13 @@ QImage DecodePicture(QIODevice& device, QSize box) {
             return DecodeRle(source, header, box);
         if (BitmapCutShort(header, source, device.size())) return {};
     }
-    if (!device.seek(0)) return {};
+    // A JPEG goes to the reader without the metadata that it would keep (slowly, for a file of
+    // very many segments) and the show never uses.
+    const auto pieces = picture::JpegPieces(source, header);
+    if (!pieces || !device.seek(0)) return {};
 
-    WatchedDevice file(device);
+    PiecesDevice pieced(device, *pieces);
+    WatchedDevice file(pieced);
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     // The stored (unrotated) size; asking for it also reads the EXIF orientation.

@@ -18,6 +18,7 @@
 #include <span>
 
 #include "media/exif_orientation.h"
+#include "media/jpeg_pieces.h"
 #include "platform/win32/media/file_source.h"
 
 namespace orvak::win32 {
@@ -301,8 +302,10 @@ std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width,
     FileSource file(path);
     if (!file) return std::nullopt;
     const auto header = picture::ReadHeader(file);
+    // Nor is a JPEG that its metadata cuts into more pieces than a real file has, as on the
+    // other build (picture::JpegPieces).
     if (!header || !picture::WithinBudget(*header, width, height, WicDecoder()) ||
-        picture::TooManyScans(file, *header))
+        picture::TooManyScans(file, *header) || !picture::JpegPieces(file, *header))
         return std::nullopt;
     const auto out_width = static_cast<UINT>(width);
     const auto out_height = static_cast<UINT>(height);
