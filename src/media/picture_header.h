@@ -366,6 +366,50 @@ inline bool TooManyScans(ByteSource& file, const Header& h) {
     return h.format == Format::Jpeg && CountJpegScans(file, h) > kMaxJpegScans;
 }
 
+// The pixels of all the frames of a GIF, counted up to past `limit`: its blocks are walked from
+// the colour table through the extensions and each frame's coded data (skipped by the lengths of
+// its sub-blocks) to the trailer, the end of the file or a damage.
+inline std::uint64_t GifFramePixels(ByteSource& file, std::uint64_t limit) {
+    detail::Cursor c(file);
+    std::uint8_t screen[13];
+    if (!c.Read(screen)) return 0;
+    if (screen[10] & 0x80) c.Skip(3 * (std::uint64_t{2} << (screen[10] & 0x07)));
+    const auto skip_sub_blocks = [&c] {
+        for (;;) {
+            const auto size = c.Next();
+            if (!size) return false;
+            if (*size == 0) return true;
+            c.Skip(*size);
+        }
+    };
+    std::uint64_t pixels = 0;
+    while (pixels <= limit) {
+        const auto block = c.Next();
+        if (!block) break;
+        if (*block == 0x21) {
+            if (!c.Next() || !skip_sub_blocks()) break;
+            continue;
+        }
+        std::uint8_t d[9];  // left, top, width, height, flags
+        if (*block != 0x2C || !c.Read(d)) break;
+        pixels += std::uint64_t{detail::Little16(d, 4)} * detail::Little16(d, 6);
+        if (d[8] & 0x80) c.Skip(3 * (std::uint64_t{2} << (d[8] & 0x07)));
+        if (!c.Next() || !skip_sub_blocks()) break;  // the LZW code size, then the data
+    }
+    return pixels;
+}
+
+// Whether the GIF whose header is `h` would take more than the budget with the colour indices
+// of all its frames held beside the frame made: a decoder may read every frame when the file is
+// opened (Wine's does: a 279 KB file of 40 frames of 3000 x 3000 took 354 MiB), so the budget
+// counts them all, on both builds alike. False for the other formats.
+inline bool GifFramesOverBudget(ByteSource& file, const Header& h) {
+    if (h.format != Format::Gif) return false;
+    const std::uint64_t frame = std::uint64_t{h.width} * h.height * 4;
+    if (frame > kDecodeBudget) return true;
+    return frame + GifFramePixels(file, kDecodeBudget - frame) > kDecodeBudget;
+}
+
 // The most memory, in bytes, that decoding the picture for a box of box_width x box_height
 // pixels takes at any one stage: the frame that the decoder makes (at the reduced size, for a
 // JPEG that it scales), and for a progressive JPEG also the coefficients of the whole picture,

@@ -97,6 +97,22 @@ inline Bytes GifBehindComments(std::size_t comment_bytes, std::uint32_t width,
     return b;
 }
 
+// A GIF of `frames` frames of width x height on a screen of that size, each coded as one pixel.
+inline Bytes AnimatedGif(int frames, std::uint32_t width, std::uint32_t height) {
+    Bytes b{'G', 'I', 'F', '8', '9', 'a'};
+    Put16(b, width);
+    Put16(b, height);
+    b.insert(b.end(), {0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0});
+    for (int i = 0; i < frames; ++i) {
+        b.insert(b.end(), {0x21, 0xF9, 4, 0, 10, 0, 0, 0, 0x2C, 0, 0, 0, 0});
+        Put16(b, width);
+        Put16(b, height);
+        b.insert(b.end(), {0, 0x02, 0x02, 0x44, 0x01, 0x00});
+    }
+    b.push_back(0x3B);
+    return b;
+}
+
 // A baseline JPEG of 8 x 8 pixels of blue.
 inline Bytes BlueJpeg() {
     return {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00,
@@ -164,6 +180,8 @@ inline std::vector<OddPicture> OddPictures() {
          0xFF0000},
         {"GIF whose first frame beyond 256 KiB is 8000 x 8000",
          GifBehindComments(kFarIn, 8000, 8000), false},
+        {"GIF of 40 frames of 3000 x 3000, each within the budget, all over it",
+         AnimatedGif(40, 3000, 3000), false},
         {"JPEG behind 330 KB of XMP", JpegAfter(Segments(0xE1, 6, 55000)), true, 0x0000FF},
         {"JPEG behind 70,000 empty segments", JpegAfter(Segments(0xFE, 70000, 2)), true, 0x0000FF},
         {"JPEG that ends in its metadata", Cut(JpegAfter(Segments(0xE1, 6, 55000)), 300000), false},

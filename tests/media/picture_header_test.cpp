@@ -123,6 +123,24 @@ Bytes GifBehindComments(std::uint32_t width, std::uint32_t height, std::size_t c
     return b;
 }
 
+// A GIF of `frames` frames of width x height, each coded as one pixel; the frames after the
+// first have a graphic control extension and a local colour table.
+Bytes GifFrames(int frames, std::uint32_t width, std::uint32_t height) {
+    const Bytes data{0x02, 0x02, 0x44, 0x01, 0x00};
+    Bytes b = Gif(width, height, width, height);
+    b.insert(b.end(), data.begin(), data.end());
+    for (int i = 1; i < frames; ++i) {
+        b.insert(b.end(), {0x21, 0xF9, 4, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0});
+        Put16(b, width);
+        Put16(b, height);
+        b.push_back(0x80);  // a local colour table of 2 entries
+        b.insert(b.end(), 6, 0x40);
+        b.insert(b.end(), data.begin(), data.end());
+    }
+    b.push_back(0x3B);
+    return b;
+}
+
 // A source that remembers the largest read asked of it.
 class WatchedSource final : public ByteSource {
 public:
@@ -315,6 +333,34 @@ TEST(PictureHeader, ADecodeOverTheBudgetIsRefusedFromTheHeaderAlone) {
         ASSERT_TRUE(header);
         EXPECT_EQ(WithinBudget(*header, c.box_width, c.box_height, c.decoder), c.within)
             << DecodeBytes(*header, c.box_width, c.box_height, c.decoder) << " bytes";
+    }
+}
+
+// A decoder may hold the colour indices of every frame of a GIF beside the frame it makes: the
+// budget counts them all. 3000 x 3000 is a frame of 36 MB and 9 MB of indices a frame, so 25
+// frames fit within 256 MiB and 26 do not.
+TEST(PictureHeader, AGifsFramesAreCountedTogether) {
+    Bytes after_trailer = GifFrames(1, 3000, 3000);
+    const Bytes more = GifFrames(30, 3000, 3000);
+    after_trailer.insert(after_trailer.end(), more.begin() + 13, more.end());
+    const Bytes forty = GifFrames(40, 3000, 3000);
+    // clang-format off
+    const struct { const char* name; Bytes file; bool over; } cases[] = {
+        {"one frame", GifFrames(1, 3000, 3000), false},
+        {"25 frames", GifFrames(25, 3000, 3000), false},
+        {"26 frames", GifFrames(26, 3000, 3000), true},
+        {"40 frames in 1 KB", forty, true},
+        {"nothing after the trailer", after_trailer, false},
+        {"a file cut in its frames counts what it holds", Cut(forty, forty.size() / 4), false},
+        {"a JPEG", Jpeg(3000, 3000), false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySource source(c.file);
+        const auto header = ReadHeader(source);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(GifFramesOverBudget(source, *header), c.over);
     }
 }
 

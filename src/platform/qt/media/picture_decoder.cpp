@@ -172,7 +172,8 @@ QImage DecodePicture(QIODevice& device, QSize box) {
     const std::optional<picture::Header> read = picture::ReadHeader(source);
     if (!read || !picture::WithinBudget(*read, box.width(), box.height(), kQtReaders)) return {};
     const picture::Header& header = *read;
-    if (picture::TooManyScans(source, header)) return {};
+    if (picture::TooManyScans(source, header) || picture::GifFramesOverBudget(source, header))
+        return {};
     if (header.format == picture::Format::Bmp) {
         if (header.compression == 1 || header.compression == 2)
             return DecodeRle(source, header, box);

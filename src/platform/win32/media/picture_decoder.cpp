@@ -305,7 +305,8 @@ std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width,
     // Nor is a JPEG that its metadata cuts into more pieces than a real file has, as on the
     // other build (picture::JpegPieces).
     if (!header || !picture::WithinBudget(*header, width, height, WicDecoder()) ||
-        picture::TooManyScans(file, *header) || !picture::JpegPieces(file, *header))
+        picture::TooManyScans(file, *header) || picture::GifFramesOverBudget(file, *header) ||
+        !picture::JpegPieces(file, *header))
         return std::nullopt;
     const auto out_width = static_cast<UINT>(width);
     const auto out_height = static_cast<UINT>(height);

@@ -37,7 +37,8 @@ bool AdmitPicture(const std::wstring& path, int width, int height);
 // IWICBitmapSourceTransform where the decoder offers it, else its scaler), upright by its EXIF
 // orientation and stretched to exactly that size, proportions not kept. nullopt when the file
 // cannot be read or decoded, AdmitPicture refuses it, it is a JPEG of more scans than an
-// encoder makes (picture::TooManyScans), or the size is empty. COM must be
+// encoder makes (picture::TooManyScans) or a GIF whose frames together are over the budget
+// (picture::GifFramesOverBudget), or the size is empty. COM must be
 // initialised on the thread.
 std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width, int height);
 
