@@ -1,6 +1,7 @@
 // The picture header reader on any bytes: a header of a picture that has pixels, and a decode
 // budget that never overflows; a count of scans that stops at its limit; the header read from a
-// longer file is the same; the file without its metadata has the same header and scans.
+// longer file is the same, and a longer GIF has no fewer frame pixels; the file without its
+// metadata has the same header and scans.
 #include <vector>
 
 #include "fuzz_support.h"
@@ -57,6 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Bytes after the header change nothing.
     std::vector<std::uint8_t> longer(data, data + size);
     longer.resize(size + 64, 0xAB);
+    if (header->format == picture::Format::Gif) {
+        // A GIF's frames, counted as far as the file goes: more bytes can only add to them.
+        picture::MemorySource source({data, size});
+        picture::MemorySource more(longer);
+        constexpr std::uint64_t kLimit = std::uint64_t{1} << 30;
+        Require(picture::GifFramePixels(more, kLimit) >= picture::GifFramePixels(source, kLimit),
+                "no fewer frame pixels with more bytes");
+        (void)picture::GifFramesOverBudget(source, *header);
+    }
     const auto again = picture::ReadHeader(longer);
     Require(again && again->width == header->width && again->height == header->height &&
                 again->format == header->format,
