@@ -109,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, RleStreams, testing::Values(
                {0, 3, 0x31, 0x20, 0, 1}, "WGB"},
     // Damage.
     StreamCase{"early_end_of_bitmap", 8, 3, 2, {3, 1, 0, 1}, ".../GGG"},
+    StreamCase{"nothing_is_drawn_after_the_end_of_bitmap", 8, 3, 2, {3, 1, 0, 1, 3, 2}, ".../GGG"},
     StreamCase{"stream_ends_without_an_end", 8, 3, 2, {2, 2}, ".../BB."},
     StreamCase{"stream_ends_inside_a_literal_run", 8, 3, 1, {0, 3, 1}, "G.."},
     StreamCase{"run_longer_than_its_row_stops_at_the_edge", 8, 3, 2,
