@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "platform/qt/own_file.h"
@@ -227,12 +226,8 @@ struct ConfigFile {
 };
 
 std::optional<ConfigFile> OpenConfig(const std::string& config, std::string& refusal) {
-    ConfigFile file{fs::path(config), std::nullopt, 0};
-    std::error_code error;
-    if (fs::is_symlink(config, error)) {
-        const fs::path named = fs::canonical(config, error);
-        if (!error) file.target = named;
-    }
+    // A link that names nothing is read as the link, which is refused.
+    ConfigFile file{fs::path(LinkTarget(config).value_or(config)), std::nullopt, 0};
     const OwnFileRead read = ReadOwnFile(AT_FDCWD, file.target.string(), kLargest, false);
     switch (read.state) {
         case OwnFileRead::State::Absent: return file;
