@@ -1,7 +1,6 @@
 #include "platform/qt/switches.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/qt/autostart.h"
@@ -66,22 +65,6 @@ bool StartsTheDaemon(const FoundAutostart& entry) {
     return name == "xscreensaver" || name.starts_with("xscreensaver-wrapper");
 }
 
-// Whether `name` is a program on the PATH.
-bool OnPath(const Environment& env, const std::string& name) {
-    const std::string path = env("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
-    std::string_view rest = path;
-    while (true) {
-        const std::size_t colon = rest.find(':');
-        const std::string folder(rest.substr(0, colon));
-        struct stat info {};
-        const std::string file = (folder.empty() ? "." : folder) + "/" + name;
-        if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111))
-            return true;
-        if (colon == std::string_view::npos) return false;
-        rest.remove_prefix(colon + 1);
-    }
-}
-
 // Makes sure the session starts the daemon: an entry of ours in the user's autostart folder
 // when no folder the session reads has one. False when the entry could not be written.
 bool EnsureDaemonStarts(const Environment& env, std::ostream& out, std::ostream& err) {
@@ -111,7 +94,7 @@ bool EnsureDaemonStarts(const Environment& env, std::ostream& out, std::ostream&
                 << " so that the X screen saver daemon starts with your session; for this "
                    "session start it now: "
                 << kStartDaemonNow << "\n";
-            if (!OnPath(env, "xscreensaver"))
+            if (!FindOnPath(env("PATH").value_or("/usr/local/bin:/usr/bin:/bin"), "xscreensaver"))
                 out << "The daemon is not installed: sudo apt-get install xscreensaver\n";
             return true;
         case AutostartChange::NotOurs:
