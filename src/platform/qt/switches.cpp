@@ -125,6 +125,26 @@ bool RemoveDaemonAutostart(const Environment& env, std::ostream& out, std::ostre
     return false;
 }
 
+// Edits $HOME/.xscreensaver with `edit` and says what it did, then sees to the daemon's
+// autostart entry with `then`: 0, or 1 when either could not be done.
+int EditDaemonList(const Environment& env, std::string_view action,
+                   ListResult (*edit)(const std::string&),
+                   bool (*then)(const Environment&, std::ostream&, std::ostream&),
+                   std::ostream& out, std::ostream& err) {
+    const std::string home = HomeFolder(env);
+    if (home.empty()) {
+        err << "orvak-screensaver: no home folder, so no ~/.xscreensaver to " << action << "\n";
+        return 1;
+    }
+    const ListResult result = edit(home + "/.xscreensaver");
+    if (result.edit == ListEdit::Failed) {
+        err << "orvak-screensaver: " << result.message << "\n";
+        return 1;
+    }
+    out << result.message << "\n";
+    return then(env, out, err) ? 0 : 1;
+}
+
 // Whether Qt has a display to open: one named, or a platform the user chose.
 bool DisplayNamed(const std::vector<std::string>& args, const Environment& env) {
     const auto named = [&env](const char* name) {
@@ -153,34 +173,13 @@ std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const E
         out << "orvak-screensaver " << ProgramVersion() << "\n";
         return 0;
     }
-    if (a == "--add-to-xscreensaver") {
-        const std::string home = HomeFolder(env);
-        if (home.empty()) {
-            err << "orvak-screensaver: no home folder, so no ~/.xscreensaver to add to\n";
-            return 1;
-        }
-        const ListResult result = AddToXScreenSaver(home + "/.xscreensaver");
-        if (result.edit == ListEdit::Failed) {
-            err << "orvak-screensaver: " << result.message << "\n";
-            return 1;
-        }
-        out << result.message << "\n";
-        return EnsureDaemonStarts(env, out, err) ? 0 : 1;
-    }
-    if (a == "--remove-from-xscreensaver") {
-        const std::string home = HomeFolder(env);
-        if (home.empty()) {
-            err << "orvak-screensaver: no home folder, so no ~/.xscreensaver to remove from\n";
-            return 1;
-        }
-        const ListResult result = RemoveFromXScreenSaver(home + "/.xscreensaver");
-        if (result.edit == ListEdit::Failed) {
-            err << "orvak-screensaver: " << result.message << "\n";
-            return 1;
-        }
-        out << result.message << "\n";
-        return RemoveDaemonAutostart(env, out, err) ? 0 : 1;
-    }
+    if (a == "--add-to-xscreensaver")
+        return EditDaemonList(
+            env, "add to", [](const std::string& config) { return AddToXScreenSaver(config); },
+            EnsureDaemonStarts, out, err);
+    if (a == "--remove-from-xscreensaver")
+        return EditDaemonList(env, "remove from", RemoveFromXScreenSaver, RemoveDaemonAutostart,
+                              out, err);
     return std::nullopt;
 }
 
