@@ -20,8 +20,7 @@ constexpr std::string_view kTempEnd = ".tmp";
 
 std::string TempName(std::string_view name, std::mt19937_64& random) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string temp(1, '.');
-    temp.append(name).append(1, '.');
+    std::string temp = "." + std::string(name) + ".";
     std::uint64_t bits = random();
     for (std::size_t i = 0; i < kTempDigits; ++i, bits >>= 4) temp += kHex[bits & 0xF];
     return temp + std::string(kTempEnd);

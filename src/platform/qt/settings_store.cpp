@@ -178,10 +178,7 @@ void SetIniValue(std::string& text, std::string_view section, std::string_view k
         return;
     }
     if (!text.empty() && !last_blank) text += '\n';
-    text += '[';
-    text += section;
-    text += "]\n";
-    text += entry;
+    text += "[" + std::string(section) + "]\n" + entry;
 }
 
 IniSettingsStore::IniSettingsStore(std::string config_home, Complaint complain)

@@ -319,10 +319,9 @@ std::optional<std::string> WithoutOurEntry(std::string_view existing) {
         if (!Continues(line) && Continues(before))
             before.erase(WithoutLineEnd(before).size() - 1, 1);
         // The file's last line, without a line feed: the line before ends as it did.
-        if (!line.ends_with('\n')) {
-            before.resize(WithoutLineEnd(before).size());
-            before.append(line.substr(WithoutLineEnd(line).size()));
-        }
+        if (!line.ends_with('\n'))
+            before.replace(WithoutLineEnd(before).size(), std::string::npos,
+                           line.substr(WithoutLineEnd(line).size()));
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
     }
     if (!removed) return std::nullopt;
