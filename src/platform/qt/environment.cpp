@@ -24,8 +24,14 @@ Environment TableEnvironment(std::map<std::string, std::string> table) {
     };
 }
 
+std::optional<std::string> AbsolutePathVariable(const Environment& env, const std::string& name) {
+    auto value = env(name);
+    if (!value || value->empty() || value->front() != '/') return std::nullopt;
+    return value;
+}
+
 std::string ConfigHome(const Environment& env) {
-    if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty() && xdg->front() == '/') return *xdg;
+    if (auto xdg = AbsolutePathVariable(env, "XDG_CONFIG_HOME")) return *xdg;
     return env("HOME").value_or("") + "/.config";
 }
 

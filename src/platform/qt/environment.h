@@ -17,6 +17,10 @@ Environment SystemEnvironment();
 // A fixed table (tests).
 Environment TableEnvironment(std::map<std::string, std::string> table);
 
+// The value of `name` when it is an absolute path; nullopt when it is unset, empty or relative
+// (as the XDG base directories take theirs).
+std::optional<std::string> AbsolutePathVariable(const Environment& env, const std::string& name);
+
 // ${XDG_CONFIG_HOME:-$HOME/.config}; an empty or relative XDG_CONFIG_HOME counts as unset.
 std::string ConfigHome(const Environment& env);
 
