@@ -103,12 +103,6 @@ void RemoveLeftovers(int dir_fd, const std::string& name) {
         if (IsTempFileOf(entry->d_name, name)) ::unlinkat(dir_fd, entry->d_name, 0);
 }
 
-std::string Folder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 std::vector<IniLine> ParseIni(std::string_view text) {
@@ -227,7 +221,7 @@ std::vector<std::string> IniSettingsStore::ReadAll(
 bool IniSettingsStore::WriteAll(std::string_view app, std::string_view section,
                                 std::span<const SettingsValue> values) {
     const std::string path = FileOf(app);
-    const std::string folder = Folder(path);
+    const std::string folder = FolderOf(path);
     if (!MakeFolders(folder, 0700))
         return Refuse("the folder " + folder + " cannot be made: " + std::strerror(errno));
     const OwnFd folder_fd = OpenFolder(folder);
@@ -238,8 +232,8 @@ bool IniSettingsStore::WriteAll(std::string_view app, std::string_view section,
 
     const auto target = LinkTarget(path);
     if (!target) return Refuse(path + " is a link to nothing");
-    const std::string target_folder = Folder(*target);
-    const std::string name = target->substr(target->rfind('/') + 1);
+    const std::string target_folder = FolderOf(*target);
+    const std::string name = NameOf(*target);
     const OwnFd dir = OpenFolder(target_folder);
     if (!dir) return Refuse("the folder " + target_folder + " cannot be opened");
     RemoveLeftovers(dir.get(), name);

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <filesystem>
 #include <vector>
 
 #include "platform/qt/own_file.h"
@@ -15,8 +14,6 @@
 namespace orvak::qt {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The largest ~/.xscreensaver (or defaults file) read: the daemon's own are some 20 KiB.
 constexpr std::size_t kLargest = std::size_t{16} << 20;
@@ -220,15 +217,15 @@ bool IsOurEntryLine(std::string_view line) {
 // The file at `config` as a list edit sees it: where it lies (through a link, the file the link
 // names), what it holds, and whether this process may replace it.
 struct ConfigFile {
-    fs::path target;
+    std::string target;
     std::optional<std::string> text;  // nullopt: there is none
     mode_t mode = 0;
 };
 
 std::optional<ConfigFile> OpenConfig(const std::string& config, std::string& refusal) {
     // A link that names nothing is read as the link, which is refused.
-    ConfigFile file{fs::path(LinkTarget(config).value_or(config)), std::nullopt, 0};
-    const OwnFileRead read = ReadOwnFile(AT_FDCWD, file.target.string(), kLargest, false);
+    ConfigFile file{LinkTarget(config).value_or(config), std::nullopt, 0};
+    const OwnFileRead read = ReadOwnFile(AT_FDCWD, file.target, kLargest, false);
     switch (read.state) {
         case OwnFileRead::State::Absent: return file;
         case OwnFileRead::State::NotPlain:
@@ -265,9 +262,8 @@ std::optional<ConfigFile> OpenConfig(const std::string& config, std::string& ref
 
 // Replaces the file with `text`, keeping its permissions; the reason when it could not.
 std::optional<std::string> Replace(const ConfigFile& file, const std::string& text) {
-    const OwnFd folder =
-        OpenFolder(file.target.parent_path().empty() ? "." : file.target.parent_path().string());
-    if (!folder || !ReplaceFileAt(folder.get(), file.target.filename().string(), text,
+    const OwnFd folder = OpenFolder(FolderOf(file.target));
+    if (!folder || !ReplaceFileAt(folder.get(), NameOf(file.target), text,
                                   file.text ? std::optional<mode_t>(file.mode) : std::nullopt))
         return std::strerror(errno);
     return std::nullopt;
