@@ -233,9 +233,8 @@ std::optional<ConfigFile> OpenConfig(const std::string& config, std::string& ref
                 config + " is " + KindOf(read.info.st_mode) + ", not a file: nothing was changed.";
             return std::nullopt;
         case OwnFileRead::State::TooLarge:
-            refusal =
-                config +
-                " is larger than 16 MiB, too large for the daemon's settings: nothing was changed.";
+            refusal = config + " is larger than " + std::to_string(kLargest >> 20) +
+                      " MiB, too large for the daemon's settings: nothing was changed.";
             return std::nullopt;
         case OwnFileRead::State::Unreadable:
             refusal = "Could not read " + config + ": " + std::strerror(read.error) + ".";
