@@ -23,8 +23,8 @@ fail() { echo "  FAILED: $*"; failed=1; }
 # Every tool the checks call, looked for first: a missing one fails the run by name, before any
 # check could pass without having been made.
 missing=()
-for tool in lintian dpkg-deb desktop-file-validate xmllint unzip x86_64-w64-mingw32-objdump \
-  diff find; do
+for tool in lintian dpkg-deb desktop-file-validate appstreamcli xmllint unzip \
+  x86_64-w64-mingw32-objdump cmp diff find; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -83,7 +83,7 @@ check_desktop_listings() {
   local out
   if [ ! -f "$theme" ]; then
     fail "/usr/share/applications/screensavers/orvak-screensaver.desktop is missing"
-  elif out=$(desktop-file-validate "$theme" 2>&1) && ! grep -qv ': hint: ' <<<"$out"; then
+  elif out=$(desktop-file-validate "$theme" 2>&1) && ! grep -v ': hint: ' <<<"$out" | grep -q .; then
     pass "the savers' theme entry passes desktop-file-validate"
   else
     fail "the savers' theme entry: $out"

@@ -29,23 +29,16 @@ nsis_text() {
 
 # The samples, one File and one Delete line each: the uninstaller removes exactly what the
 # installer put there and leaves whatever else the user has added.
-{
-  echo '!macro OrvakInstallSamples'
-  for kind in Pictures Music; do
-    echo "  SetOutPath \"\$WINDIR\\orvak\\$kind\""
-    while IFS= read -r -d '' f; do
-      echo "  File \"$(nsis_text "$f")\""
-    done < <(find "$root/samples/$kind" -maxdepth 1 -type f -print0 | LC_ALL=C sort -z)
-  done
-  echo '!macroend'
-  echo '!macro OrvakRemoveSamples'
-  for kind in Pictures Music; do
-    while IFS= read -r -d '' f; do
-      echo "  Delete \"\$WINDIR\\orvak\\$kind\\$(nsis_text "$(basename "$f")")\""
-    done < <(find "$root/samples/$kind" -maxdepth 1 -type f -print0 | LC_ALL=C sort -z)
-  done
-  echo '!macroend'
-} >"$work/samples.nsh"
+install_lines=() remove_lines=()
+for kind in Pictures Music; do
+  install_lines+=("  SetOutPath \"\$WINDIR\\orvak\\$kind\"")
+  while IFS= read -r -d '' f; do
+    install_lines+=("  File \"$(nsis_text "$f")\"")
+    remove_lines+=("  Delete \"\$WINDIR\\orvak\\$kind\\$(nsis_text "$(basename "$f")")\"")
+  done < <(find "$root/samples/$kind" -maxdepth 1 -type f -print0 | LC_ALL=C sort -z)
+done
+printf '%s\n' '!macro OrvakInstallSamples' "${install_lines[@]}" '!macroend' \
+  '!macro OrvakRemoveSamples' "${remove_lines[@]}" '!macroend' >"$work/samples.nsh"
 
 # The licence with Windows line ends, for the licence page and orvak\LICENSE.txt.
 sed 's/$/\r/' "$root/LICENSE" >"$work/LICENSE.txt"

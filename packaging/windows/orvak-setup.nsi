@@ -141,15 +141,22 @@ Section "Make it my screen saver" SectionScreenSaver
   WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "1"
 SectionEnd
 
-Function RequireAdministrator
-  UserInfo::GetAccountType
-  Pop $0
-  ${If} $0 != "admin"
-    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} installs into the Windows folder: run this as an administrator." /SD IDOK
-    SetErrorLevel 740
-    Quit
-  ${EndIf}
-FunctionEnd
+; RequireAdministrator (un: "" for the installer, "un." for the uninstaller): says `message`
+; and ends with 740, as Windows does for a program that needs elevation, unless an
+; administrator runs it.
+!macro DefineRequireAdministrator un message
+  Function ${un}RequireAdministrator
+    UserInfo::GetAccountType
+    Pop $0
+    ${If} $0 != "admin"
+      MessageBox MB_OK|MB_ICONSTOP "${message}" /SD IDOK
+      SetErrorLevel 740
+      Quit
+    ${EndIf}
+  FunctionEnd
+!macroend
+!insertmacro DefineRequireAdministrator "" "${PRODUCT} installs into the Windows folder: run this as an administrator."
+!insertmacro DefineRequireAdministrator "un." "Run this as an administrator to remove ${PRODUCT}."
 
 Function .onInit
   Call RequireAdministrator
@@ -167,16 +174,6 @@ FunctionEnd
 
 Function un.onInit
   Call un.RequireAdministrator
-FunctionEnd
-
-Function un.RequireAdministrator
-  UserInfo::GetAccountType
-  Pop $0
-  ${If} $0 != "admin"
-    MessageBox MB_OK|MB_ICONSTOP "Run this as an administrator to remove ${PRODUCT}." /SD IDOK
-    SetErrorLevel 740
-    Quit
-  ${EndIf}
 FunctionEnd
 
 Section "Uninstall"

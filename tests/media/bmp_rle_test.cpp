@@ -8,22 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
+
 namespace orvak::picture {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+using test::Put16;
+using test::Put32;
 
 constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu,
                         kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
-
-void Put16(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 
 // A bitmap of `bits` 8 (RLE8) or 4 (RLE4) with a colour table of red, green, blue, white, and
 // the coded stream `stream`.

@@ -9,23 +9,15 @@
 #include <optional>
 #include <vector>
 
+#include "bytes.h"
+
 namespace orvak::picture {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void Put16Big(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-    b.push_back(static_cast<std::uint8_t>(v));
-}
-void Put16(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
+using test::Bytes;
+using test::Put16;
+using test::Put16Big;
+using test::Put32;
 
 // The start of a JPEG: SOI, an APP1 segment of `app_bytes` bytes, then a frame header of
 // marker `sof` (0xC0 baseline, 0xC2 progressive) with three components sampled 2x2, 1x1, 1x1.

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace orvak::qt {
 
@@ -16,7 +17,16 @@ Environment SystemEnvironment();
 // A fixed table (tests).
 Environment TableEnvironment(std::map<std::string, std::string> table);
 
+// The value of `name` when it is an absolute path; nullopt when it is unset, empty or relative
+// (as the XDG base directories take theirs).
+std::optional<std::string> AbsolutePathVariable(const Environment& env, const std::string& name);
+
 // ${XDG_CONFIG_HOME:-$HOME/.config}; an empty or relative XDG_CONFIG_HOME counts as unset.
 std::string ConfigHome(const Environment& env);
+
+// The path of the program `name` in the first folder of the list `path_list` (as PATH writes
+// it: folders parted by ':'; empty ones are passed over) that holds it as an executable plain
+// file; nullopt when none does.
+std::optional<std::string> FindOnPath(std::string_view path_list, std::string_view name);
 
 }  // namespace orvak::qt

@@ -10,12 +10,6 @@ namespace orvak::qt {
 
 namespace {
 
-std::optional<std::string> AbsolutePath(const Environment& env, const std::string& name) {
-    auto value = env(name);
-    if (!value || value->empty() || value->front() != '/') return std::nullopt;
-    return value;
-}
-
 // The text with every '/' written '_', for a file name.
 std::string NameSafe(std::string text) {
     for (char& c : text)
@@ -27,13 +21,13 @@ std::string NameSafe(std::string text) {
 
 std::string MusicLockPath(const Environment& env) {
     const std::string display = NameSafe(env("DISPLAY").value_or(""));
-    if (const auto runtime = AbsolutePath(env, "XDG_RUNTIME_DIR"))
+    if (const auto runtime = AbsolutePathVariable(env, "XDG_RUNTIME_DIR"))
         return *runtime + "/orvak-screensaver-music-" + std::to_string(::getuid()) + "-" + display +
                ".lock";
     std::string cache;
-    if (const auto home = AbsolutePath(env, "XDG_CACHE_HOME"))
+    if (const auto home = AbsolutePathVariable(env, "XDG_CACHE_HOME"))
         cache = *home;
-    else if (const auto user_home = AbsolutePath(env, "HOME"))
+    else if (const auto user_home = AbsolutePathVariable(env, "HOME"))
         cache = *user_home + "/.cache";
     else
         return {};

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <random>
 
@@ -18,8 +20,7 @@ constexpr std::string_view kTempEnd = ".tmp";
 
 std::string TempName(std::string_view name, std::mt19937_64& random) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string temp(1, '.');
-    temp.append(name).append(1, '.');
+    std::string temp = "." + std::string(name) + ".";
     std::uint64_t bits = random();
     for (std::size_t i = 0; i < kTempDigits; ++i, bits >>= 4) temp += kHex[bits & 0xF];
     return temp + std::string(kTempEnd);
@@ -117,6 +118,22 @@ std::string KindOf(mode_t mode) {
 
 OwnFd OpenFolder(const std::string& path) {
     return OwnFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::optional<std::string> LinkTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved)) return std::nullopt;
+    return std::string(resolved);
 }
 
 std::string WhyNotReplaceable(const struct stat& info) {

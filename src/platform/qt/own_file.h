@@ -67,6 +67,15 @@ std::string KindOf(mode_t mode);
 // Opens the folder `path`, to read and replace files in it; empty, errno set, when it cannot.
 OwnFd OpenFolder(const std::string& path);
 
+// The folder that holds `path`, to open it by ("." for a bare name, "/" for a name at the
+// root), and the name `path` has in it.
+std::string FolderOf(const std::string& path);
+std::string NameOf(const std::string& path);
+
+// The file that a replacement of `path` replaces: `path` itself, or the file that a symbolic
+// link at `path` names (every link on the way followed). nullopt for a link that names nothing.
+std::optional<std::string> LinkTarget(const std::string& path);
+
 // Why this process must not replace the file that `info` describes: another user owns it, or
 // its owner may not write it (root keeps to the owner's bits too). Empty when it may.
 std::string WhyNotReplaceable(const struct stat& info);

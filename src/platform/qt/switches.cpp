@@ -1,7 +1,6 @@
 #include "platform/qt/switches.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/qt/autostart.h"
@@ -84,22 +83,6 @@ bool StartsTheDaemon(const FoundAutostart& entry) {
     return name == "xscreensaver" || name.starts_with("xscreensaver-wrapper");
 }
 
-// Whether `name` is a program on the PATH.
-bool OnPath(const Environment& env, const std::string& name) {
-    const std::string path = env("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
-    std::string_view rest = path;
-    while (true) {
-        const std::size_t colon = rest.find(':');
-        const std::string folder(rest.substr(0, colon));
-        struct stat info {};
-        const std::string file = (folder.empty() ? "." : folder) + "/" + name;
-        if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0111))
-            return true;
-        if (colon == std::string_view::npos) return false;
-        rest.remove_prefix(colon + 1);
-    }
-}
-
 // Makes sure the session starts the daemon: an entry of ours in the user's autostart folder
 // when no folder the session reads has one. False when the entry could not be written.
 bool EnsureDaemonStarts(const Environment& env, std::ostream& out, std::ostream& err) {
@@ -129,7 +112,7 @@ bool EnsureDaemonStarts(const Environment& env, std::ostream& out, std::ostream&
                 << " so that the X screen saver daemon starts with your session; for this "
                    "session start it now: "
                 << kStartDaemonNow << "\n";
-            if (!OnPath(env, "xscreensaver"))
+            if (!FindOnPath(env("PATH").value_or("/usr/local/bin:/usr/bin:/bin"), "xscreensaver"))
                 out << "The daemon is not installed: sudo apt-get install xscreensaver\n";
             return true;
         case AutostartChange::NotOurs:
@@ -158,6 +141,26 @@ bool RemoveDaemonAutostart(const Environment& env, std::ostream& out, std::ostre
     if (result.change != AutostartChange::Failed) return true;
     err << "orvak-screensaver: could not remove " << result.path << ": " << result.problem << "\n";
     return false;
+}
+
+// Edits $HOME/.xscreensaver with `edit` and says what it did, then sees to the daemon's
+// autostart entry with `then`: 0, or 1 when either could not be done.
+int EditDaemonList(const Environment& env, std::string_view action,
+                   ListResult (*edit)(const std::string&),
+                   bool (*then)(const Environment&, std::ostream&, std::ostream&),
+                   std::ostream& out, std::ostream& err) {
+    const std::string home = HomeFolder(env);
+    if (home.empty()) {
+        err << "orvak-screensaver: no home folder, so no ~/.xscreensaver to " << action << "\n";
+        return 1;
+    }
+    const ListResult result = edit(home + "/.xscreensaver");
+    if (result.edit == ListEdit::Failed) {
+        err << "orvak-screensaver: " << result.message << "\n";
+        return 1;
+    }
+    out << result.message << "\n";
+    return then(env, out, err) ? 0 : 1;
 }
 
 // Whether Qt has a display to open: one named, or a platform the user chose.
@@ -191,34 +194,13 @@ std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const E
         out << "orvak-screensaver " << ProgramVersion() << "\n";
         return 0;
     }
-    if (a == "--add-to-xscreensaver") {
-        const std::string home = HomeFolder(env);
-        if (home.empty()) {
-            err << "orvak-screensaver: no home folder, so no ~/.xscreensaver to add to\n";
-            return 1;
-        }
-        const ListResult result = AddToXScreenSaver(home + "/.xscreensaver");
-        if (result.edit == ListEdit::Failed) {
-            err << "orvak-screensaver: " << result.message << "\n";
-            return 1;
-        }
-        out << result.message << "\n";
-        return EnsureDaemonStarts(env, out, err) ? 0 : 1;
-    }
-    if (a == "--remove-from-xscreensaver") {
-        const std::string home = HomeFolder(env);
-        if (home.empty()) {
-            err << "orvak-screensaver: no home folder, so no ~/.xscreensaver to remove from\n";
-            return 1;
-        }
-        const ListResult result = RemoveFromXScreenSaver(home + "/.xscreensaver");
-        if (result.edit == ListEdit::Failed) {
-            err << "orvak-screensaver: " << result.message << "\n";
-            return 1;
-        }
-        out << result.message << "\n";
-        return RemoveDaemonAutostart(env, out, err) ? 0 : 1;
-    }
+    if (a == "--add-to-xscreensaver")
+        return EditDaemonList(
+            env, "add to", [](const std::string& config) { return AddToXScreenSaver(config); },
+            EnsureDaemonStarts, out, err);
+    if (a == "--remove-from-xscreensaver")
+        return EditDaemonList(env, "remove from", RemoveFromXScreenSaver, RemoveDaemonAutostart,
+                              out, err);
     return std::nullopt;
 }
 

@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "platform/qt/own_file.h"
@@ -16,8 +14,6 @@
 namespace orvak::qt {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The largest ~/.xscreensaver (or defaults file) read: the daemon's own are some 20 KiB.
 constexpr std::size_t kLargest = std::size_t{16} << 20;
@@ -221,19 +217,15 @@ bool IsOurEntryLine(std::string_view line) {
 // The file at `config` as a list edit sees it: where it lies (through a link, the file the link
 // names), what it holds, and whether this process may replace it.
 struct ConfigFile {
-    fs::path target;
+    std::string target;
     std::optional<std::string> text;  // nullopt: there is none
     mode_t mode = 0;
 };
 
 std::optional<ConfigFile> OpenConfig(const std::string& config, std::string& refusal) {
-    ConfigFile file{fs::path(config), std::nullopt, 0};
-    std::error_code error;
-    if (fs::is_symlink(config, error)) {
-        const fs::path named = fs::canonical(config, error);
-        if (!error) file.target = named;
-    }
-    const OwnFileRead read = ReadOwnFile(AT_FDCWD, file.target.string(), kLargest, false);
+    // A link that names nothing is read as the link, which is refused.
+    ConfigFile file{LinkTarget(config).value_or(config), std::nullopt, 0};
+    const OwnFileRead read = ReadOwnFile(AT_FDCWD, file.target, kLargest, false);
     switch (read.state) {
         case OwnFileRead::State::Absent: return file;
         case OwnFileRead::State::NotPlain:
@@ -241,9 +233,8 @@ std::optional<ConfigFile> OpenConfig(const std::string& config, std::string& ref
                 config + " is " + KindOf(read.info.st_mode) + ", not a file: nothing was changed.";
             return std::nullopt;
         case OwnFileRead::State::TooLarge:
-            refusal =
-                config +
-                " is larger than 16 MiB, too large for the daemon's settings: nothing was changed.";
+            refusal = config + " is larger than " + std::to_string(kLargest >> 20) +
+                      " MiB, too large for the daemon's settings: nothing was changed.";
             return std::nullopt;
         case OwnFileRead::State::Unreadable:
             refusal = "Could not read " + config + ": " + std::strerror(read.error) + ".";
@@ -270,9 +261,8 @@ std::optional<ConfigFile> OpenConfig(const std::string& config, std::string& ref
 
 // Replaces the file with `text`, keeping its permissions; the reason when it could not.
 std::optional<std::string> Replace(const ConfigFile& file, const std::string& text) {
-    const OwnFd folder =
-        OpenFolder(file.target.parent_path().empty() ? "." : file.target.parent_path().string());
-    if (!folder || !ReplaceFileAt(folder.get(), file.target.filename().string(), text,
+    const OwnFd folder = OpenFolder(FolderOf(file.target));
+    if (!folder || !ReplaceFileAt(folder.get(), NameOf(file.target), text,
                                   file.text ? std::optional<mode_t>(file.mode) : std::nullopt))
         return std::strerror(errno);
     return std::nullopt;
@@ -324,10 +314,9 @@ std::optional<std::string> WithoutOurEntry(std::string_view existing) {
         if (!Continues(line) && Continues(before))
             before.erase(WithoutLineEnd(before).size() - 1, 1);
         // The file's last line, without a line feed: the line before ends as it did.
-        if (!line.ends_with('\n')) {
-            before.resize(WithoutLineEnd(before).size());
-            before.append(line.substr(WithoutLineEnd(line).size()));
-        }
+        if (!line.ends_with('\n'))
+            before.replace(WithoutLineEnd(before).size(), std::string::npos,
+                           line.substr(WithoutLineEnd(line).size()));
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
     }
     if (!removed) return std::nullopt;

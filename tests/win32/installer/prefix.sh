@@ -5,7 +5,6 @@
 #   prefix.sh remove   takes it down and deletes it
 set -euo pipefail
 : "${WINEPREFIX:?}" "${ORVAK_SOURCE_DIR:?}" "${ORVAK_HELPERS:?}"
-case "$(locale charmap 2>/dev/null)" in UTF-8) ;; *) export LC_ALL=C.UTF-8 ;; esac
 # No menu entries of the Linux desktop from Wine's own Start menu.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 setup="$ORVAK_SOURCE_DIR/scripts/wine-setup.sh"

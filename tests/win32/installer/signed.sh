@@ -24,7 +24,6 @@ certificate() {
 }
 certificate ours
 certificate other
-password=$(cat "$work/ours.password")
 
 # A timestamp server of the test's own, with a certificate for time stamping.
 mkdir -p "$work/tsa"
@@ -88,7 +87,7 @@ grep -q '^Timestamp is not available' "$work/verify.log" ||
 # Three signings (program, uninstaller, installer) and the two refused ones above, none with the
 # password on its command line.
 expect "osslsigncode sign runs" "$(grep -c '^sign ' "$work/osslsigncode.args")" 5
-! grep -qF -- "$password" "$work/osslsigncode.args" || fail "the password was on a command line"
+! grep -qFf "$work/ours.password" "$work/osslsigncode.args" || fail "the password was on a command line"
 grep -q -- "-readpass $work/ours.password" "$work/osslsigncode.args" || fail "no -readpass"
 
 # The signed installer still passes its own check and installs; its uninstaller is signed.
