@@ -35,6 +35,23 @@ std::string ConfigHome(const Environment& env) {
     return env("HOME").value_or("") + "/.config";
 }
 
+std::string LockFolderWithoutRuntime(const Environment& env) {
+    if (const auto cache = AbsolutePathVariable(env, "XDG_CACHE_HOME"))
+        return *cache + "/orvak-screensaver";
+    if (const auto home = AbsolutePathVariable(env, "HOME"))
+        return *home + "/.cache/orvak-screensaver";
+    return {};
+}
+
+std::string LockHostName() {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    std::string name = host;
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
 std::optional<std::string> FindOnPath(std::string_view path_list, std::string_view name) {
     while (true) {
         const std::size_t colon = path_list.find(':');

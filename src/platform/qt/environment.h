@@ -24,6 +24,14 @@ std::optional<std::string> AbsolutePathVariable(const Environment& env, const st
 // ${XDG_CONFIG_HOME:-$HOME/.config}; an empty or relative XDG_CONFIG_HOME counts as unset.
 std::string ConfigHome(const Environment& env);
 
+// Where the program keeps its locks when the session has no runtime folder:
+// ${XDG_CACHE_HOME:-$HOME/.cache}/orvak-screensaver (a folder of the user's alone, as
+// own_file.h's OpenPrivateLock makes and checks it); empty when neither is an absolute path.
+// A home may be shared by several machines, so the names in it carry LockHostName().
+std::string LockFolderWithoutRuntime(const Environment& env);
+// This machine's name, with '/' written '_', for a file name.
+std::string LockHostName();
+
 // The path of the program `name` in the first folder of the list `path_list` (as PATH writes
 // it: folders parted by ':'; empty ones are passed over) that holds it as an executable plain
 // file; nullopt when none does.

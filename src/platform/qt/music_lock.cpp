@@ -24,17 +24,9 @@ std::string MusicLockPath(const Environment& env) {
     if (const auto runtime = AbsolutePathVariable(env, "XDG_RUNTIME_DIR"))
         return *runtime + "/orvak-screensaver-music-" + std::to_string(::getuid()) + "-" + display +
                ".lock";
-    std::string cache;
-    if (const auto home = AbsolutePathVariable(env, "XDG_CACHE_HOME"))
-        cache = *home;
-    else if (const auto user_home = AbsolutePathVariable(env, "HOME"))
-        cache = *user_home + "/.cache";
-    else
-        return {};
-    // A home may be shared by several machines, each with displays of the same names.
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    return cache + "/orvak-screensaver/music-" + NameSafe(host) + "-" + display + ".lock";
+    const std::string folder = LockFolderWithoutRuntime(env);
+    if (folder.empty()) return {};
+    return folder + "/music-" + LockHostName() + "-" + display + ".lock";
 }
 
 OneTuneAtATime::OneTuneAtATime(std::unique_ptr<AudioPlayer> player, std::string lock_path)

@@ -255,24 +255,13 @@ AutostartEntry WatchAutostartEntry(const std::string& program) {
 }
 
 std::string WatchLockPath(const Environment& env) {
-    if (const auto runtime = env("XDG_RUNTIME_DIR"); runtime && runtime->starts_with('/'))
+    if (const auto runtime = AbsolutePathVariable(env, "XDG_RUNTIME_DIR"))
         return *runtime + "/orvak-screensaver-watch.lock";
     // Without a runtime folder, a folder of the user's own: a name in a folder that others may
     // write could be made and held by another user, and the watcher would never start.
-    std::string cache;
-    if (const auto home = env("XDG_CACHE_HOME"); home && home->starts_with('/'))
-        cache = *home;
-    else if (const auto user_home = env("HOME"); user_home && user_home->starts_with('/'))
-        cache = *user_home + "/.cache";
-    else
-        return {};
-    // A home may be shared by several machines, each with a session of its own.
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    std::string name = host;
-    for (char& c : name)
-        if (c == '/') c = '_';
-    return cache + "/orvak-screensaver/watch-" + name + ".lock";
+    const std::string folder = LockFolderWithoutRuntime(env);
+    if (folder.empty()) return {};
+    return folder + "/watch-" + LockHostName() + ".lock";
 }
 
 std::optional<int> RunningWatcher(const std::string& lock_path) {
