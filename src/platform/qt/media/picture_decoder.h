@@ -46,8 +46,8 @@ private:
 // stretched to exactly box.width() x box.height(), proportions not kept. Any bytes at all may
 // come: a picture that WorthDecoding refuses, a JPEG of more scans than an encoder makes
 // (picture::TooManyScans), a GIF whose frames together are over the budget
-// (picture::GifFramesOverBudget), a damaged or cut file, give a null image, and an RLE bitmap is drawn
-// by picture::DrawRleBitmap, never by Qt's reader. Null also for an empty box. Safe on any
+// (picture::GifFramesOverBudget), a damaged or cut file, give a null image, and an RLE bitmap is
+// drawn by picture::DrawRleBitmap, never by Qt's reader. Null also for an empty box. Safe on any
 // thread.
 QImage DecodePicture(QIODevice& device, QSize box);
 
