@@ -10,43 +10,16 @@
 
 namespace orvak::win32 {
 
-namespace {
-
-// The control's box in pixels from its twips.
 RECT BoxOf(const ControlSpec& spec, double twips_x, double twips_y) {
     const int left = Round(spec.left / twips_x);
     const int top = Round(spec.top / twips_y);
     return {left, top, left + Round(spec.width / twips_x), top + Round(spec.height / twips_y)};
 }
 
-HWND CreateChild(Win32Form& form, DWORD ex_style, const wchar_t* window_class,
-                 const std::wstring& text, DWORD style, const RECT& box, const ControlSpec& spec,
-                 void* param = nullptr) {
-    if (spec.visible) style |= WS_VISIBLE;
-    if (!spec.enabled) style |= WS_DISABLED;
-    return CreateWindowExW(ex_style, window_class, text.c_str(), style | WS_CHILD | WS_CLIPSIBLINGS,
-                           box.left, box.top, box.right - box.left, box.bottom - box.top,
-                           form.hwnd(), nullptr, form.toolkit().instance(), param);
-}
-
 void SetControlFont(Win32Form& form, ControlBase& control) {
     SendMessageW(control.hwnd_, WM_SETFONT,
                  reinterpret_cast<WPARAM>(form.FontFor(control.font_, control.face_)), TRUE);
 }
-
-// A drop-down list or a combo box: a COMBOBOX window of the given style.
-std::unique_ptr<Win32List> CreateCombo(Win32Form& form, const ControlSpec& spec, DWORD kind_style) {
-    auto list = std::make_unique<Win32List>(form, spec);
-    RECT dropped = BoxOf(spec, form.twips_x(), form.twips_y());
-    dropped.bottom += Round(2400 / form.twips_y());  // the height of the list when it drops
-    list->hwnd_ =
-        CreateChild(form, 0, L"COMBOBOX", L"", kind_style | WS_VSCROLL | WS_TABSTOP, dropped, spec);
-    SetControlFont(form, *list);
-    for (auto item : spec.items) list->AddItem(item);
-    return list;
-}
-
-}  // namespace
 
 std::wstring WindowText(HWND window) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -96,31 +69,8 @@ void Win32Label::SetFontSize(double points) {
     if (hwnd_) SetControlFont(form_, *this);
 }
 
-std::unique_ptr<Win32Label> CreateLabel(Win32Form& form, const ControlSpec& spec) {
-    auto label = std::make_unique<Win32Label>(form, spec);
-    // On the show window the labels let the mouse through to the form.
-    const DWORD notify = form.style() == FormStyle::ShowWindow ? 0 : SS_NOTIFY;
-    label->hwnd_ =
-        CreateChild(form, 0, L"STATIC", Widen(spec.caption), SS_LEFT | SS_NOPREFIX | notify,
-                    BoxOf(spec, form.twips_x(), form.twips_y()), spec);
-    SetControlFont(form, *label);
-    return label;
-}
-
 Win32Button::Win32Button(Win32Form& form, const ControlSpec& spec)
     : ControlBase(form, spec), caption_(Widen(spec.caption)) {}
-
-std::unique_ptr<Win32Button> CreateButton(Win32Form& form, const ControlSpec& spec) {
-    auto button = std::make_unique<Win32Button>(form, spec);
-    // A button with a face colour of its own is drawn by the form (owner-drawn).
-    const DWORD kind_style = spec.back         ? BS_OWNERDRAW
-                             : spec.is_default ? BS_DEFPUSHBUTTON
-                                               : BS_PUSHBUTTON;
-    button->hwnd_ = CreateChild(form, 0, L"BUTTON", button->caption_, kind_style | WS_TABSTOP,
-                                BoxOf(spec, form.twips_x(), form.twips_y()), spec);
-    SetControlFont(form, *button);
-    return button;
-}
 
 void Win32Option::SetChosen(bool chosen) {
     if (chosen) {
@@ -128,15 +78,6 @@ void Win32Option::SetChosen(bool chosen) {
     } else if (hwnd_) {
         SendMessageW(hwnd_, BM_SETCHECK, BST_UNCHECKED, 0);
     }
-}
-
-std::unique_ptr<Win32Option> CreateOptionButton(Win32Form& form, const ControlSpec& spec) {
-    auto option = std::make_unique<Win32Option>(form, spec);
-    option->hwnd_ =
-        CreateChild(form, 0, L"BUTTON", Widen(spec.caption), BS_RADIOBUTTON | WS_TABSTOP,
-                    BoxOf(spec, form.twips_x(), form.twips_y()), spec);
-    SetControlFont(form, *option);
-    return option;
 }
 
 // --- lists ----------------------------------------------------------------------------------
@@ -199,24 +140,6 @@ std::wstring Win32List::ItemText(int i) {
                                   reinterpret_cast<LPARAM>(text.data()));
     text.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
     return text;
-}
-
-std::unique_ptr<Win32List> CreateDropDownList(Win32Form& form, const ControlSpec& spec) {
-    return CreateCombo(form, spec, CBS_DROPDOWNLIST);
-}
-
-std::unique_ptr<Win32List> CreateComboBox(Win32Form& form, const ControlSpec& spec) {
-    return CreateCombo(form, spec, CBS_DROPDOWN | CBS_AUTOHSCROLL);
-}
-
-std::unique_ptr<Win32List> CreateListBox(Win32Form& form, const ControlSpec& spec) {
-    auto list = std::make_unique<Win32List>(form, spec);
-    list->hwnd_ = CreateChild(form, WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                              LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
-                              BoxOf(spec, form.twips_x(), form.twips_y()), spec);
-    SetControlFont(form, *list);
-    for (auto item : spec.items) list->AddItem(item);
-    return list;
 }
 
 // --- images -------------------------------------------------------------------------------
@@ -344,13 +267,6 @@ void Win32Image::SyncNative() {
     ShowNative(show);
 }
 
-std::unique_ptr<Win32Image> CreateImage(Win32Form& form, const ControlSpec& spec) {
-    auto image = std::make_unique<Win32Image>(form, spec);
-    image->hwnd_ = CreateChild(form, 0, kImageClass, L"", 0, image->Box(), spec, image.get());
-    image->SyncNative();
-    return image;
-}
-
 // --- shapes -------------------------------------------------------------------------------
 
 Win32Shape::Win32Shape(Win32Form& form, const ControlSpec& spec)
@@ -368,22 +284,10 @@ void Win32Shape::Paint(HDC dc) const {
     RoundRect(dc, box_.left, box_.top, box_.right, box_.bottom, corner, corner);
 }
 
-std::unique_ptr<Win32Shape> CreateShape(Win32Form& form, const ControlSpec& spec) {
-    return std::make_unique<Win32Shape>(form, spec);
-}
-
 // --- file lists, players, timers ----------------------------------------------------------
-
-std::unique_ptr<Win32FileListControl> CreateFileList(Win32Form& form, const ControlSpec& spec) {
-    return std::make_unique<Win32FileListControl>(form, spec);
-}
 
 Win32PlayerControl::Win32PlayerControl(Win32Form& form, const ControlSpec& spec)
     : ControlBase(form, spec), player_(CreateDirectShowPlayer()) {}
-
-std::unique_ptr<Win32PlayerControl> CreateAudioPlayer(Win32Form& form, const ControlSpec& spec) {
-    return std::make_unique<Win32PlayerControl>(form, spec);
-}
 
 void Win32Timer::SetInterval(int milliseconds) {
     interval_ = std::max(0, milliseconds);
@@ -393,12 +297,6 @@ void Win32Timer::SetInterval(int milliseconds) {
     } else {
         KillTimer(form_.hwnd(), id_);
     }
-}
-
-std::unique_ptr<Win32Timer> CreateTimer(Win32Form& form, const ControlSpec& spec, UINT_PTR id) {
-    auto timer = std::make_unique<Win32Timer>(form, spec, id);
-    timer->SetInterval(spec.interval_ms);
-    return timer;
 }
 
 }  // namespace orvak::win32

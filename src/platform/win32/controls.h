@@ -1,5 +1,6 @@
 // The controls of a Win32 form: one class per kind of control (the list kinds share one), and
-// one function per kind that makes the control and its native window on the form.
+// one function per kind that makes the control and its native window on the form (their
+// operations are in controls.cpp, the creation functions in builders.cpp).
 #pragma once
 
 #include "platform/win32/win.h"
@@ -25,6 +26,12 @@ inline int Round(double value) { return static_cast<int>(std::lround(value)); }
 
 // The text of a window, as GetWindowTextW gives it.
 std::wstring WindowText(HWND window);
+
+class ControlBase;
+// The control's box in pixels from its twips.
+RECT BoxOf(const ControlSpec& spec, double twips_x, double twips_y);
+// Gives the control's native window the form's font of its table font.
+void SetControlFont(Win32Form& form, ControlBase& control);
 
 // What every control keeps of its table row, and its native window (nullptr for the controls
 // that have none: shapes, file lists, players and timers).

@@ -111,6 +111,12 @@ bool WorthDecoding(std::span<const std::uint8_t> head, QSize box) {
                                            std::max(1, box.height()), kQtReaders);
 }
 
+UniqueFd AdmitPicture(std::string_view path, QSize box) {
+    UniqueFd file = OpenRegularFile(path);
+    if (!file || !WorthDecoding(ReadFileHead(file, kHeaderBytes), box)) return {};
+    return file;
+}
+
 std::vector<std::uint8_t> ReadHead(QIODevice& device) {
     std::vector<std::uint8_t> head;
     if (!device.seek(0)) return head;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/qt/media/unique_fd.h"
+
 class QIODevice;
 
 namespace orvak::qt {
@@ -27,6 +29,11 @@ void LimitReaderAllocations();
 // (up to kHeaderBytes): false when they are not the start of a JPEG, GIF or BMP, or when its
 // decode would take more memory than the budget allows.
 bool WorthDecoding(std::span<const std::uint8_t> head, QSize box);
+
+// The picture file named by the bytes of `path`, open for its decode at `box` device pixels; an
+// empty UniqueFd when it cannot be opened as a regular file or WorthDecoding refuses its first
+// bytes (not a picture, or a decode over the memory budget).
+UniqueFd AdmitPicture(std::string_view path, QSize box);
 
 // Reads a JPEG, GIF (its first frame) or BMP picture from `device` (open for reading, at any
 // position; it is read from its start) straight at `box` (the reader's scaled read, so a large

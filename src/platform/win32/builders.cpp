@@ -1,0 +1,111 @@
+// The creation functions of a Win32 form's controls (declared in controls.h): each makes its
+// control and the control's native window on the form, as the layout table says.
+#include "platform/win32/controls.h"
+
+#include "platform/win32/text.h"
+#include "platform/win32/toolkit.h"
+
+namespace orvak::win32 {
+
+namespace {
+
+HWND CreateChild(Win32Form& form, DWORD ex_style, const wchar_t* window_class,
+                 const std::wstring& text, DWORD style, const RECT& box, const ControlSpec& spec,
+                 void* param = nullptr) {
+    if (spec.visible) style |= WS_VISIBLE;
+    if (!spec.enabled) style |= WS_DISABLED;
+    return CreateWindowExW(ex_style, window_class, text.c_str(), style | WS_CHILD | WS_CLIPSIBLINGS,
+                           box.left, box.top, box.right - box.left, box.bottom - box.top,
+                           form.hwnd(), nullptr, form.toolkit().instance(), param);
+}
+
+// A drop-down list or a combo box: a COMBOBOX window of the given style.
+std::unique_ptr<Win32List> CreateCombo(Win32Form& form, const ControlSpec& spec, DWORD kind_style) {
+    auto list = std::make_unique<Win32List>(form, spec);
+    RECT dropped = BoxOf(spec, form.twips_x(), form.twips_y());
+    dropped.bottom += Round(2400 / form.twips_y());  // the height of the list when it drops
+    list->hwnd_ =
+        CreateChild(form, 0, L"COMBOBOX", L"", kind_style | WS_VSCROLL | WS_TABSTOP, dropped, spec);
+    SetControlFont(form, *list);
+    for (auto item : spec.items) list->AddItem(item);
+    return list;
+}
+
+}  // namespace
+
+std::unique_ptr<Win32Label> CreateLabel(Win32Form& form, const ControlSpec& spec) {
+    auto label = std::make_unique<Win32Label>(form, spec);
+    // On the show window the labels let the mouse through to the form.
+    const DWORD notify = form.style() == FormStyle::ShowWindow ? 0 : SS_NOTIFY;
+    label->hwnd_ =
+        CreateChild(form, 0, L"STATIC", Widen(spec.caption), SS_LEFT | SS_NOPREFIX | notify,
+                    BoxOf(spec, form.twips_x(), form.twips_y()), spec);
+    SetControlFont(form, *label);
+    return label;
+}
+
+std::unique_ptr<Win32Button> CreateButton(Win32Form& form, const ControlSpec& spec) {
+    auto button = std::make_unique<Win32Button>(form, spec);
+    // A button with a face colour of its own is drawn by the form (owner-drawn).
+    const DWORD kind_style = spec.back         ? BS_OWNERDRAW
+                             : spec.is_default ? BS_DEFPUSHBUTTON
+                                               : BS_PUSHBUTTON;
+    button->hwnd_ = CreateChild(form, 0, L"BUTTON", button->caption_, kind_style | WS_TABSTOP,
+                                BoxOf(spec, form.twips_x(), form.twips_y()), spec);
+    SetControlFont(form, *button);
+    return button;
+}
+
+std::unique_ptr<Win32Option> CreateOptionButton(Win32Form& form, const ControlSpec& spec) {
+    auto option = std::make_unique<Win32Option>(form, spec);
+    option->hwnd_ =
+        CreateChild(form, 0, L"BUTTON", Widen(spec.caption), BS_RADIOBUTTON | WS_TABSTOP,
+                    BoxOf(spec, form.twips_x(), form.twips_y()), spec);
+    SetControlFont(form, *option);
+    return option;
+}
+
+std::unique_ptr<Win32List> CreateDropDownList(Win32Form& form, const ControlSpec& spec) {
+    return CreateCombo(form, spec, CBS_DROPDOWNLIST);
+}
+
+std::unique_ptr<Win32List> CreateComboBox(Win32Form& form, const ControlSpec& spec) {
+    return CreateCombo(form, spec, CBS_DROPDOWN | CBS_AUTOHSCROLL);
+}
+
+std::unique_ptr<Win32List> CreateListBox(Win32Form& form, const ControlSpec& spec) {
+    auto list = std::make_unique<Win32List>(form, spec);
+    list->hwnd_ = CreateChild(form, WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                              LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+                              BoxOf(spec, form.twips_x(), form.twips_y()), spec);
+    SetControlFont(form, *list);
+    for (auto item : spec.items) list->AddItem(item);
+    return list;
+}
+
+std::unique_ptr<Win32Image> CreateImage(Win32Form& form, const ControlSpec& spec) {
+    auto image = std::make_unique<Win32Image>(form, spec);
+    image->hwnd_ = CreateChild(form, 0, kImageClass, L"", 0, image->Box(), spec, image.get());
+    image->SyncNative();
+    return image;
+}
+
+std::unique_ptr<Win32Shape> CreateShape(Win32Form& form, const ControlSpec& spec) {
+    return std::make_unique<Win32Shape>(form, spec);
+}
+
+std::unique_ptr<Win32FileListControl> CreateFileList(Win32Form& form, const ControlSpec& spec) {
+    return std::make_unique<Win32FileListControl>(form, spec);
+}
+
+std::unique_ptr<Win32PlayerControl> CreateAudioPlayer(Win32Form& form, const ControlSpec& spec) {
+    return std::make_unique<Win32PlayerControl>(form, spec);
+}
+
+std::unique_ptr<Win32Timer> CreateTimer(Win32Form& form, const ControlSpec& spec, UINT_PTR id) {
+    auto timer = std::make_unique<Win32Timer>(form, spec, id);
+    timer->SetInterval(spec.interval_ms);
+    return timer;
+}
+
+}  // namespace orvak::win32
