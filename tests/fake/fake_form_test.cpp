@@ -29,10 +29,11 @@ TEST(FakeFormDeathTest, AnUnknownControlTheWrongKindOrAClosedFormAborts) {
     auto form = p.toolkit.CreateForm(kForm, events);
     form->label("Label1").SetText("known");
     form->list("Combo1").AddItem("a combo box answers as a list");
-    EXPECT_DEATH(form->label("Label2"), "Label2.* does not exist");
-    EXPECT_DEATH(form->button("Label1"), "Label1.* is of another kind");
+    EXPECT_DEATH(form->label("Label2"),
+                 "form Test has no label Label2: it has no control of that name");
+    EXPECT_DEATH(form->button("Label1"), "form Test has no button Label1: Label1 is a label");
     form->Close();
-    EXPECT_DEATH(form->label("Label1"), "Label1.* used after its form closed");
+    EXPECT_DEATH(form->label("Label1"), "form Test has no label Label1: it has closed");
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ std::unique_ptr<void, void (*)(void*)> Own(T* p) {
 }  // namespace
 
 FakeForm::FakeForm(FakeToolkit& tk, const FormSpec& s, FormEvents& ev)
-    : spec(s), toolkit(tk), events(ev), caption(s.caption) {
+    : spec(s), toolkit(tk), events(ev), caption(s.caption), lookup_(s.name) {
     handle = tk.next_handle++;
     if (s.style == FormStyle::ShowWindow) {
         client_width = tk.screen.primary_width;
@@ -226,6 +226,7 @@ FakeForm::FakeForm(FakeToolkit& tk, const FormSpec& s, FormEvents& ev)
                 break;
             }
         }
+        lookup_.Add(c, controls.at(key).get());
     }
     tk.forms.push_back(this);
 }
@@ -240,28 +241,11 @@ FakeForm::~FakeForm() {
     std::erase(toolkit.forms, this);
 }
 
-namespace {
-
-// A programming error of the program: the form has no such control, or not of that kind, or it
-// has closed. The real backends abort on these, and so does the fake, so that a core test meets
-// the same end as the program would.
-[[noreturn]] void ProgrammingError(std::string_view form, std::string_view name, int index,
-                                   const char* what) {
-    std::fprintf(stderr, "form %.*s: control %.*s(%d) %s\n", static_cast<int>(form.size()),
-                 form.data(), static_cast<int>(name.size()), name.data(), index, what);
-    std::abort();
-}
-
-}  // namespace
-
+// A programming error of the program (the form has no such control, or not of that kind, or it
+// has closed) aborts, as on the real backends, so that a core test meets the same end as the
+// program would.
 void* FakeForm::Find(std::string_view name, int index, ControlKind kind) {
-    const auto key = std::make_pair(std::string(name), index);
-    auto it = kinds.find(key);
-    if (it == kinds.end()) ProgrammingError(spec.name, name, index, "does not exist");
-    if (!form_rules::Answers(kind, it->second))
-        ProgrammingError(spec.name, name, index, "is of another kind");
-    if (!open) ProgrammingError(spec.name, name, index, "used after its form closed");
-    return controls.at(key).get();
+    return lookup_.Get(name, index, kind);
 }
 
 Label& FakeForm::label(std::string_view n) { return Lbl(n); }
@@ -368,6 +352,7 @@ void FakeForm::Close() {
     if (!open) return;
     events.OnEvent(Event{.kind = EventKind::Unload});
     open = false;
+    lookup_.Close();
     shown = false;
     for (auto& [key, kind] : kinds) {
         if (kind == ControlKind::AudioPlayer) {

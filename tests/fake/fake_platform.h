@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/control_table.h"
 #include "platform/form_rules.h"
 #include "platform/platform.h"
 
@@ -237,6 +238,7 @@ public:
 
 private:
     void* Find(std::string_view name, int index, ControlKind kind);
+    forms::ControlTable<void> lookup_;
     // The controls of the table, in its order, as the form rules see them now.
     std::vector<form_rules::ControlState> States();
     void ClickControl(std::optional<std::size_t> table_index);

@@ -454,11 +454,14 @@ TEST_F(DialogForm, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) 
 TEST_F(DialogForm, AskingForAnUnknownControlOrAnotherKindAborts) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
-    EXPECT_DEATH(form.label("Command1"), "no control Command1");
-    EXPECT_DEATH(form.image("Image1", 5), "no control Image1\\(5\\)");
-    EXPECT_DEATH(form.timer("Timer9"), "no control Timer9");
+    EXPECT_DEATH(form.label("Command1"),
+                 "form FormTest has no label Command1: Command1 is a button");
+    EXPECT_DEATH(form.image("Image1", 5),
+                 "form FormTest has no image Image1\\(5\\): it has no control of that name");
+    EXPECT_DEATH(form.timer("Timer9"),
+                 "form FormTest has no timer Timer9: it has no control of that name");
     form.Close();
-    EXPECT_DEATH(form.label("Title"), "no control Title.* the form has closed");
+    EXPECT_DEATH(form.label("Title"), "form FormTest has no label Title: it has closed");
 }
 
 TEST_F(DialogForm, AFixedDialogClosesOnlyThroughItsButtons) {

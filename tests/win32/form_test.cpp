@@ -379,16 +379,20 @@ TEST_F(DialogForm, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) 
 }
 
 TEST_F(DialogForm, AskingForAnUnknownControlOrAnotherKindAborts) {
-    EXPECT_DEATH(form_->button("Nothing"), "form TestDialog has no button Nothing");
-    EXPECT_DEATH(form_->label("Command2"), "form TestDialog has no label Command2");
-    EXPECT_DEATH(form_->image("Image1", 5), "has no image Image1\\(5\\)");
-    EXPECT_DEATH(form_->list("Option1"), "has no list Option1");
+    EXPECT_DEATH(form_->button("Nothing"),
+                 "form TestDialog has no button Nothing: it has no control of that name");
+    EXPECT_DEATH(form_->label("Command2"),
+                 "form TestDialog has no label Command2: Command2 is a button");
+    EXPECT_DEATH(form_->image("Image1", 5),
+                 "form TestDialog has no image Image1\\(5\\): it has no control of that name");
+    EXPECT_DEATH(form_->list("Option1"),
+                 "form TestDialog has no list Option1: Option1 is an option button");
     // Form::list answers for each of the three list kinds.
     EXPECT_EQ(form_->list("List1").Count(), 3);
     EXPECT_EQ(form_->list("Combo1").Count(), 3);
     EXPECT_EQ(form_->list("Combo2").Count(), 3);
     form_->Close();
-    EXPECT_DEATH(form_->list("List1"), "has no more controls since it closed: List1");
+    EXPECT_DEATH(form_->list("List1"), "form TestDialog has no list List1: it has closed");
 }
 
 TEST_F(DialogForm, AFixedDialogClosesOnlyThroughItsButtons) {

@@ -11,17 +11,6 @@
 
 namespace orvak::win32 {
 
-namespace {
-
-[[noreturn]] void NoSuchControl(std::string_view form, std::string_view name, int index,
-                                const char* kind) {
-    std::fprintf(stderr, "form %.*s has no %s %.*s(%d)\n", static_cast<int>(form.size()),
-                 form.data(), kind, static_cast<int>(name.size()), name.data(), index);
-    std::abort();
-}
-
-}  // namespace
-
 // --- building -----------------------------------------------------------------------------
 
 Win32Form::Win32Form(Win32Toolkit& toolkit, const FormSpec& spec, FormEvents& events)
@@ -33,7 +22,8 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormSpec& spec, FormEvents& ev
       pending_state_(spec.style == FormStyle::ShowWindow ? WindowState::Maximized
                                                          : WindowState::Normal),
       twips_x_(TwipsPerPixel(LOGPIXELSX)),
-      twips_y_(TwipsPerPixel(LOGPIXELSY)) {
+      twips_y_(TwipsPerPixel(LOGPIXELSY)),
+      lookup_(spec.name) {
     if (spec.back_system == SystemColor::MenuText) {
         back_color_ = GetSysColor(COLOR_MENUTEXT);
         back_brush_used_ = GetSysColorBrush(COLOR_MENUTEXT);
@@ -117,6 +107,7 @@ void Win32Form::Stack() {
 template <typename T>
 T& Win32Form::Add(std::unique_ptr<T> control) {
     T& added = *control;
+    lookup_.Add(added.name_, added.index_, added.kind_, &added);
     controls_.push_back(std::move(control));
     return added;
 }
@@ -160,17 +151,6 @@ HFONT Win32Form::FontFor(const Font& font, const std::wstring& face) {
 
 // --- the controls by name -----------------------------------------------------------------
 
-ControlBase* Win32Form::Find(std::string_view name, int index, ControlKind kind, const char* what) {
-    // Its Unload is the last a form's handlers see of its controls.
-    if (state_ == State::Closed)
-        NoSuchControl(name_, name, index, "more controls since it closed:");
-    for (auto& control : controls_)
-        if (control->name_ == name && control->index_ == index &&
-            form_rules::Answers(kind, control->kind_))
-            return control.get();
-    NoSuchControl(name_, name, index, what);
-}
-
 std::vector<form_rules::ControlState> Win32Form::States() const {
     std::vector<form_rules::ControlState> states;
     states.reserve(controls_.size());
@@ -185,34 +165,31 @@ std::optional<std::size_t> Win32Form::IndexOf(const ControlBase* control) const 
 }
 
 Label& Win32Form::label(std::string_view name) {
-    return *static_cast<Win32Label*>(Find(name, -1, ControlKind::Label, "label"));
+    return lookup_.Find<Win32Label>(name, -1, ControlKind::Label);
 }
 Button& Win32Form::button(std::string_view name) {
-    return *static_cast<Win32Button*>(Find(name, -1, ControlKind::Button, "button"));
+    return lookup_.Find<Win32Button>(name, -1, ControlKind::Button);
 }
 OptionButton& Win32Form::option(std::string_view name) {
-    return *static_cast<Win32Option*>(Find(name, -1, ControlKind::OptionButton, "option button"));
+    return lookup_.Find<Win32Option>(name, -1, ControlKind::OptionButton);
 }
 ListControl& Win32Form::list(std::string_view name) {
-    return *static_cast<Win32List*>(Find(name, -1, ControlKind::ListBox, "list"));
+    return lookup_.Find<Win32List>(name, -1, ControlKind::ListBox);
 }
 Image& Win32Form::image(std::string_view name, int index) {
-    return *static_cast<Win32Image*>(Find(name, index, ControlKind::Image, "image"));
+    return lookup_.Find<Win32Image>(name, index, ControlKind::Image);
 }
 Shape& Win32Form::shape(std::string_view name) {
-    return *static_cast<Win32Shape*>(Find(name, -1, ControlKind::Shape, "shape"));
+    return lookup_.Find<Win32Shape>(name, -1, ControlKind::Shape);
 }
 FileList& Win32Form::file_list(std::string_view name) {
-    return static_cast<Win32FileListControl*>(Find(name, -1, ControlKind::FileList, "file list"))
-        ->list_;
+    return lookup_.Find<Win32FileListControl>(name, -1, ControlKind::FileList).list_;
 }
 AudioPlayer& Win32Form::player(std::string_view name) {
-    return static_cast<Win32PlayerControl*>(
-               Find(name, -1, ControlKind::AudioPlayer, "audio player"))
-        ->get();
+    return lookup_.Find<Win32PlayerControl>(name, -1, ControlKind::AudioPlayer).get();
 }
 Timer& Win32Form::timer(std::string_view name) {
-    return *static_cast<Win32Timer*>(Find(name, -1, ControlKind::Timer, "timer"));
+    return lookup_.Find<Win32Timer>(name, -1, ControlKind::Timer);
 }
 
 ControlBase* Win32Form::ControlOfWindow(HWND child) {
@@ -373,6 +350,7 @@ void Win32Form::Teardown() {
     loader_.reset();                                        // what it decodes now is for nobody
     for (auto* image : images_) image->ClearPicture();
     state_ = State::Closed;
+    lookup_.Close();
     toolkit_.FormClosed(hwnd_);
 }
 

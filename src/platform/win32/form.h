@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "forms/control_table.h"
 #include "platform/form.h"
 #include "platform/form_rules.h"
 #include "platform/win32/handles.h"
@@ -108,7 +109,6 @@ private:
     void Build(const FormSpec& spec);
     void Stack();
     void CreateControl(const ControlSpec& spec);
-    ControlBase* Find(std::string_view name, int index, ControlKind kind, const char* what);
     RECT ClientRect() const {
         RECT r{};
         if (hwnd_) GetClientRect(hwnd_, &r);
@@ -150,6 +150,7 @@ private:
     bool left_down_ = false;
 
     std::vector<std::unique_ptr<ControlBase>> controls_;
+    forms::ControlTable<ControlBase> lookup_;
     std::map<std::tuple<int, bool, bool, std::wstring>, OwnedFont> fonts_;
     std::vector<Win32Timer*> timers_;
     std::vector<Win32Shape*> shapes_;
