@@ -312,29 +312,6 @@ std::vector<form_rules::ControlState> FakeForm::States() {
     return states;
 }
 
-void FakeForm::ClickControl(std::optional<std::size_t> table_index) {
-    if (!table_index) return;
-    const ControlSpec& c = spec.controls[*table_index];
-    Click(c.name, c.index);
-}
-
-void FakeForm::PressEsc() {
-    if (open) ClickControl(form_rules::EscButton(States()));
-}
-
-void FakeForm::PressEnter() {
-    if (open) ClickControl(form_rules::EnterButton(States(), focus_));
-}
-
-void FakeForm::PressTab(bool forward) {
-    if (open) focus_ = form_rules::NextFocus(States(), focus_, forward);
-}
-
-std::string FakeForm::Focused() const {
-    if (!focus_) return {};
-    return std::string(spec.controls[*focus_].name);
-}
-
 void FakeForm::SetOuterBounds(const PixelRect& b) {
     outer = b;
     client_width = b.width;
@@ -349,7 +326,9 @@ void FakeForm::EmbedInto(WindowHandle parent, int width, int height) {
 }
 
 void FakeForm::Close() {
-    if (!open) return;
+    // Closing again from the form's own Unload handler does nothing.
+    if (!open || closing_) return;
+    closing_ = true;
     events.OnEvent(Event{.kind = EventKind::Unload});
     open = false;
     lookup_.Close();
@@ -364,29 +343,6 @@ void FakeForm::Close() {
             static_cast<FakeTimer*>(controls.at(key).get())->interval = 0;
     }
 }
-
-void FakeForm::Send(const Event& event) {
-    if (open) events.OnEvent(event);
-}
-
-void FakeForm::Click(std::string_view control, int index) {
-    Send(Event{.kind = EventKind::Click, .control = control, .index = index});
-}
-
-void FakeForm::DblClick(std::string_view control) {
-    Send(Event{.kind = EventKind::DblClick, .control = control});
-}
-
-void FakeForm::Key() {
-    Send(Event{.kind = EventKind::KeyDown});
-    Send(Event{.kind = EventKind::KeyPress});
-}
-
-void FakeForm::MouseMove(double x, double y) {
-    Send(Event{.kind = EventKind::MouseMove, .x = x, .y = y});
-}
-
-void FakeForm::HostDestroyed() { Close(); }
 
 // --- toolkit ---
 

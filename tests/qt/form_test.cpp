@@ -12,12 +12,12 @@
 #include <QWindow>
 
 #include "form_support.h"
-#include "form_tables.h"
+#include "contract/form_tables.h"
 
 namespace orvak::qt::test {
 namespace {
 
-using namespace tables;
+using namespace orvak::test::tables;
 
 class DialogForm : public FormTest {};
 class ShowForm : public FormTest {};
@@ -85,105 +85,6 @@ TEST_F(DialogForm, ControlsDrawnOnTheFormLieBeneathTheOthers) {
     EXPECT_EQ(form.widget()->childAt(150, 20), W(form, "Over"));
 }
 
-TEST_F(DialogForm, FocusStartsAtTheLowestTabIndexThatCanTakeItAndTabFollowsTheTable) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    const char* order[] = {"Command2", "List1", "Command1", "Option1"};
-    for (const char* name : order) {
-        EXPECT_EQ(QApplication::focusWidget(), W(form, name)) << name;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-
-    // While one option is chosen, the group is entered at it alone, either way.
-    form.option("Option1").SetChosen(true);
-    W(form, "Command1")->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), W(form, "Option1"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), W(form, "Combo1"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), W(form, "Option1"));
-    EXPECT_TRUE(events.log.empty());
-}
-
-TEST_F(DialogForm, EscPressesTheCancelButtonHiddenOrNotButNeverADisabledOne) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    QTest::keyClick(W(form, "List1"), Qt::Key_Escape);
-    EXPECT_EQ(events.log, (Log{"Click CmdCancel"}));
-
-    events.log.clear();
-    W(form, "CmdCancel")->show();
-    QTest::keyClick(W(form, "List1"), Qt::Key_Escape);
-    EXPECT_EQ(events.log, (Log{"Click CmdCancel"}));
-
-    // Disabled, the cancel button is not pressed.
-    events.log.clear();
-    form.button("CmdCancel").SetEnabled(false);
-    QTest::keyClick(W(form, "List1"), Qt::Key_Escape);
-    EXPECT_EQ(events.log, Log{});
-}
-
-TEST_F(DialogForm, EnterPressesTheFocusedButtonOrAShownDefaultButtonNeverAHiddenOne) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    // Keys go to the control that has the focus.
-    W(form, "List1")->setFocus();
-    QTest::keyClick(W(form, "List1"), Qt::Key_Return);
-    W(form, "Combo1")->setFocus();
-    QTest::keyClick(W(form, "Combo1"), Qt::Key_Enter);
-    EXPECT_EQ(events.log, Log{});
-
-    // Enter on a focused push button presses that button.
-    W(form, "Command1")->setFocus();
-    QTest::keyClick(W(form, "Command1"), Qt::Key_Return);
-    EXPECT_EQ(events.log, (Log{"Click Command1"}));
-
-    // A default button that shows answers Enter over another control.
-    Recorder shown;
-    QtForm& other = Make(kVisibleDefault, shown);
-    ShowActive(other);
-    ASSERT_EQ(QApplication::focusWidget(), W(other, "List1"));
-    QTest::keyClick(W(other, "List1"), Qt::Key_Return);
-    EXPECT_EQ(shown.log, (Log{"Click Go"}));
-}
-
-TEST_F(DialogForm, OptionButtonsAreOneGroupAndReportTheUsersChoice) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    form.option("Option1").SetChosen(true);
-    EXPECT_TRUE(form.option("Option1").Chosen());
-    form.option("Option2").SetChosen(true);
-    EXPECT_FALSE(form.option("Option1").Chosen());
-    form.option("Option2").SetChosen(false);
-    EXPECT_FALSE(form.option("Option2").Chosen());
-    form.option("Option2").SetChosen(true);
-    EXPECT_EQ(events.log, Log{});
-
-    auto* on = W<QRadioButton>(form, "Option1");
-    QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(6, on->height() / 2));
-    EXPECT_TRUE(form.option("Option1").Chosen());
-    EXPECT_FALSE(form.option("Option2").Chosen());
-    EXPECT_EQ(events.log, (Log{"Click Option1"}));
-
-    // The arrow keys move within the group, round at its ends, and choose.
-    events.log.clear();
-    on->setFocus();
-    QTest::keyClick(on, Qt::Key_Down);
-    EXPECT_TRUE(form.option("Option2").Chosen());
-    EXPECT_FALSE(form.option("Option1").Chosen());
-    EXPECT_EQ(QApplication::focusWidget(), W(form, "Option2"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-    EXPECT_EQ(QApplication::focusWidget(), on);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-    EXPECT_TRUE(form.option("Option2").Chosen());
-    EXPECT_EQ(events.log, (Log{"Click Option2", "Click Option1", "Click Option2"}));
-}
-
 TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
@@ -221,38 +122,6 @@ TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, first);
     EXPECT_EQ(events.log, (Log{"Click List1", "DblClick List1"}));
     EXPECT_EQ(list.SelectedIndex(), 0);
-}
-
-// A double-click as the window system gives it: press, release, a second press that is also
-// the double-click, release.
-void DoubleClick(QWidget* w) {
-    const QPoint at = w->rect().center();
-    QTest::mouseClick(w, Qt::LeftButton, {}, at);
-    QTest::mousePress(w, Qt::LeftButton, {}, at);
-    QMouseEvent twice(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &twice);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
-}
-
-TEST_F(DialogForm, ADoubleClickIsAClickAndADblClickOnALabelAndTwoClicksOnAButton) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    struct Case {
-        const char* name;
-        Log log;
-    };
-    const Case cases[] = {
-        {"Title", {"Click Title", "DblClick Title"}},
-        {"Command1", {"Click Command1", "Click Command1"}},
-        {"Command2", {"Click Command2", "Click Command2"}},  // a face colour of its own
-    };
-    for (const Case& c : cases) {
-        events.log.clear();
-        DoubleClick(W(form, c.name));
-        EXPECT_EQ(events.log, c.log) << c.name;
-    }
 }
 
 // Of the pixels of a list's entries that are not its black background, the share that shows
@@ -299,40 +168,6 @@ TEST_F(DialogForm, AListShowsItsEntriesInItsOwnColoursAndAScrollBarThatCanBeSeen
     EXPECT_GT(thumb.lightness(), 100) << thumb.name().toStdString();
     EXPECT_GT(std::abs(thumb.lightness() - groove.lightness()), 10)
         << thumb.name().toStdString() << " on " << groove.name().toStdString();
-}
-
-TEST_F(DialogForm, ComboBoxesStartWithoutAChoiceAndTypedTextSelectsNothing) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    EXPECT_FALSE(W<QComboBox>(form, "Combo1")->isEditable());
-    EXPECT_TRUE(W<QComboBox>(form, "Combo2")->isEditable());
-    ListControl& drop = form.list("Combo1");
-    ListControl& combo = form.list("Combo2");
-    EXPECT_EQ(drop.SelectedIndex(), -1);
-    EXPECT_EQ(drop.Text(), "");
-    EXPECT_EQ(combo.SelectedIndex(), -1);
-    EXPECT_EQ(combo.Text(), "");
-    EXPECT_EQ(combo.Count(), 3);
-
-    drop.SetSelectedIndex(2);
-    EXPECT_EQ(drop.Text(), "three");
-    drop.SetSelectedIndex(11);
-    EXPECT_EQ(drop.SelectedIndex(), -1);
-    EXPECT_EQ(drop.Text(), "");
-
-    combo.SetSelectedIndex(1);
-    EXPECT_EQ(combo.SelectedIndex(), 1);
-    EXPECT_EQ(combo.Text(), "two");
-    // Typed text chooses no item.
-    auto* edit = W<QComboBox>(form, "Combo2")->lineEdit();
-    edit->setFocus();
-    edit->end(false);
-    QTest::keyClicks(edit, "x");
-    EXPECT_EQ(combo.SelectedIndex(), -1);
-    EXPECT_EQ(combo.Text(), "twox");
-    EXPECT_EQ(combo.Count(), 3);
-    EXPECT_EQ(events.log, Log{});
 }
 
 TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
@@ -404,23 +239,6 @@ TEST_F(DialogForm, ListsKeepTheBytesOfTheirItems) {
     EXPECT_EQ(W<QComboBox>(form, "Combo1")->itemText(3), QString::fromUtf8("caf\uFFFD.jpg"));
 }
 
-TEST_F(DialogForm, TimersFireUntilAnIntervalOfZeroStopsThem) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    Timer& timer = form.timer("Timer1");
-    EXPECT_EQ(timer.Interval(), 0);
-    timer.SetInterval(10);
-    EXPECT_EQ(timer.Interval(), 10);
-    ASSERT_TRUE(WaitFor([&] { return events.log.size() >= 2; }));
-    EXPECT_EQ(events.log.front(), "Timer Timer1");
-
-    timer.SetInterval(0);
-    EXPECT_EQ(timer.Interval(), 0);
-    events.log.clear();
-    QTest::qWait(100);
-    EXPECT_EQ(events.log, Log{});
-}
-
 TEST_F(DialogForm, NoTimerFiresWhileAMessageIsUp) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
@@ -432,39 +250,9 @@ TEST_F(DialogForm, NoTimerFiresWhileAMessageIsUp) {
     EXPECT_EQ(events.log, Log{});
 }
 
-TEST_F(DialogForm, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    form.timer("Timer1").SetInterval(10);
-    events.then = [&](const Event& e) {
-        if (e.kind == EventKind::Click) form.Close();
-        if (e.kind == EventKind::Unload) form.Close();  // closing again while closing does nothing
-    };
-    QTest::mouseClick(W(form, "Command1"), Qt::LeftButton);
-    EXPECT_EQ(events.log, (Log{"Click Command1", "Unload"}));
-    EXPECT_FALSE(form.IsOpen());
-    EXPECT_EQ(form.widget(), nullptr);
-    EXPECT_TRUE(toolkit.OpenForms().empty());
-    form.Close();
-    QTest::qWait(50);  // the stopped timer stays quiet
-    EXPECT_EQ(events.log, (Log{"Click Command1", "Unload"}));
-}
-
-TEST_F(DialogForm, AskingForAnUnknownControlOrAnotherKindAborts) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    EXPECT_DEATH(form.label("Command1"),
-                 "form FormTest has no label Command1: Command1 is a button");
-    EXPECT_DEATH(form.image("Image1", 5),
-                 "form FormTest has no image Image1\\(5\\): it has no control of that name");
-    EXPECT_DEATH(form.timer("Timer9"),
-                 "form FormTest has no timer Timer9: it has no control of that name");
-    form.Close();
-    EXPECT_DEATH(form.label("Title"), "form FormTest has no label Title: it has closed");
-}
-
-TEST_F(DialogForm, AFixedDialogClosesOnlyThroughItsButtons) {
+// The window manager's close of a fixed dialog and of an ordinary frame:
+// FormContract.AFixedDialogClosesOnlyThroughItsButtons (tests/contract).
+TEST_F(DialogForm, AFixedDialogHasATitleAndNoButtonsOfTheWindowManager) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
     ShowActive(form);
@@ -476,28 +264,16 @@ TEST_F(DialogForm, AFixedDialogClosesOnlyThroughItsButtons) {
                                       Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
         EXPECT_FALSE(flags.testFlag(hint)) << std::hex << hint;
     EXPECT_EQ(form.widget()->minimumSize(), form.widget()->maximumSize());
-
-    // The window manager's close (its own close button, Alt+F4, its menu) leaves it open.
+    // Refused by the widget as by its window.
     EXPECT_FALSE(form.widget()->windowHandle()->close());
     EXPECT_FALSE(form.widget()->close());
-    QTest::qWait(20);
-    EXPECT_TRUE(form.IsOpen());
     EXPECT_TRUE(form.widget()->isVisible());
-    EXPECT_EQ(events.log, Log{});
-    form.Close();
-    form.Close();
-    EXPECT_FALSE(form.IsOpen());
-    EXPECT_EQ(events.log, (Log{"Unload"}));
 
-    // An ordinary frame closes on the window manager's request, with its Unload.
     Recorder sizable_events;
     QtForm& sizable = Make(kSizable, sizable_events);
     ShowActive(sizable);
     EXPECT_FALSE(sizable.widget()->windowFlags().testFlag(Qt::CustomizeWindowHint))
         << "the window manager's own buttons";
-    sizable.widget()->windowHandle()->close();
-    EXPECT_FALSE(sizable.IsOpen());
-    EXPECT_EQ(sizable_events.log, (Log{"Unload"}));
 }
 
 TEST_F(DialogForm, ALabelReportsAClickOfTheLeftButtonOverIt) {
@@ -537,6 +313,7 @@ TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScree
 
 TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
     Recorder events;
+    events.moves = true;
     QtForm& form = Make(kShow, events);
     ShowActive(form);
 
