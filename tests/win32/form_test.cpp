@@ -140,81 +140,6 @@ TEST_F(DialogForm, ControlsDrawnOnTheFormLieBeneathTheOthers) {
                                                       "Command2", "Label3", "Image1", "Label2"}));
 }
 
-TEST_F(DialogForm, FocusStartsAtTheLowestTabIndexThatCanTakeItAndTabFollowsTheTable) {
-    form_->option("Option1").SetChosen(true);
-    EXPECT_EQ(Focused(), Native("List1"));
-    // Option2 is passed over: the group is entered at its chosen button.
-    for (const char* next : {"Command2", "Option1", "Combo1", "Command5", "Combo2", "List1"}) {
-        Press(VK_TAB);
-        EXPECT_EQ(Focused(), Native(next)) << next;
-    }
-    // Hidden controls never take the focus, whatever their place; nor do disabled ones.
-    EXPECT_NE(Focused(), Native("CmdOK"));
-    form_->button("Command2").SetEnabled(false);
-    Press(VK_TAB);
-    EXPECT_EQ(Focused(), Native("Option1"));
-}
-
-TEST_F(DialogForm, EscPressesTheCancelButtonHiddenOrNotButNeverADisabledOne) {
-    Press(VK_ESCAPE);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdCancel"), 1);
-    EXPECT_EQ(events_.events.size(), 1u);
-    ShowWindow(Native("CmdCancel"), SW_SHOW);
-    Press(VK_ESCAPE);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdCancel"), 2);
-    form_->button("CmdCancel").SetEnabled(false);
-    Press(VK_ESCAPE);
-    ShowWindow(Native("CmdCancel"), SW_HIDE);
-    Press(VK_ESCAPE);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdCancel"), 2);
-    EXPECT_EQ(events_.events.size(), 2u);
-}
-
-TEST_F(DialogForm, EnterPressesTheFocusedButtonOrAShownDefaultButtonNeverAHiddenOne) {
-    ASSERT_EQ(Focused(), Native("List1"));
-    Press(VK_RETURN);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 0);
-    SetFocus(Native("Command5"));
-    Press(VK_RETURN);
-    EXPECT_EQ(events_.Count(EventKind::Click, "Command5"), 1);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 0);
-    // A default button that shows answers Enter, while it is enabled.
-    ShowWindow(Native("CmdOK"), SW_SHOW);
-    SetFocus(Native("List1"));
-    Press(VK_RETURN);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 1);
-    form_->button("CmdOK").SetEnabled(false);
-    Press(VK_RETURN);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 1);
-}
-
-TEST_F(DialogForm, OptionButtonsAreOneGroupAndReportTheUsersChoice) {
-    OptionButton& on = form_->option("Option1");
-    OptionButton& off = form_->option("Option2");
-    on.SetChosen(true);
-    off.SetChosen(true);
-    EXPECT_FALSE(on.Chosen());
-    EXPECT_TRUE(off.Chosen());
-    Settle(toolkit_);
-    EXPECT_TRUE(events_.events.empty()) << "choosing from the program raises nothing";
-
-    SendMessageW(Native("Option1"), BM_CLICK, 0, 0);  // the user clicks On
-    Settle(toolkit_);
-    EXPECT_TRUE(on.Chosen());
-    EXPECT_FALSE(off.Chosen());
-    EXPECT_EQ(events_.Count(EventKind::Click, "Option1"), 1);
-
-    SetFocus(Native("Option1"));
-    Press(VK_DOWN);  // the arrow keys move within the group and choose
-    EXPECT_TRUE(off.Chosen());
-    EXPECT_EQ(Focused(), Native("Option2"));
-    EXPECT_EQ(events_.Count(EventKind::Click, "Option2"), 1);
-    Press(VK_DOWN);  // round from the last to the first
-    EXPECT_TRUE(on.Chosen());
-    EXPECT_EQ(Focused(), Native("Option1"));
-    EXPECT_EQ(events_.Count(EventKind::Click, "Option1"), 2);
-}
-
 TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     ListControl& list = form_->list("List1");
     list.SetSelectedIndex(0);
@@ -248,51 +173,9 @@ TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     EXPECT_EQ(events_.Count(EventKind::Click, "Combo1"), 1);
 }
 
-TEST_F(DialogForm, ADoubleClickIsAClickAndADblClickOnALabelAndTwoClicksOnAButton) {
-    struct Case {
-        const char* name;
-        int clicks, double_clicks;
-    };
-    const Case cases[] = {
-        {"Label2", 1, 1},
-        {"Command5", 2, 0},
-        {"Command2", 2, 0},  // owner-drawn: a face colour of its own
-    };
-    for (const Case& c : cases) {
-        events_.events.clear();
-        const HWND w = Native(c.name);
-        const LPARAM at = MAKELPARAM(5, 5);
-        PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageW(w, WM_LBUTTONUP, 0, at);
-        PostMessageW(w, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-        PostMessageW(w, WM_LBUTTONUP, 0, at);
-        Settle(toolkit_);
-        EXPECT_EQ(events_.Count(EventKind::Click, c.name), c.clicks) << c.name;
-        EXPECT_EQ(events_.Count(EventKind::DblClick, c.name), c.double_clicks) << c.name;
-    }
-}
-
-TEST_F(DialogForm, ComboBoxesStartWithoutAChoiceAndTypedTextSelectsNothing) {
-    ListControl& choice = form_->list("Combo1");
-    EXPECT_EQ(choice.Count(), 3);
-    EXPECT_EQ(choice.Text(), "");
-    EXPECT_EQ(choice.SelectedIndex(), -1);
-    ListControl& combo = form_->list("Combo2");
-    EXPECT_EQ(combo.Count(), 3);
-    EXPECT_EQ(combo.Text(), "");
-    EXPECT_EQ(combo.SelectedIndex(), -1);
-    combo.SetSelectedIndex(1);
-    EXPECT_EQ(combo.Text(), "two");
-    EXPECT_EQ(combo.SelectedIndex(), 1);
-    SetWindowTextW(Native("Combo2"), L"7 Sec");
-    EXPECT_EQ(combo.Text(), "7 Sec");
-    EXPECT_EQ(combo.SelectedIndex(), -1);
-    combo.SetSelectedIndex(-1);
-    EXPECT_EQ(combo.Text(), "");
-}
-
-// DialogForm.ALabelReportsAClickOfTheLeftButtonOverIt needs a real click on a static control:
-// e2e.about (tests/win32/e2e/about.sh) clicks the About box's address and sees it opened.
+// DialogForm.ALabelReportsAClickOfTheLeftButtonOverIt (tests/qt/form_test.cpp) needs a real
+// click on a static control: e2e.about (tests/win32/e2e/about.sh) clicks the About box's address
+// and sees it opened.
 
 TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
     test::ComApartment com;  // for the picture decoder
@@ -326,18 +209,42 @@ TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
         << "the form shows through";
 }
 
-TEST_F(DialogForm, TimersFireUntilAnIntervalOfZeroStopsThem) {
+// The keyboard of the dialog, the option group, a double-click, combo boxes, timers and
+// closing are the form contract's (tests/contract/form_contract_test.cpp); what follows is
+// what only the Win32 backend shows.
+
+TEST_F(DialogForm, AComboBoxGivenNoChoiceShowsNoText) {
+    ListControl& combo = form_->list("Combo2");
+    combo.SetSelectedIndex(1);
+    SetWindowTextW(Native("Combo2"), L"7 Sec");
+    EXPECT_EQ(combo.Text(), "7 Sec");
+    EXPECT_EQ(combo.SelectedIndex(), -1);
+    combo.SetSelectedIndex(-1);
+    EXPECT_EQ(combo.Text(), "");
+}
+
+TEST_F(DialogForm, AStoppedTimerLeavesNoTimerMessageQueued) {
     Timer& timer = form_->timer("Timer1");
     timer.SetInterval(20);
     EXPECT_TRUE(
         PumpUntil(toolkit_, [&] { return events_.Count(EventKind::Timer, "Timer1") >= 2; }));
     timer.SetInterval(0);
-    EXPECT_EQ(timer.Interval(), 0);
     toolkit_.ProcessPendingMessages();
     events_.Clear();
     // A stopped timer posts nothing more: the queue holds no WM_TIMER for the form.
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, NativeWindow(*form_), WM_TIMER, WM_TIMER, PM_NOREMOVE));
+}
+
+TEST_F(DialogForm, AClosedFormsWindowIsGone) {
+    HWND window = NativeWindow(*form_);
+    events_.on_event = [&](const Event& event) {
+        if (event.kind == EventKind::Click && event.control == "Command5") form_->Close();
+    };
+    SendMessageW(Native("Command5"), BM_CLICK, 0, 0);
+    Settle(toolkit_);
+    EXPECT_FALSE(form_->IsOpen());
+    EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(DialogForm, NoTimerFiresWhileAMessageIsUp) {
@@ -360,50 +267,6 @@ TEST_F(DialogForm, NoTimerFiresWhileAMessageIsUp) {
     EXPECT_EQ(events_.Count(EventKind::Timer, "Timer1"), 0);
     EXPECT_TRUE(PumpUntil(toolkit_, [&] { return events_.Count(EventKind::Timer, "Timer1") > 0; }))
         << "the timer goes on once the message has been answered";
-}
-
-TEST_F(DialogForm, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) {
-    HWND window = NativeWindow(*form_);
-    events_.on_event = [&](const Event& event) {
-        if (event.kind == EventKind::Click && event.control == "Command5") form_->Close();
-    };
-    SendMessageW(Native("Command5"), BM_CLICK, 0, 0);
-    Settle(toolkit_);
-    EXPECT_FALSE(form_->IsOpen());
-    EXPECT_EQ(events_.Count(EventKind::Unload), 1);
-    EXPECT_EQ(events_.events.back().kind, EventKind::Unload) << "the last event of the form";
-    EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(toolkit_.open_forms(), 0);
-    form_->Close();
-    EXPECT_EQ(events_.Count(EventKind::Unload), 1);
-}
-
-TEST_F(DialogForm, AskingForAnUnknownControlOrAnotherKindAborts) {
-    EXPECT_DEATH(form_->button("Nothing"),
-                 "form TestDialog has no button Nothing: it has no control of that name");
-    EXPECT_DEATH(form_->label("Command2"),
-                 "form TestDialog has no label Command2: Command2 is a button");
-    EXPECT_DEATH(form_->image("Image1", 5),
-                 "form TestDialog has no image Image1\\(5\\): it has no control of that name");
-    EXPECT_DEATH(form_->list("Option1"),
-                 "form TestDialog has no list Option1: Option1 is an option button");
-    // Form::list answers for each of the three list kinds.
-    EXPECT_EQ(form_->list("List1").Count(), 3);
-    EXPECT_EQ(form_->list("Combo1").Count(), 3);
-    EXPECT_EQ(form_->list("Combo2").Count(), 3);
-    form_->Close();
-    EXPECT_DEATH(form_->list("List1"), "form TestDialog has no list List1: it has closed");
-}
-
-TEST_F(DialogForm, AFixedDialogClosesOnlyThroughItsButtons) {
-    SendMessageW(NativeWindow(*form_), WM_SYSCOMMAND, SC_CLOSE, 0);
-    Settle(toolkit_);
-    EXPECT_TRUE(form_->IsOpen());
-    form_->Close();
-    form_->Close();
-    EXPECT_FALSE(form_->IsOpen());
-    EXPECT_EQ(events_.Count(EventKind::Unload), 1);
-    EXPECT_FALSE(IsWindow(NativeWindow(*form_)));
 }
 
 // --- the show window ---------------------------------------------------------------------

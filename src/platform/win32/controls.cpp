@@ -120,7 +120,10 @@ int Win32List::SelectedIndex() {
 }
 
 void Win32List::SetSelectedIndex(int i) {
-    if (hwnd_) SendMessageW(hwnd_, Msg(LB_SETCURSEL, CB_SETCURSEL), static_cast<WPARAM>(i), 0);
+    if (!hwnd_) return;
+    // Out of range, no entry is selected (Wine's lists would keep the selection they had).
+    if (i < 0 || i >= Count()) i = -1;
+    SendMessageW(hwnd_, Msg(LB_SETCURSEL, CB_SETCURSEL), static_cast<WPARAM>(i), 0);
 }
 
 std::string Win32List::Text() {
