@@ -7,23 +7,14 @@
 #include <optional>
 #include <vector>
 
+#include "picture_bytes.h"
+
 namespace orvak::picture {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void Put16Big(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-    b.push_back(static_cast<std::uint8_t>(v));
-}
-void Put16(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
+using picture_bytes::Big16;
+using picture_bytes::Bytes;
+using picture_bytes::Little16;
 
 // The start of a JPEG: SOI, an APP1 segment of `app_bytes` bytes, then a frame header of
 // marker `sof` (0xC0 baseline, 0xC2 progressive) with three components sampled 2x2, 1x1, 1x1.
@@ -32,13 +23,13 @@ Bytes Jpeg(std::uint32_t width, std::uint32_t height, std::uint8_t sof = 0xC0,
     Bytes b;
     b.reserve(app_bytes + 32);
     b.insert(b.end(), {0xFF, 0xD8, 0xFF, 0xE1});
-    Put16Big(b, static_cast<std::uint32_t>(app_bytes + 2));
+    Big16(b, static_cast<std::uint32_t>(app_bytes + 2));
     b.insert(b.end(), app_bytes, 0x55);
     b.insert(b.end(), {0xFF, 0xFF, sof});  // a fill byte before the marker
-    Put16Big(b, 8 + 3 * 3);
+    Big16(b, 8 + 3 * 3);
     b.push_back(8);
-    Put16Big(b, height);
-    Put16Big(b, width);
+    Big16(b, height);
+    Big16(b, width);
     b.push_back(3);
     b.insert(b.end(), {1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1});
     return b;
@@ -49,33 +40,22 @@ Bytes Jpeg(std::uint32_t width, std::uint32_t height, std::uint8_t sof = 0xC0,
 Bytes Gif(std::uint32_t width, std::uint32_t height, std::uint32_t frame_width = 1,
           std::uint32_t frame_height = 1, std::uint32_t left = 0, std::uint32_t top = 0) {
     Bytes b{'G', 'I', 'F', '8', '9', 'a'};
-    Put16(b, width);
-    Put16(b, height);
+    Little16(b, width);
+    Little16(b, height);
     b.insert(b.end(), {0xF0, 0, 0});  // a colour table of 2 entries
     b.insert(b.end(), 6, 0x80);
     b.insert(b.end(), {0x21, 0xF9, 4, 0, 0, 0, 0, 0});
     b.push_back(0x2C);
-    Put16(b, left);
-    Put16(b, top);
-    Put16(b, frame_width);
-    Put16(b, frame_height);
+    Little16(b, left);
+    Little16(b, top);
+    Little16(b, frame_width);
+    Little16(b, frame_height);
     b.push_back(0);
     return b;
 }
 
 Bytes Bmp(std::int32_t width, std::int32_t height, int bits, std::uint32_t compression) {
-    Bytes b{'B', 'M'};
-    Put32(b, 0);
-    Put32(b, 0);
-    Put32(b, 54);
-    Put32(b, 40);
-    Put32(b, static_cast<std::uint32_t>(width));
-    Put32(b, static_cast<std::uint32_t>(height));
-    Put16(b, 1);
-    Put16(b, static_cast<std::uint32_t>(bits));
-    Put32(b, compression);
-    b.resize(54, 0);
-    return b;
+    return picture_bytes::Bitmap(width, height, bits, compression, {});
 }
 
 Bytes Cut(Bytes b, std::size_t size) {
