@@ -130,7 +130,7 @@ protected:
 };
 
 // While the image waits for a picture it asked for.
-inline bool Loading(Image& image) { return dynamic_cast<Win32Image&>(image).Loading(); }
+inline bool Loading(Image& image) { return dynamic_cast<ImageControl&>(image).Loading(); }
 
 // Two tiles side by side on the shown window, and a one-pixel picture file of each colour.
 class ShowFormPictures : public ShowForm {

@@ -20,8 +20,9 @@ HWND CreateChild(Win32Form& form, DWORD ex_style, const wchar_t* window_class,
 }
 
 // A drop-down list or a combo box: a COMBOBOX window of the given style.
-std::unique_ptr<Win32List> CreateCombo(Win32Form& form, const ControlSpec& spec, DWORD kind_style) {
-    auto list = std::make_unique<Win32List>(form, spec);
+std::unique_ptr<AnyListControl> CreateCombo(Win32Form& form, const ControlSpec& spec,
+                                            DWORD kind_style) {
+    auto list = std::make_unique<AnyListControl>(form, spec);
     RECT dropped = BoxOf(spec, form.twips_x(), form.twips_y());
     dropped.bottom += Round(2400 / form.twips_y());  // the height of the list when it drops
     list->hwnd_ =
@@ -33,8 +34,8 @@ std::unique_ptr<Win32List> CreateCombo(Win32Form& form, const ControlSpec& spec,
 
 }  // namespace
 
-std::unique_ptr<Win32Label> CreateLabel(Win32Form& form, const ControlSpec& spec) {
-    auto label = std::make_unique<Win32Label>(form, spec);
+std::unique_ptr<LabelControl> BuildLabel(Win32Form& form, const ControlSpec& spec) {
+    auto label = std::make_unique<LabelControl>(form, spec);
     // On the show window the labels let the mouse through to the form.
     const DWORD notify = form.style() == FormStyle::ShowWindow ? 0 : SS_NOTIFY;
     label->hwnd_ =
@@ -44,8 +45,8 @@ std::unique_ptr<Win32Label> CreateLabel(Win32Form& form, const ControlSpec& spec
     return label;
 }
 
-std::unique_ptr<Win32Button> CreateButton(Win32Form& form, const ControlSpec& spec) {
-    auto button = std::make_unique<Win32Button>(form, spec);
+std::unique_ptr<ButtonControl> BuildButton(Win32Form& form, const ControlSpec& spec) {
+    auto button = std::make_unique<ButtonControl>(form, spec);
     // A button with a face colour of its own is drawn by the form (owner-drawn).
     const DWORD kind_style = spec.back         ? BS_OWNERDRAW
                              : spec.is_default ? BS_DEFPUSHBUTTON
@@ -56,8 +57,8 @@ std::unique_ptr<Win32Button> CreateButton(Win32Form& form, const ControlSpec& sp
     return button;
 }
 
-std::unique_ptr<Win32Option> CreateOptionButton(Win32Form& form, const ControlSpec& spec) {
-    auto option = std::make_unique<Win32Option>(form, spec);
+std::unique_ptr<OptionControl> BuildOptionButton(Win32Form& form, const ControlSpec& spec) {
+    auto option = std::make_unique<OptionControl>(form, spec);
     option->hwnd_ =
         CreateChild(form, 0, L"BUTTON", Widen(spec.caption), BS_RADIOBUTTON | WS_TABSTOP,
                     BoxOf(spec, form.twips_x(), form.twips_y()), spec);
@@ -65,16 +66,16 @@ std::unique_ptr<Win32Option> CreateOptionButton(Win32Form& form, const ControlSp
     return option;
 }
 
-std::unique_ptr<Win32List> CreateDropDownList(Win32Form& form, const ControlSpec& spec) {
+std::unique_ptr<AnyListControl> BuildDropDownList(Win32Form& form, const ControlSpec& spec) {
     return CreateCombo(form, spec, CBS_DROPDOWNLIST);
 }
 
-std::unique_ptr<Win32List> CreateComboBox(Win32Form& form, const ControlSpec& spec) {
+std::unique_ptr<AnyListControl> BuildComboBox(Win32Form& form, const ControlSpec& spec) {
     return CreateCombo(form, spec, CBS_DROPDOWN | CBS_AUTOHSCROLL);
 }
 
-std::unique_ptr<Win32List> CreateListBox(Win32Form& form, const ControlSpec& spec) {
-    auto list = std::make_unique<Win32List>(form, spec);
+std::unique_ptr<AnyListControl> BuildListBox(Win32Form& form, const ControlSpec& spec) {
+    auto list = std::make_unique<AnyListControl>(form, spec);
     list->hwnd_ = CreateChild(form, WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                               LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                               BoxOf(spec, form.twips_x(), form.twips_y()), spec);
@@ -83,27 +84,27 @@ std::unique_ptr<Win32List> CreateListBox(Win32Form& form, const ControlSpec& spe
     return list;
 }
 
-std::unique_ptr<Win32Image> CreateImage(Win32Form& form, const ControlSpec& spec) {
-    auto image = std::make_unique<Win32Image>(form, spec);
+std::unique_ptr<ImageControl> BuildImage(Win32Form& form, const ControlSpec& spec) {
+    auto image = std::make_unique<ImageControl>(form, spec);
     image->hwnd_ = CreateChild(form, 0, kImageClass, L"", 0, image->Box(), spec, image.get());
     image->SyncNative();
     return image;
 }
 
-std::unique_ptr<Win32Shape> CreateShape(Win32Form& form, const ControlSpec& spec) {
-    return std::make_unique<Win32Shape>(form, spec);
+std::unique_ptr<ShapeControl> BuildShape(Win32Form& form, const ControlSpec& spec) {
+    return std::make_unique<ShapeControl>(form, spec);
 }
 
-std::unique_ptr<Win32FileListControl> CreateFileList(Win32Form& form, const ControlSpec& spec) {
-    return std::make_unique<Win32FileListControl>(form, spec);
+std::unique_ptr<FileListControl> BuildFileList(Win32Form& form, const ControlSpec& spec) {
+    return std::make_unique<FileListControl>(form, spec);
 }
 
-std::unique_ptr<Win32PlayerControl> CreateAudioPlayer(Win32Form& form, const ControlSpec& spec) {
-    return std::make_unique<Win32PlayerControl>(form, spec);
+std::unique_ptr<PlayerControl> BuildAudioPlayer(Win32Form& form, const ControlSpec& spec) {
+    return std::make_unique<PlayerControl>(form, spec);
 }
 
-std::unique_ptr<Win32Timer> CreateTimer(Win32Form& form, const ControlSpec& spec, UINT_PTR id) {
-    auto timer = std::make_unique<Win32Timer>(form, spec, id);
+std::unique_ptr<TimerControl> BuildTimer(Win32Form& form, const ControlSpec& spec, UINT_PTR id) {
+    auto timer = std::make_unique<TimerControl>(form, spec, id);
     timer->SetInterval(spec.interval_ms);
     return timer;
 }

@@ -89,7 +89,7 @@ void Win32Form::Build(const FormSpec& spec) {
         std::abort();
     }
     toolkit_.FormOpened(hwnd_, *this);
-    for (const ControlSpec& control : spec.controls) CreateControl(control);
+    for (const ControlSpec& control : spec.controls) BuildControl(control);
     Stack();
 }
 
@@ -112,24 +112,24 @@ T& Win32Form::Add(std::unique_ptr<T> control) {
     return added;
 }
 
-void Win32Form::CreateControl(const ControlSpec& spec) {
+void Win32Form::BuildControl(const ControlSpec& spec) {
     switch (spec.kind) {
-        case ControlKind::Label: Add(CreateLabel(*this, spec)); break;
-        case ControlKind::Button: Add(CreateButton(*this, spec)); break;
+        case ControlKind::Label: Add(BuildLabel(*this, spec)); break;
+        case ControlKind::Button: Add(BuildButton(*this, spec)); break;
         case ControlKind::OptionButton:
-            options_.push_back(&Add(CreateOptionButton(*this, spec)));
+            options_.push_back(&Add(BuildOptionButton(*this, spec)));
             break;
-        case ControlKind::DropDownList: Add(CreateDropDownList(*this, spec)); break;
-        case ControlKind::ComboBox: Add(CreateComboBox(*this, spec)); break;
-        case ControlKind::ListBox: Add(CreateListBox(*this, spec)); break;
-        case ControlKind::Image: images_.push_back(&Add(CreateImage(*this, spec))); break;
-        case ControlKind::Shape: shapes_.push_back(&Add(CreateShape(*this, spec))); break;
-        case ControlKind::FileList: Add(CreateFileList(*this, spec)); break;
+        case ControlKind::DropDownList: Add(BuildDropDownList(*this, spec)); break;
+        case ControlKind::ComboBox: Add(BuildComboBox(*this, spec)); break;
+        case ControlKind::ListBox: Add(BuildListBox(*this, spec)); break;
+        case ControlKind::Image: images_.push_back(&Add(BuildImage(*this, spec))); break;
+        case ControlKind::Shape: shapes_.push_back(&Add(BuildShape(*this, spec))); break;
+        case ControlKind::FileList: Add(BuildFileList(*this, spec)); break;
         case ControlKind::AudioPlayer:
-            players_.push_back(&Add(CreateAudioPlayer(*this, spec)));
+            players_.push_back(&Add(BuildAudioPlayer(*this, spec)));
             break;
         case ControlKind::Timer:
-            timers_.push_back(&Add(CreateTimer(*this, spec, timers_.size() + 1)));
+            timers_.push_back(&Add(BuildTimer(*this, spec, timers_.size() + 1)));
             break;
     }
 }
@@ -158,41 +158,41 @@ std::vector<form_rules::ControlState> Win32Form::States() const {
     return states;
 }
 
-std::optional<std::size_t> Win32Form::IndexOf(const ControlBase* control) const {
+std::optional<std::size_t> Win32Form::IndexOf(const Control* control) const {
     for (std::size_t i = 0; i < controls_.size(); ++i)
         if (controls_[i].get() == control) return i;
     return std::nullopt;
 }
 
 Label& Win32Form::label(std::string_view name) {
-    return lookup_.Find<Win32Label>(name, -1, ControlKind::Label);
+    return lookup_.Find<LabelControl>(name, -1, ControlKind::Label);
 }
 Button& Win32Form::button(std::string_view name) {
-    return lookup_.Find<Win32Button>(name, -1, ControlKind::Button);
+    return lookup_.Find<ButtonControl>(name, -1, ControlKind::Button);
 }
 OptionButton& Win32Form::option(std::string_view name) {
-    return lookup_.Find<Win32Option>(name, -1, ControlKind::OptionButton);
+    return lookup_.Find<OptionControl>(name, -1, ControlKind::OptionButton);
 }
 ListControl& Win32Form::list(std::string_view name) {
-    return lookup_.Find<Win32List>(name, -1, ControlKind::ListBox);
+    return lookup_.Find<AnyListControl>(name, -1, ControlKind::ListBox);
 }
 Image& Win32Form::image(std::string_view name, int index) {
-    return lookup_.Find<Win32Image>(name, index, ControlKind::Image);
+    return lookup_.Find<ImageControl>(name, index, ControlKind::Image);
 }
 Shape& Win32Form::shape(std::string_view name) {
-    return lookup_.Find<Win32Shape>(name, -1, ControlKind::Shape);
+    return lookup_.Find<ShapeControl>(name, -1, ControlKind::Shape);
 }
 FileList& Win32Form::file_list(std::string_view name) {
-    return lookup_.Find<Win32FileListControl>(name, -1, ControlKind::FileList).list_;
+    return lookup_.Find<FileListControl>(name, -1, ControlKind::FileList).list_;
 }
 AudioPlayer& Win32Form::player(std::string_view name) {
-    return lookup_.Find<Win32PlayerControl>(name, -1, ControlKind::AudioPlayer).get();
+    return lookup_.Find<PlayerControl>(name, -1, ControlKind::AudioPlayer).get();
 }
 Timer& Win32Form::timer(std::string_view name) {
-    return lookup_.Find<Win32Timer>(name, -1, ControlKind::Timer);
+    return lookup_.Find<TimerControl>(name, -1, ControlKind::Timer);
 }
 
-ControlBase* Win32Form::ControlOfWindow(HWND child) {
+Control* Win32Form::ControlOfWindow(HWND child) {
     // A combo box's edit field belongs to the combo box: climb to the form's own child.
     while (child && GetParent(child) != hwnd_) child = GetParent(child);
     if (!child) return nullptr;
@@ -201,7 +201,7 @@ ControlBase* Win32Form::ControlOfWindow(HWND child) {
     return nullptr;
 }
 
-void Win32Form::Deliver(EventKind kind, const ControlBase* control, double x, double y) {
+void Win32Form::Deliver(EventKind kind, const Control* control, double x, double y) {
     if (state_ == State::Closed) return;
     Event event;
     event.kind = kind;
@@ -214,7 +214,7 @@ void Win32Form::Deliver(EventKind kind, const ControlBase* control, double x, do
     events_.OnEvent(event);
 }
 
-void Win32Form::ChooseOption(ControlBase& chosen) {
+void Win32Form::ChooseOption(Control& chosen) {
     for (auto* option : options_)
         if (option->hwnd_)
             SendMessageW(option->hwnd_, BM_SETCHECK,
@@ -254,7 +254,7 @@ void Win32Form::HoldDrawing() {
 void Win32Form::DrawAgain() {
     for (auto& control : controls_)
         if (control->kind_ == ControlKind::ListBox)
-            static_cast<Win32List*>(control.get())->ResumeDrawing();
+            static_cast<AnyListControl*>(control.get())->ResumeDrawing();
     if (!drawing_held_) return;
     drawing_held_ = false;
     if (!hwnd_ || state_ != State::Open) return;
