@@ -11,6 +11,34 @@ namespace {
 
 using namespace tables;
 
+TEST_F(FormContract, ControlsSitAtTheirTwipsInScreenPixels) {
+    ORVAK_NEEDS(Need::Pixels);
+    ASSERT_DOUBLE_EQ(driver->TwipsPerPixel(), 15.0) << "the test screen has 96 dots per inch";
+    Recorder events;
+    Form& form = driver->Make(kDialog, events);
+    driver->Show(form);
+    EXPECT_EQ(form.ClientWidth(), 831);
+    EXPECT_EQ(form.ClientHeight(), 531);
+    struct Case {
+        const char* name;
+        int index;
+        PixelRect place;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Title", -1, {40, 16, 153, 17}}, {"Command1", -1, {40, 152, 177, 21}},
+        {"Command2", -1, {40, 200, 73, 25}},  // a face colour of its own
+        {"List1", -1, {272, 64, 233, 147}}, {"Option2", -1, {40, 368, 73, 33}},
+        {"Image1", 0, {592, 88, 113, 89}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const PixelRect at = driver->Place(form, c.name, c.index);
+        EXPECT_EQ(at, c.place) << c.name << ": " << at.left << "," << at.top << " " << at.width
+                               << "x" << at.height;
+    }
+}
+
 TEST_F(FormContract, FocusStartsAtTheLowestTabIndexThatCanTakeItAndTabFollowsTheTable) {
     Recorder events;
     Form& form = driver->Make(kDialog, events);

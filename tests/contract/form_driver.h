@@ -53,6 +53,7 @@ enum class Key { Tab, BackTab, Escape, Enter, Up, Down, Right };
 enum class Need {
     ArrowKeys,      // the option buttons' arrow keys
     WindowManager,  // a window manager's close of a window
+    Pixels,         // windows placed on a screen
 };
 
 class FormDriver {
@@ -85,6 +86,10 @@ public:
     // The keyboard focus: the name of the control that has it (empty for none), and giving it.
     virtual std::string Focused(Form& form) = 0;
     virtual void Focus(Form& form, std::string_view control) = 0;
+    // The screen's twips per pixel, and where a control's window sits in its form's client
+    // area, in pixels.
+    virtual double TwipsPerPixel() = 0;
+    virtual PixelRect Place(Form& form, std::string_view control, int index) = 0;
     // Shows or hides a control's window as the toolkit itself would, past the program.
     virtual void Reveal(Form& form, std::string_view control, bool shown) = 0;
 };

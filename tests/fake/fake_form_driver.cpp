@@ -16,6 +16,8 @@ public:
     std::optional<std::string> Lacks(Need need) override {
         if (need == Need::WindowManager)
             return "the fake has no window manager: its forms close through Form::Close alone";
+        if (need == Need::Pixels)
+            return "the fake places no windows: its controls keep their table's twips";
         return std::nullopt;
     }
     Form& Make(const FormSpec& spec, FormEvents& events) override {
@@ -53,6 +55,8 @@ public:
     void CloseFromWindowManager(Form&) override {}
     std::string Focused(Form& form) override { return Fake(form).Focused(); }
     void Focus(Form& form, std::string_view control) override { Fake(form).FocusOn(control); }
+    double TwipsPerPixel() override { return 15.0; }
+    PixelRect Place(Form&, std::string_view, int) override { return {}; }
     void Reveal(Form& form, std::string_view control, bool shown) override {
         Fake(form).Btn(control).visible = shown;
     }

@@ -88,6 +88,13 @@ public:
         return {};
     }
     void Focus(Form& form, std::string_view control) override { W(form, control)->setFocus(); }
+    double TwipsPerPixel() override { return toolkit_.TwipsPerPixelX(); }
+    PixelRect Place(Form& form, std::string_view control, int index) override {
+        std::string name(control);
+        if (index >= 0) name += "(" + std::to_string(index) + ")";
+        const QRect r = W(form, name)->geometry();
+        return {r.x(), r.y(), r.width(), r.height()};
+    }
     void Reveal(Form& form, std::string_view control, bool shown) override {
         W(form, control)->setVisible(shown);
     }

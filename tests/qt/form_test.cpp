@@ -22,28 +22,15 @@ using namespace orvak::test::tables;
 class DialogForm : public FormTest {};
 class ShowForm : public FormTest {};
 
-TEST_F(DialogForm, ControlsSitAtTheirTwipsInScreenPixels) {
-    ASSERT_DOUBLE_EQ(toolkit.TwipsPerPixelX(), 15.0) << "the offscreen screen has 96 dots per inch";
+// The controls' places in pixels: FormContract.ControlsSitAtTheirTwipsInScreenPixels.
+TEST_F(DialogForm, TheFormHasItsCaptionTheProgramsIconAndItsShapesAndHiddenControls) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
-    EXPECT_EQ(form.ClientWidth(), 831);
-    EXPECT_EQ(form.ClientHeight(), 531);
     EXPECT_EQ(form.widget()->windowTitle(), "A test");
     EXPECT_EQ(form.widget()->windowIcon().availableSizes(),
               (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {256, 256}}))
         << "the program's icon";
-
-    struct Place {
-        const char* name;
-        QRect rect;
-    };
-    // clang-format off
-    const Place places[] = {
-        {"Title", {40, 16, 153, 17}}, {"Command1", {40, 152, 177, 21}}, {"List1", {272, 64, 233, 147}},
-        {"Option2", {40, 368, 73, 33}}, {"Image1(0)", {592, 88, 113, 89}}, {"Shape1", {8, 40, 809, 449}},
-    };
-    // clang-format on
-    for (const Place& p : places) EXPECT_EQ(W(form, p.name)->geometry(), p.rect) << p.name;
+    EXPECT_EQ(W(form, "Shape1")->geometry(), QRect(8, 40, 809, 449));
     EXPECT_TRUE(W(form, "CmdOK")->isHidden());
 }
 

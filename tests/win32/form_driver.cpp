@@ -6,6 +6,7 @@
 
 #include "contract/form_driver.h"
 #include "platform/win32/controls.h"
+#include "platform/win32/desktop.h"
 #include "platform/win32/form.h"
 #include "platform/win32/text.h"
 #include "platform/win32/toolkit.h"
@@ -105,6 +106,12 @@ public:
     }
     void Focus(Form& form, std::string_view control) override {
         SetFocus(NativeControl(form, control));
+    }
+    double TwipsPerPixel() override { return win32::Win32Desktop(toolkit_).TwipsPerPixelX(); }
+    PixelRect Place(Form& form, std::string_view control, int index) override {
+        const RECT r =
+            win32::testing::RectIn(NativeControl(form, control, index), NativeWindow(form));
+        return {r.left, r.top, r.right - r.left, r.bottom - r.top};
     }
     void Reveal(Form& form, std::string_view control, bool shown) override {
         ShowWindow(NativeControl(form, control), shown ? SW_SHOW : SW_HIDE);

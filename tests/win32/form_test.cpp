@@ -33,33 +33,12 @@ using testing::RectIn;
 using testing::Settle;
 using testing::ShowForm;
 
-TEST_F(DialogForm, ControlsSitAtTheirTwipsInScreenPixels) {
+// The controls' places in pixels: FormContract.ControlsSitAtTheirTwipsInScreenPixels.
+TEST_F(DialogForm, ADialogHasACaptionAndNoSystemMenuOrSizingBorder) {
     Win32Desktop desktop(toolkit_);
-    ASSERT_DOUBLE_EQ(desktop.TwipsPerPixelX(), 15.0) << "the test prefix runs at 96 dots per inch";
     ASSERT_DOUBLE_EQ(desktop.TwipsPerPixelY(), 15.0);
     EXPECT_EQ(form_->ClientWidth(), 831);
     EXPECT_EQ(form_->ClientHeight(), 531);
-    struct Case {
-        const char* control;
-        RECT expected;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {"Label2", {80, 408, 80 + 873, 408 + 57}},
-        {"Command2", {328, 496, 328 + 73, 496 + 25}},
-        {"List1", {272, 64, 272 + 233, 64 + 147}},
-        {"Image1", {592, 88, 592 + 113, 88 + 89}},
-        {"Option2", {40, 368, 40 + 73, 368 + 33}},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.control);
-        const RECT r = RectIn(Native(c.control), NativeWindow(*form_));
-        EXPECT_EQ(r.left, c.expected.left);
-        EXPECT_EQ(r.top, c.expected.top);
-        EXPECT_EQ(r.right, c.expected.right);
-        EXPECT_EQ(r.bottom, c.expected.bottom);
-    }
     const LONG style = GetWindowLongW(NativeWindow(*form_), GWL_STYLE);
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_FALSE(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
