@@ -272,6 +272,40 @@ TEST_F(FormContract, AFixedDialogClosesOnlyThroughItsButtons) {
     EXPECT_EQ(sizable_events.log, (Log{"Unload"}));
 }
 
+TEST_F(FormContract, TilesSideBySideMeetWithoutAGap) {
+    ORVAK_NEEDS(Need::Pixels);
+    Recorder events;
+    Form& form = driver->Make(kShow, events);
+    Image& left = form.image("Image1", 0);
+    Image& right = form.image("Image1", 1);
+    // Where the tiles show their pictures is what counts.
+    const Color grey[] = {{128, 128, 128}};
+    for (Image* tile : {&left, &right}) {
+        tile->SetPixels(1, 1, grey);
+        tile->SetVisible(true);
+    }
+    // Places in fractional pixels, each covering round(left) to round(left + width).
+    struct Case {
+        double left, top, width, height;
+        PixelRect first, second;
+    };
+    const Case cases[] = {
+        {0, 10.4, 33.5, 20.2, {0, 10, 34, 21}, {34, 10, 33, 21}},
+        {10.4, 20.6, 30.2, 40.5, {10, 21, 31, 40}, {41, 21, 30, 40}},  // to 40.6, 61.1, 70.8
+    };
+    for (const Case& c : cases) {
+        left.Move(c.left, c.top);
+        left.Resize(c.width, c.height);
+        right.Move(c.left + c.width, c.top);
+        right.Resize(c.width, c.height);
+        EXPECT_EQ(driver->Place(form, "Image1", 0), c.first) << c.left;
+        EXPECT_EQ(driver->Place(form, "Image1", 1), c.second) << c.left;
+    }
+    // Moved while it shows, at once.
+    right.Move(10.4 + 30.2, 61.1);
+    EXPECT_EQ(driver->Place(form, "Image1", 1).top, 61);
+}
+
 TEST_F(FormContract, AskingForAnUnknownControlAnotherKindOrAClosedFormsControlAborts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Recorder events;

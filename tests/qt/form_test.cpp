@@ -322,18 +322,6 @@ TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
                                "MouseDown Label2", "Click Label2", "MouseDown", "Click"}));
 }
 
-TEST_F(ShowForm, TilesSideBySideMeetWithoutAGap) {
-    Recorder events;
-    QtForm& form = Make(kShow, events);
-    // Places in fractional pixels, each covering round(left) to round(left + width).
-    form.image("Image1", 0).Move(0, 10.4);
-    form.image("Image1", 0).Resize(33.5, 20.2);
-    form.image("Image1", 1).Move(33.5, 10.4);
-    form.image("Image1", 1).Resize(33.5, 20.2);
-    EXPECT_EQ(W(form, "Image1(0)")->geometry(), QRect(0, 10, 34, 21));
-    EXPECT_EQ(W(form, "Image1(1)")->geometry(), QRect(34, 10, 33, 21));
-}
-
 // EmbeddedInAHostWindowItFollowsTheHostAndUnloadsWhenItGoes needs an X server for the host's
 // window: ShowTest.PreviewRunsInsideTheHostWindowAndEndsWithIt (e2e/show_test.cpp) covers it.
 

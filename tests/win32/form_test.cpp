@@ -317,33 +317,6 @@ TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
     EXPECT_EQ(events_.Count(EventKind::KeyPress), 1);
 }
 
-TEST_F(ShowForm, TilesSideBySideMeetWithoutAGap) {
-    auto form = toolkit_.CreateForm(kShow, events_);
-    Image& left = form->image("Image1", 0);
-    Image& right = form->image("Image1", 1);
-    left.Move(10.4, 20.6);
-    left.Resize(30.2, 40.5);
-    right.Move(10.4 + 30.2, 20.6);
-    right.Resize(30.2, 40.5);
-    // Placed while they showed nothing; where they show their pictures is what counts.
-    const Color grey[] = {{128, 128, 128}};
-    for (Image* tile : {&left, &right}) {
-        tile->SetPixels(1, 1, grey);
-        tile->SetVisible(true);
-    }
-    const RECT a = RectIn(NativeControl(*form, "Image1", 0), NativeWindow(*form));
-    const RECT b = RectIn(NativeControl(*form, "Image1", 1), NativeWindow(*form));
-    EXPECT_EQ(a.left, 10);
-    EXPECT_EQ(a.top, 21);
-    EXPECT_EQ(a.right, 41);   // round(40.6)
-    EXPECT_EQ(a.bottom, 61);  // round(61.1)
-    EXPECT_EQ(b.left, a.right);
-    EXPECT_EQ(b.right, 71);  // round(70.8)
-    // Moved while it shows, at once.
-    right.Move(10.4 + 30.2, 61.1);
-    EXPECT_EQ(RectIn(NativeControl(*form, "Image1", 1), NativeWindow(*form)).top, a.bottom);
-}
-
 TEST_F(ShowForm, EmbeddedInAHostWindowItFollowsTheHostAndUnloadsWhenItGoes) {
     HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
                                 300, 250, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
