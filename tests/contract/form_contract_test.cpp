@@ -272,6 +272,24 @@ TEST_F(FormContract, AFixedDialogClosesOnlyThroughItsButtons) {
     EXPECT_EQ(sizable_events.log, (Log{"Unload"}));
 }
 
+TEST_F(FormContract, TheShowWindowCoversTheScreenAndTakesTheBoundsItIsGiven) {
+    Recorder events;
+    Form& form = driver->Make(kShow, events);
+    driver->Show(form);
+    const PixelRect screen = driver->Screen();
+    EXPECT_EQ(form.ClientWidth(), screen.width);  // maximised on the primary screen
+    EXPECT_EQ(form.ClientHeight(), screen.height);
+
+    // Stretched over the whole virtual screen.
+    form.SetWindowState(WindowState::Normal);
+    form.SetOuterBounds({-100, -20, 1380, 1044});
+    form.MakeTopmost();
+    driver->Pass(20);
+    EXPECT_EQ(driver->Bounds(form), (PixelRect{-100, -20, 1380, 1044}));
+    EXPECT_EQ(form.ClientWidth(), 1380);
+    EXPECT_EQ(form.ClientHeight(), 1044);
+}
+
 TEST_F(FormContract, TilesSideBySideMeetWithoutAGap) {
     ORVAK_NEEDS(Need::Pixels);
     Recorder events;

@@ -90,6 +90,9 @@ public:
     // area, in pixels.
     virtual double TwipsPerPixel() = 0;
     virtual PixelRect Place(Form& form, std::string_view control, int index) = 0;
+    // The primary screen, and where a form's window sits on the screens (its outer bounds).
+    virtual PixelRect Screen() = 0;
+    virtual PixelRect Bounds(Form& form) = 0;
     // Shows or hides a control's window as the toolkit itself would, past the program.
     virtual void Reveal(Form& form, std::string_view control, bool shown) = 0;
 };

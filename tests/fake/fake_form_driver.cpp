@@ -57,6 +57,11 @@ public:
     void Focus(Form& form, std::string_view control) override { Fake(form).FocusOn(control); }
     double TwipsPerPixel() override { return 15.0; }
     PixelRect Place(Form&, std::string_view, int) override { return {}; }
+    PixelRect Screen() override {
+        return {0, 0, platform_.toolkit.screen.primary_width,
+                platform_.toolkit.screen.primary_height};
+    }
+    PixelRect Bounds(Form& form) override { return Fake(form).outer.value_or(PixelRect{}); }
     void Reveal(Form& form, std::string_view control, bool shown) override {
         Fake(form).Btn(control).visible = shown;
     }

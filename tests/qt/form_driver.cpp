@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -93,6 +94,14 @@ public:
         std::string name(control);
         if (index >= 0) name += "(" + std::to_string(index) + ")";
         const QRect r = W(form, name)->geometry();
+        return {r.x(), r.y(), r.width(), r.height()};
+    }
+    PixelRect Screen() override {
+        const QRect r = QGuiApplication::primaryScreen()->geometry();
+        return {r.x(), r.y(), r.width(), r.height()};
+    }
+    PixelRect Bounds(Form& form) override {
+        const QRect r = AsQt(form).widget()->frameGeometry();
         return {r.x(), r.y(), r.width(), r.height()};
     }
     void Reveal(Form& form, std::string_view control, bool shown) override {

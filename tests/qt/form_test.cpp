@@ -277,6 +277,8 @@ TEST_F(DialogForm, ALabelReportsAClickOfTheLeftButtonOverIt) {
     EXPECT_EQ(events.log, (Log{"Click Title"}));
 }
 
+// Covering the screen and taking its bounds:
+// FormContract.TheShowWindowCoversTheScreenAndTakesTheBoundsItIsGiven.
 TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScreen) {
     Recorder events;
     QtForm& form = Make(kShow, events);
@@ -288,13 +290,13 @@ TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScree
     EXPECT_TRUE(flags.testFlag(Qt::Tool)) << "no taskbar button";
     EXPECT_TRUE(flags.testFlag(Qt::X11BypassWindowManagerHint));
 
-    // Stretched over the whole virtual screen. Staying above the other programs' windows needs
-    // an X server: the offscreen platform has no stacking to look at.
+    // Staying above the other programs' windows needs an X server: the offscreen platform has
+    // no stacking to look at.
     ShowActive(form);
     form.SetWindowState(WindowState::Normal);
     form.SetOuterBounds({-100, -20, 1380, 1044});
     form.MakeTopmost();
-    EXPECT_EQ(form.widget()->geometry(), QRect(-100, -20, 1380, 1044));
+    EXPECT_EQ(form.widget()->geometry(), QRect(-100, -20, 1380, 1044)) << "no frame around it";
     EXPECT_TRUE(form.widget()->isVisible());
 }
 

@@ -113,6 +113,14 @@ public:
             win32::testing::RectIn(NativeControl(form, control, index), NativeWindow(form));
         return {r.left, r.top, r.right - r.left, r.bottom - r.top};
     }
+    PixelRect Screen() override {
+        return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    }
+    PixelRect Bounds(Form& form) override {
+        RECT r{};
+        GetWindowRect(NativeWindow(form), &r);
+        return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    }
     void Reveal(Form& form, std::string_view control, bool shown) override {
         ShowWindow(NativeControl(form, control), shown ? SW_SHOW : SW_HIDE);
     }

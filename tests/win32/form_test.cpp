@@ -250,6 +250,8 @@ TEST_F(DialogForm, NoTimerFiresWhileAMessageIsUp) {
 
 // --- the show window ---------------------------------------------------------------------
 
+// Covering the screen and taking its bounds:
+// FormContract.TheShowWindowCoversTheScreenAndTakesTheBoundsItIsGiven.
 TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScreen) {
     auto form = toolkit_.CreateForm(kShow, events_);
     HWND window = NativeWindow(*form);
@@ -269,12 +271,6 @@ TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScree
     form->SetOuterBounds({-100, -20, 1380, 1044});
     form->MakeTopmost();
     Settle(toolkit_);
-    RECT r{};
-    GetWindowRect(window, &r);
-    EXPECT_EQ(r.left, -100);
-    EXPECT_EQ(r.top, -20);
-    EXPECT_EQ(r.right - r.left, 1380);
-    EXPECT_EQ(r.bottom - r.top, 1044);
     EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
