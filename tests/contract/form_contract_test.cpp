@@ -164,6 +164,19 @@ TEST_F(FormContract, TheArrowKeysMoveAmongTheOptionsRoundAtTheirEndsAndChoose) {
     EXPECT_EQ(events.log, (Log{"Click Option2", "Click Option1", "Click Option2"}));
 }
 
+TEST_F(FormContract, ALabelReportsAClickOfTheLeftButtonOverIt) {
+    Recorder events;
+    Form& form = driver->Make(kDialog, events);
+    driver->Show(form);
+    driver->Click(form, "Title");
+    EXPECT_EQ(events.log, (Log{"Click Title"}));
+    // Another button, or a press that leaves the label before its release, is no click.
+    driver->RightClick(form, "Title");
+    ORVAK_NEEDS(Need::LabelRelease);
+    driver->PressAndLeave(form, "Title");
+    EXPECT_EQ(events.log, (Log{"Click Title"}));
+}
+
 TEST_F(FormContract, ADoubleClickIsAClickAndADblClickOnALabelAndTwoClicksOnAButton) {
     Recorder events;
     Form& form = driver->Make(kDialog, events);

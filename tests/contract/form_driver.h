@@ -54,6 +54,7 @@ enum class Need {
     ArrowKeys,      // the option buttons' arrow keys
     WindowManager,  // a window manager's close of a window
     Pixels,         // windows placed on a screen
+    LabelRelease,   // a label whose click waits for the release over it
 };
 
 class FormDriver {
@@ -76,6 +77,9 @@ public:
     // The user's actions.
     virtual void Press(Form& form, Key key) = 0;
     virtual void Click(Form& form, std::string_view control) = 0;
+    // A click of the right button; a press of the left one released away from the control.
+    virtual void RightClick(Form& form, std::string_view control) = 0;
+    virtual void PressAndLeave(Form& form, std::string_view control) = 0;
     // Press, release, a second press that is the double-click, release.
     virtual void DoubleClick(Form& form, std::string_view control) = 0;
     // Typed at the end of a combo box's edit field.

@@ -44,6 +44,9 @@ public:
         }
     }
     void Click(Form& form, std::string_view control) override { Fake(form).UserClick(control); }
+    // Neither is a click of the control's: the fake's forms see nothing of them.
+    void RightClick(Form&, std::string_view) override {}
+    void PressAndLeave(Form&, std::string_view) override {}
     void DoubleClick(Form& form, std::string_view control) override {
         Fake(form).UserDoubleClick(control);
     }

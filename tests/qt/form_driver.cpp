@@ -62,6 +62,14 @@ public:
         QTest::mouseClick(w, ::Qt::LeftButton, {},
                           option ? QPoint(6, w->height() / 2) : w->rect().center());
     }
+    void RightClick(Form& form, std::string_view control) override {
+        QTest::mouseClick(W(form, control), ::Qt::RightButton, {}, QPoint(5, 5));
+    }
+    void PressAndLeave(Form& form, std::string_view control) override {
+        QWidget* w = W(form, control);
+        QTest::mousePress(w, ::Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(w, ::Qt::LeftButton, {}, QPoint(w->width() + 20, 5));
+    }
     void DoubleClick(Form& form, std::string_view control) override {
         QWidget* w = W(form, control);
         const QPoint at = w->rect().center();

@@ -263,20 +263,6 @@ TEST_F(DialogForm, AFixedDialogHasATitleAndNoButtonsOfTheWindowManager) {
         << "the window manager's own buttons";
 }
 
-TEST_F(DialogForm, ALabelReportsAClickOfTheLeftButtonOverIt) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    QWidget* title = W(form, "Title");
-    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(events.log, (Log{"Click Title"}));
-    // Another button, or a press that leaves the label before its release, is no click.
-    QTest::mouseClick(title, Qt::RightButton, {}, QPoint(5, 5));
-    QTest::mousePress(title, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(title->width() + 20, 5));
-    EXPECT_EQ(events.log, (Log{"Click Title"}));
-}
-
 // Covering the screen and taking its bounds:
 // FormContract.TheShowWindowCoversTheScreenAndTakesTheBoundsItIsGiven.
 TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScreen) {

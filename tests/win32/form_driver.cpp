@@ -20,7 +20,12 @@ using win32::NativeWindow;
 
 class Win32FormDriver final : public FormDriver {
 public:
-    std::optional<std::string> Lacks(Need) override { return std::nullopt; }
+    std::optional<std::string> Lacks(Need need) override {
+        if (need == Need::LabelRelease)
+            return "a static control reports its click on the press (STN_CLICKED): the Win32 "
+                   "label does not wait for the release over it";
+        return std::nullopt;
+    }
     Form& Make(const FormSpec& spec, FormEvents& events) override {
         forms_.push_back(toolkit_.CreateForm(spec, events));
         specs_[forms_.back().get()] = &spec;
@@ -75,6 +80,20 @@ public:
             PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
             PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
         }
+        win32::testing::Settle(toolkit_);
+    }
+    void RightClick(Form& form, std::string_view control) override {
+        const HWND w = NativeControl(form, control);
+        PostMessageW(w, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(w, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+        win32::testing::Settle(toolkit_);
+    }
+    void PressAndLeave(Form& form, std::string_view control) override {
+        const HWND w = NativeControl(form, control);
+        RECT box{};
+        GetClientRect(w, &box);
+        PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(box.right + 20, 5));
         win32::testing::Settle(toolkit_);
     }
     void DoubleClick(Form& form, std::string_view control) override {
