@@ -244,6 +244,19 @@ TEST_F(FormContract, TimersFireUntilAnIntervalOfZeroStopsThem) {
     EXPECT_EQ(events.log, Log{});
 }
 
+TEST_F(FormContract, NoTimerFiresWhileAMessageIsUp) {
+    ORVAK_NEEDS(Need::Modal);
+    Recorder events;
+    Form& form = driver->Make(kDialog, events);
+    form.timer("Timer1").SetInterval(10);
+    ASSERT_TRUE(driver->WaitFor([&] { return !events.log.empty(); }));
+    events.log.clear();
+    driver->ShowAMessage();
+    EXPECT_EQ(events.log, Log{});
+    EXPECT_TRUE(driver->WaitFor([&] { return !events.log.empty(); }))
+        << "the timer goes on once the message has been answered";
+}
+
 TEST_F(FormContract, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) {
     Recorder events;
     Form& form = driver->Make(kDialog, events);

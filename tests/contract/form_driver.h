@@ -55,6 +55,7 @@ enum class Need {
     WindowManager,  // a window manager's close of a window
     Pixels,         // windows placed on a screen
     LabelRelease,   // a label whose click waits for the release over it
+    Modal,          // a message box that is up for a while
 };
 
 class FormDriver {
@@ -73,6 +74,8 @@ public:
     virtual void Pass(int ms) = 0;
     // Lets time pass until `done` holds, at most five seconds; `done` at the end.
     virtual bool WaitFor(const std::function<bool()>& done) = 0;
+    // A message box of the program's, up for a fifth of a second before the user answers it.
+    virtual void ShowAMessage() = 0;
 
     // The user's actions.
     virtual void Press(Form& form, Key key) = 0;

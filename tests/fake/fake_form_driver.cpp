@@ -16,6 +16,8 @@ public:
     std::optional<std::string> Lacks(Need need) override {
         if (need == Need::WindowManager)
             return "the fake has no window manager: its forms close through Form::Close alone";
+        if (need == Need::Modal)
+            return "the fake's message boxes are answered at once: no time passes while one is up";
         if (need == Need::Pixels)
             return "the fake places no windows: its controls keep their table's twips";
         return std::nullopt;
@@ -31,6 +33,7 @@ public:
         for (int ms = 0; ms < 5000 && !done(); ++ms) platform_.toolkit.Advance(1);
         return done();
     }
+    void ShowAMessage() override {}
     void Press(Form& form, Key key) override {
         FakeForm& f = Fake(form);
         switch (key) {

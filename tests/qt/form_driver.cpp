@@ -42,6 +42,10 @@ public:
     void Pass(int ms) override { QTest::qWait(ms); }
     bool WaitFor(const std::function<bool()>& done) override { return qt::test::WaitFor(done); }
 
+    void ShowAMessage() override {
+        qt::QtToolkit::ModalScope modal(toolkit_);
+        QTest::qWait(200);
+    }
     void Press(Form& form, Key key) override {
         QWidget* to = QApplication::focusWidget();
         if (!to) to = AsQt(form).widget();

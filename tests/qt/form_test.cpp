@@ -226,17 +226,6 @@ TEST_F(DialogForm, ListsKeepTheBytesOfTheirItems) {
     EXPECT_EQ(W<QComboBox>(form, "Combo1")->itemText(3), QString::fromUtf8("caf\uFFFD.jpg"));
 }
 
-TEST_F(DialogForm, NoTimerFiresWhileAMessageIsUp) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    form.timer("Timer1").SetInterval(10);
-    ASSERT_TRUE(WaitFor([&] { return !events.log.empty(); }));
-    QtToolkit::ModalScope modal(toolkit);
-    events.log.clear();
-    QTest::qWait(100);
-    EXPECT_EQ(events.log, Log{});
-}
-
 // The window manager's close of a fixed dialog and of an ordinary frame:
 // FormContract.AFixedDialogClosesOnlyThroughItsButtons (tests/contract).
 TEST_F(DialogForm, AFixedDialogHasATitleAndNoButtonsOfTheWindowManager) {

@@ -2,6 +2,7 @@
 // driven with the messages the keyboard and the mouse give.
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "contract/form_driver.h"
@@ -44,6 +45,20 @@ public:
         return win32::testing::PumpUntil(toolkit_, done);
     }
 
+    void ShowAMessage() override {
+        // Answered from another thread once it has been up for a while, as by the user.
+        std::thread user([] {
+            HWND box = nullptr;
+            for (int i = 0; i < 250 && !box; ++i) {
+                Sleep(20);
+                box = FindWindowW(L"#32770", L"Test Message");
+            }
+            Sleep(200);
+            if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+        win32::Win32Desktop(toolkit_).MessageBox("Wait", "Test Message", MessageIcon::Information);
+        user.join();
+    }
     void Press(Form&, Key key) override {
         WPARAM code = VK_TAB;
         switch (key) {

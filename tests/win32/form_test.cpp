@@ -226,28 +226,6 @@ TEST_F(DialogForm, AClosedFormsWindowIsGone) {
     EXPECT_FALSE(IsWindow(window));
 }
 
-TEST_F(DialogForm, NoTimerFiresWhileAMessageIsUp) {
-    Win32Desktop desktop(toolkit_);
-    form_->timer("Timer1").SetInterval(10);
-    ASSERT_TRUE(PumpUntil(toolkit_, [&] { return events_.Count(EventKind::Timer, "Timer1") > 0; }));
-    // Answered from another thread once it has been up for a while, as by the user.
-    std::thread user([] {
-        HWND box = nullptr;
-        for (int i = 0; i < 250 && !box; ++i) {
-            Sleep(20);
-            box = FindWindowW(L"#32770", L"Test Message");
-        }
-        Sleep(200);
-        if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
-    });
-    events_.Clear();
-    desktop.MessageBox("Wait", "Test Message", MessageIcon::Information);
-    user.join();
-    EXPECT_EQ(events_.Count(EventKind::Timer, "Timer1"), 0);
-    EXPECT_TRUE(PumpUntil(toolkit_, [&] { return events_.Count(EventKind::Timer, "Timer1") > 0; }))
-        << "the timer goes on once the message has been answered";
-}
-
 // --- the show window ---------------------------------------------------------------------
 
 // Covering the screen and taking its bounds:
