@@ -275,6 +275,29 @@ TEST_F(FormContract, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler
     EXPECT_EQ(events.log, (Log{"Click Command1", "Unload"}));
 }
 
+TEST_F(FormContract, TheLoopEndsWhenTheLastFormClosesAndRunReturnsAtOnceWithoutForms) {
+    ORVAK_NEEDS(Need::EventLoop);
+    EXPECT_EQ(driver->Run(), 0);  // no form: at once
+
+    Recorder first, second;
+    Form& a = driver->Make(kDialog, first);
+    Form& b = driver->Make(kVisibleDefault, second);
+    driver->Show(a);
+    driver->Show(b);
+    a.timer("Timer1").SetInterval(10);
+    first.then = [&](const Event& e) {
+        if (e.kind != EventKind::Timer) return;
+        if (b.IsOpen())
+            b.Close();
+        else
+            a.Close();
+    };
+    EXPECT_EQ(driver->Run(), 0);
+    EXPECT_FALSE(a.IsOpen());
+    EXPECT_EQ(second.log, (Log{"Unload"}));
+    EXPECT_EQ(driver->OpenForms(), 0);
+}
+
 TEST_F(FormContract, AFixedDialogClosesOnlyThroughItsButtons) {
     ORVAK_NEEDS(Need::WindowManager);
     Recorder events;

@@ -56,6 +56,7 @@ enum class Need {
     Pixels,         // windows placed on a screen
     LabelRelease,   // a label whose click waits for the release over it
     Modal,          // a message box that is up for a while
+    EventLoop,      // Toolkit::Run, the event loop that ends with the last form
 };
 
 class FormDriver {
@@ -74,6 +75,8 @@ public:
     virtual void Pass(int ms) = 0;
     // Lets time pass until `done` holds, at most five seconds; `done` at the end.
     virtual bool WaitFor(const std::function<bool()>& done) = 0;
+    // The toolkit's event loop (Toolkit::Run): its exit code.
+    virtual int Run() = 0;
     // A message box of the program's, up for a fifth of a second before the user answers it.
     virtual void ShowAMessage() = 0;
 

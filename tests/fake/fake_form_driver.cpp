@@ -16,6 +16,9 @@ public:
     std::optional<std::string> Lacks(Need need) override {
         if (need == Need::WindowManager)
             return "the fake has no window manager: its forms close through Form::Close alone";
+        if (need == Need::EventLoop)
+            return "the fake has no event loop: Run returns at once, and time passes only as a "
+                   "test moves it on";
         if (need == Need::Modal)
             return "the fake's message boxes are answered at once: no time passes while one is up";
         if (need == Need::Pixels)
@@ -33,6 +36,7 @@ public:
         for (int ms = 0; ms < 5000 && !done(); ++ms) platform_.toolkit.Advance(1);
         return done();
     }
+    int Run() override { return platform_.toolkit.Run(); }
     void ShowAMessage() override {}
     void Press(Form& form, Key key) override {
         FakeForm& f = Fake(form);

@@ -42,6 +42,7 @@ public:
     void Pass(int ms) override { QTest::qWait(ms); }
     bool WaitFor(const std::function<bool()>& done) override { return qt::test::WaitFor(done); }
 
+    int Run() override { return toolkit_.Run(); }
     void ShowAMessage() override {
         qt::QtToolkit::ModalScope modal(toolkit_);
         QTest::qWait(200);

@@ -302,26 +302,5 @@ TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
 // EmbeddedInAHostWindowItFollowsTheHostAndUnloadsWhenItGoes needs an X server for the host's
 // window: ShowTest.PreviewRunsInsideTheHostWindowAndEndsWithIt (e2e/show_test.cpp) covers it.
 
-TEST_F(ShowForm, TheLoopEndsWhenTheLastFormClosesAndRunReturnsAtOnceWithoutForms) {
-    EXPECT_EQ(toolkit.Run(), 0);  // no form: at once
-
-    Recorder first, second;
-    QtForm& a = Make(kDialog, first);
-    QtForm& b = Make(kVisibleDefault, second);
-    a.Show();
-    b.Show();
-    a.timer("Timer1").SetInterval(10);
-    first.then = [&](const Event& e) {
-        if (e.kind != EventKind::Timer) return;
-        if (b.IsOpen())
-            b.Close();
-        else
-            a.Close();
-    };
-    EXPECT_EQ(toolkit.Run(), 0);
-    EXPECT_FALSE(a.IsOpen());
-    EXPECT_EQ(second.log, (Log{"Unload"}));
-}
-
 }  // namespace
 }  // namespace orvak::qt::test

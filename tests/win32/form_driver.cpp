@@ -45,6 +45,7 @@ public:
         return win32::testing::PumpUntil(toolkit_, done);
     }
 
+    int Run() override { return toolkit_.Run(); }
     void ShowAMessage() override {
         // Answered from another thread once it has been up for a while, as by the user.
         std::thread user([] {

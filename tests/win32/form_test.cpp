@@ -321,7 +321,9 @@ TEST_F(ShowForm, EmbeddedInAHostWindowItFollowsTheHostAndUnloadsWhenItGoes) {
     EXPECT_EQ(toolkit_.open_forms(), 0);
 }
 
-TEST_F(ShowForm, TheLoopEndsWhenTheLastFormClosesAndRunReturnsAtOnceWithoutForms) {
+// The loop and its end:
+// FormContract.TheLoopEndsWhenTheLastFormClosesAndRunReturnsAtOnceWithoutForms.
+TEST_F(ShowForm, TheLoopEndsWhenTheWindowManagerClosesEveryForm) {
     EXPECT_EQ(toolkit_.Run(), 0);
 
     constexpr FormSpec kSizable{.name = "TestSizable",
