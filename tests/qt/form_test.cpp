@@ -1,5 +1,6 @@
-// The contract of forms (platform/form.h, layout.h, form_rules.h) on the Linux backend: dialogs
-// built from layout tables, and the show window.
+// What only the Linux backend shows of its forms (the contract of platform/form.h, layout.h and
+// form_rules.h is the contract suite's, tests/contract): colours, fonts and stacking of the
+// widgets, window flags, lists, pictures and the bytes of list items, the show window's input.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>

@@ -1,5 +1,6 @@
-// What the form contract suites share: the small layout tables of a dialog and of a show
-// window, and their fixtures, which build the forms on the Wine display.
+// What the Windows backend's own form tests share (the contract suite is tests/contract): the
+// small layout tables of a dialog and of a show window, and their fixtures, which build the
+// forms on the Wine display.
 #pragma once
 
 #include <filesystem>

@@ -1,5 +1,7 @@
-// Forms built from small layout tables, driven as a user would drive them: the contract of
-// platform/form.h, platform/layout.h and platform/form_rules.h on the Win32 backend.
+// What only the Win32 backend shows of its forms (the contract of platform/form.h, layout.h and
+// form_rules.h is the contract suite's, tests/contract): colours, fonts and stacking on the
+// screen, window styles, lists and pictures driven by their messages, the show window's input
+// and its embedding in a host window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
