@@ -172,7 +172,6 @@ TEST_F(FormContract, ALabelReportsAClickOfTheLeftButtonOverIt) {
     EXPECT_EQ(events.log, (Log{"Click Title"}));
     // Another button, or a press that leaves the label before its release, is no click.
     driver->RightClick(form, "Title");
-    ORVAK_NEEDS(Need::LabelRelease);
     driver->PressAndLeave(form, "Title");
     EXPECT_EQ(events.log, (Log{"Click Title"}));
 }

@@ -54,7 +54,6 @@ enum class Need {
     ArrowKeys,      // the option buttons' arrow keys
     WindowManager,  // a window manager's close of a window
     Pixels,         // windows placed on a screen
-    LabelRelease,   // a label whose click waits for the release over it
     Modal,          // a message box that is up for a while
     EventLoop,      // Toolkit::Run, the event loop that ends with the last form
 };

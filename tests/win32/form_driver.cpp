@@ -21,12 +21,7 @@ using win32::NativeWindow;
 
 class Win32FormDriver final : public FormDriver {
 public:
-    std::optional<std::string> Lacks(Need need) override {
-        if (need == Need::LabelRelease)
-            return "a static control reports its click on the press (STN_CLICKED): the Win32 "
-                   "label does not wait for the release over it";
-        return std::nullopt;
-    }
+    std::optional<std::string> Lacks(Need) override { return std::nullopt; }
     Form& Make(const FormSpec& spec, FormEvents& events) override {
         forms_.push_back(toolkit_.CreateForm(spec, events));
         specs_[forms_.back().get()] = &spec;

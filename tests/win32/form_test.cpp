@@ -154,9 +154,9 @@ TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     EXPECT_EQ(events_.Count(EventKind::Click, "Combo1"), 1);
 }
 
-// A label's click: FormContract.ALabelReportsAClickOfTheLeftButtonOverIt (tests/contract), up to
-// a press released away from it; e2e.about (tests/win32/e2e/about.sh) clicks the About box's
-// address with the real pointer and sees it opened.
+// A label's click: FormContract.ALabelReportsAClickOfTheLeftButtonOverIt (tests/contract);
+// e2e.about (tests/win32/e2e/about.sh) clicks the About box's address with the real pointer and
+// sees it opened.
 
 TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
     test::ComApartment com;  // for the picture decoder

@@ -1,6 +1,10 @@
-// The creation functions of a Win32 form's controls (declared in controls.h): each makes its
+// The builders of a Win32 form's controls (declared in controls.h): each makes its
 // control and the control's native window on the form, as the layout table says.
 #include "platform/win32/controls.h"
+
+#include <windowsx.h>
+
+#include <cstdint>
 
 #include "platform/win32/text.h"
 #include "platform/win32/toolkit.h"
@@ -17,6 +21,43 @@ HWND CreateChild(Win32Form& form, DWORD ex_style, const wchar_t* window_class,
     return CreateWindowExW(ex_style, window_class, text.c_str(), style | WS_CHILD | WS_CLIPSIBLINGS,
                            box.left, box.top, box.right - box.left, box.bottom - box.top,
                            form.hwnd(), nullptr, form.toolkit().instance(), param);
+}
+
+// A label of a dialog reports its click when the left button, pressed over it, is released over
+// it, and the double-click on the second release, as a button does (form.h): the static control
+// alone would report them on the press. Its own procedure is kept as a property of its window.
+constexpr wchar_t kLabelProc[] = L"Orvak.LabelProc";
+constexpr wchar_t kLabelPress[] = L"Orvak.LabelPress";  // 1 after a press, 2 after the second
+
+LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    const auto own = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kLabelProc));
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            SetPropW(hwnd, kLabelPress, reinterpret_cast<HANDLE>(msg == WM_LBUTTONDOWN ? 1 : 2));
+            SetCapture(hwnd);
+            return 0;
+        case WM_LBUTTONUP: {
+            const auto press = reinterpret_cast<std::uintptr_t>(GetPropW(hwnd, kLabelPress));
+            RemovePropW(hwnd, kLabelPress);
+            if (GetCapture() == hwnd) ReleaseCapture();
+            RECT box{};
+            GetClientRect(hwnd, &box);
+            const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+            if (press != 0 && PtInRect(&box, at))
+                SendMessageW(GetParent(hwnd), WM_COMMAND,
+                             MAKEWPARAM(GetDlgCtrlID(hwnd), press == 2 ? STN_DBLCLK : STN_CLICKED),
+                             reinterpret_cast<LPARAM>(hwnd));
+            return 0;
+        }
+        case WM_NCDESTROY:
+            RemovePropW(hwnd, kLabelPress);
+            RemovePropW(hwnd, kLabelProc);
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+            break;
+        default: break;
+    }
+    return CallWindowProcW(own, hwnd, msg, wparam, lparam);
 }
 
 // A drop-down list or a combo box: a COMBOBOX window of the given style.
@@ -41,6 +82,11 @@ std::unique_ptr<LabelControl> BuildLabel(Win32Form& form, const ControlSpec& spe
     label->hwnd_ =
         CreateChild(form, 0, L"STATIC", Widen(spec.caption), SS_LEFT | SS_NOPREFIX | notify,
                     BoxOf(spec, form.twips_x(), form.twips_y()), spec);
+    if (notify && label->hwnd_) {
+        SetPropW(label->hwnd_, kLabelProc,
+                 reinterpret_cast<HANDLE>(GetWindowLongPtrW(label->hwnd_, GWLP_WNDPROC)));
+        SetWindowLongPtrW(label->hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LabelProc));
+    }
     SetControlFont(form, *label);
     return label;
 }
