@@ -223,6 +223,9 @@ TEST_F(FormContract, ComboBoxesStartWithoutAChoiceAndTypedTextSelectsNothing) {
     EXPECT_EQ(combo.SelectedIndex(), -1);
     EXPECT_EQ(combo.Text(), "twox");
     EXPECT_EQ(combo.Count(), 3);
+    // No choice empties the edit field.
+    combo.SetSelectedIndex(-1);
+    EXPECT_EQ(combo.Text(), "");
     EXPECT_EQ(events.log, Log{});
 }
 

@@ -62,7 +62,7 @@ std::string FakeList::Item(int i) {
 void FakeList::SetSelectedIndex(int i) {
     if (fail_reads) throw PlatformError("list unreadable");
     selected = (i >= 0 && i < Count()) ? i : -1;
-    if (selected >= 0) edit_text = items[static_cast<std::size_t>(selected)];
+    edit_text = selected >= 0 ? items[static_cast<std::size_t>(selected)] : std::string();
 }
 
 std::string FakeList::Text() {

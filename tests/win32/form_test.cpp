@@ -194,16 +194,6 @@ TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
 // closing are the form contract's (tests/contract/form_contract_test.cpp); what follows is
 // what only the Win32 backend shows.
 
-TEST_F(DialogForm, AComboBoxGivenNoChoiceShowsNoText) {
-    ListControl& combo = form_->list("Combo2");
-    combo.SetSelectedIndex(1);
-    SetWindowTextW(Native("Combo2"), L"7 Sec");
-    EXPECT_EQ(combo.Text(), "7 Sec");
-    EXPECT_EQ(combo.SelectedIndex(), -1);
-    combo.SetSelectedIndex(-1);
-    EXPECT_EQ(combo.Text(), "");
-}
-
 TEST_F(DialogForm, AStoppedTimerLeavesNoTimerMessageQueued) {
     Timer& timer = form_->timer("Timer1");
     timer.SetInterval(20);

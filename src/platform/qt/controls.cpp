@@ -201,9 +201,12 @@ void ComboControl::SetSelectedIndex(int index) {
     if (!widget_) return;
     if (index < 0 || index >= view()->count()) index = -1;
     if (editable_) {
-        // No choice leaves the edit field's text as it is.
+        // No choice empties the edit field, as the Windows combo box does.
         selected_ = index;
-        if (index >= 0) view()->setCurrentIndex(index);
+        if (index >= 0)
+            view()->setCurrentIndex(index);
+        else
+            view()->setEditText(QString());
     } else {
         view()->setCurrentIndex(index);
     }
