@@ -19,6 +19,13 @@ else
   summary+=("Layout: files differ from .clang-format")
   failed_any=1
 fi
+echo "== Layout of the source tree"
+if bash scripts/check-layout.sh; then
+  summary+=("Layout: every backend file has its twin or is named its own; no file over 600 lines; no include circle")
+else
+  summary+=("Layout: the source tree breaks a rule of scripts/check-layout.sh")
+  failed_any=1
+fi
 run_suite() {  # name, preset
   local name=$1 preset=$2 log
   log=$(mktemp)

@@ -26,6 +26,12 @@ constexpr bool TakesFocus(ControlKind kind) {
     }
 }
 
+// What the second press and release of a double-click gives (form.h, EventKind::DblClick):
+// DblClick on a label or a list, a second Click on a button or an option button.
+constexpr bool AnswersDoubleClick(ControlKind kind) {
+    return kind == ControlKind::Label || kind == ControlKind::ListBox;
+}
+
 // The kinds of control that Form::list answers for.
 constexpr bool AnswersList(ControlKind kind) {
     return kind == ControlKind::ListBox || kind == ControlKind::DropDownList ||

@@ -62,7 +62,7 @@ std::string FakeList::Item(int i) {
 void FakeList::SetSelectedIndex(int i) {
     if (fail_reads) throw PlatformError("list unreadable");
     selected = (i >= 0 && i < Count()) ? i : -1;
-    if (selected >= 0) edit_text = items[static_cast<std::size_t>(selected)];
+    edit_text = selected >= 0 ? items[static_cast<std::size_t>(selected)] : std::string();
 }
 
 std::string FakeList::Text() {
@@ -147,7 +147,7 @@ std::unique_ptr<void, void (*)(void*)> Own(T* p) {
 }  // namespace
 
 FakeForm::FakeForm(FakeToolkit& tk, const FormSpec& s, FormEvents& ev)
-    : spec(s), toolkit(tk), events(ev), caption(s.caption) {
+    : spec(s), toolkit(tk), events(ev), caption(s.caption), lookup_(s.name) {
     handle = tk.next_handle++;
     if (s.style == FormStyle::ShowWindow) {
         client_width = tk.screen.primary_width;
@@ -226,6 +226,7 @@ FakeForm::FakeForm(FakeToolkit& tk, const FormSpec& s, FormEvents& ev)
                 break;
             }
         }
+        lookup_.Add(c, controls.at(key).get());
     }
     tk.forms.push_back(this);
 }
@@ -240,28 +241,11 @@ FakeForm::~FakeForm() {
     std::erase(toolkit.forms, this);
 }
 
-namespace {
-
-// A programming error of the program: the form has no such control, or not of that kind, or it
-// has closed. The real backends abort on these, and so does the fake, so that a core test meets
-// the same end as the program would.
-[[noreturn]] void ProgrammingError(std::string_view form, std::string_view name, int index,
-                                   const char* what) {
-    std::fprintf(stderr, "form %.*s: control %.*s(%d) %s\n", static_cast<int>(form.size()),
-                 form.data(), static_cast<int>(name.size()), name.data(), index, what);
-    std::abort();
-}
-
-}  // namespace
-
+// A programming error of the program (the form has no such control, or not of that kind, or it
+// has closed) aborts, as on the real backends, so that a core test meets the same end as the
+// program would.
 void* FakeForm::Find(std::string_view name, int index, ControlKind kind) {
-    const auto key = std::make_pair(std::string(name), index);
-    auto it = kinds.find(key);
-    if (it == kinds.end()) ProgrammingError(spec.name, name, index, "does not exist");
-    if (!form_rules::Answers(kind, it->second))
-        ProgrammingError(spec.name, name, index, "is of another kind");
-    if (!open) ProgrammingError(spec.name, name, index, "used after its form closed");
-    return controls.at(key).get();
+    return lookup_.Get(name, index, kind);
 }
 
 Label& FakeForm::label(std::string_view n) { return Lbl(n); }
@@ -328,29 +312,6 @@ std::vector<form_rules::ControlState> FakeForm::States() {
     return states;
 }
 
-void FakeForm::ClickControl(std::optional<std::size_t> table_index) {
-    if (!table_index) return;
-    const ControlSpec& c = spec.controls[*table_index];
-    Click(c.name, c.index);
-}
-
-void FakeForm::PressEsc() {
-    if (open) ClickControl(form_rules::EscButton(States()));
-}
-
-void FakeForm::PressEnter() {
-    if (open) ClickControl(form_rules::EnterButton(States(), focus_));
-}
-
-void FakeForm::PressTab(bool forward) {
-    if (open) focus_ = form_rules::NextFocus(States(), focus_, forward);
-}
-
-std::string FakeForm::Focused() const {
-    if (!focus_) return {};
-    return std::string(spec.controls[*focus_].name);
-}
-
 void FakeForm::SetOuterBounds(const PixelRect& b) {
     outer = b;
     client_width = b.width;
@@ -365,9 +326,12 @@ void FakeForm::EmbedInto(WindowHandle parent, int width, int height) {
 }
 
 void FakeForm::Close() {
-    if (!open) return;
+    // Closing again from the form's own Unload handler does nothing.
+    if (!open || closing_) return;
+    closing_ = true;
     events.OnEvent(Event{.kind = EventKind::Unload});
     open = false;
+    lookup_.Close();
     shown = false;
     for (auto& [key, kind] : kinds) {
         if (kind == ControlKind::AudioPlayer) {
@@ -379,29 +343,6 @@ void FakeForm::Close() {
             static_cast<FakeTimer*>(controls.at(key).get())->interval = 0;
     }
 }
-
-void FakeForm::Send(const Event& event) {
-    if (open) events.OnEvent(event);
-}
-
-void FakeForm::Click(std::string_view control, int index) {
-    Send(Event{.kind = EventKind::Click, .control = control, .index = index});
-}
-
-void FakeForm::DblClick(std::string_view control) {
-    Send(Event{.kind = EventKind::DblClick, .control = control});
-}
-
-void FakeForm::Key() {
-    Send(Event{.kind = EventKind::KeyDown});
-    Send(Event{.kind = EventKind::KeyPress});
-}
-
-void FakeForm::MouseMove(double x, double y) {
-    Send(Event{.kind = EventKind::MouseMove, .x = x, .y = y});
-}
-
-void FakeForm::HostDestroyed() { Close(); }
 
 // --- toolkit ---
 

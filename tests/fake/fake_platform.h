@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/control_table.h"
 #include "platform/form_rules.h"
 #include "platform/platform.h"
 
@@ -204,8 +205,17 @@ public:
     void PressEsc();
     void PressEnter();
     void PressTab(bool forward = true);
-    // The control that has the focus, empty when none.
+    // An arrow key over the option button that has the focus: the next (Down, Right) or the
+    // previous (Up, Left) option of the group takes the focus, is chosen and gives its Click.
+    void PressArrow(bool forward);
+    // The control that has the focus, empty when none; FocusOn gives it to a control.
     std::string Focused() const;
+    void FocusOn(std::string_view control);
+    // The user's click and double-click on a control, as a real backend reports them: an
+    // option button clicked is chosen first; the double-click's second press gives what
+    // form_rules::AnswersDoubleClick says.
+    void UserClick(std::string_view control);
+    void UserDoubleClick(std::string_view control);
 
     // Typed access for assertions.
     FakeLabel& Lbl(std::string_view name);
@@ -237,10 +247,12 @@ public:
 
 private:
     void* Find(std::string_view name, int index, ControlKind kind);
+    forms::ControlTable<void> lookup_;
     // The controls of the table, in its order, as the form rules see them now.
     std::vector<form_rules::ControlState> States();
     void ClickControl(std::optional<std::size_t> table_index);
     std::optional<std::size_t> focus_;  // index into spec.controls
+    bool closing_ = false;
 };
 
 // The screen the fake forms live on.

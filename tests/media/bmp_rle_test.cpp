@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
+#include "picture_bytes.h"
 
 namespace orvak::picture {
 namespace {
 
-using test::Bytes;
-using test::Put16;
-using test::Put32;
+using picture_bytes::Bytes;
+using picture_bytes::Little32;
 
 constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu,
                         kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
@@ -24,30 +23,11 @@ constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF00
 // the coded stream `stream`.
 Bytes RleFile(std::int32_t width, std::int32_t height, int bits, const Bytes& stream,
               std::uint32_t colours = 4) {
-    Bytes b{'B', 'M'};
-    const std::uint32_t data_at = 54 + 4 * colours;
-    Put32(b, data_at + static_cast<std::uint32_t>(stream.size()));
-    Put32(b, 0);
-    Put32(b, data_at);
-    Put32(b, 40);
-    Put32(b, static_cast<std::uint32_t>(width));
-    Put32(b, static_cast<std::uint32_t>(height));
-    Put16(b, 1);
-    Put16(b, static_cast<std::uint32_t>(bits));
-    Put32(b, bits == 8 ? 1 : 2);
-    Put32(b, static_cast<std::uint32_t>(stream.size()));
-    Put32(b, 2835);
-    Put32(b, 2835);
-    Put32(b, colours);
-    Put32(b, 0);
     const std::uint32_t table[] = {kRed, kGreen, kBlue, kWhite};
-    for (std::uint32_t i = 0; i < colours; ++i) {
-        const std::uint32_t c = table[i % 4];
-        b.insert(b.end(), {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
-                           static_cast<std::uint8_t>(c >> 16), 0});
-    }
-    b.insert(b.end(), stream.begin(), stream.end());
-    return b;
+    Bytes palette;
+    for (std::uint32_t i = 0; i < colours; ++i)
+        picture_bytes::Little32(palette, table[i % 4] & 0xFFFFFF);
+    return picture_bytes::Bitmap(width, height, bits, bits == 8 ? 1 : 2, stream, palette);
 }
 
 // The pixels as letters, top row first: R G B W for the table's colours, . for black.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "picture_bytes.h"
+
 namespace orvak::test_pictures {
 
 struct OddPicture {
@@ -19,16 +21,9 @@ struct OddPicture {
 
 namespace odd_detail {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline void Put16(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void Put32(Bytes& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
+using picture_bytes::Bytes;
+using picture_bytes::Little16;
+using picture_bytes::Little32;
 
 // A bitmap of 4 x 2 pixels with a 40-byte info header: `bits` per pixel, `compression`, then
 // `extra` (bit-field masks, a colour table) and the rows, each row `row` (padded to 4 bytes).
@@ -38,20 +33,20 @@ inline Bytes Bitmap(int bits, std::uint32_t compression, std::uint32_t colours_u
     padded.resize((row.size() + 3) / 4 * 4, 0);
     const auto data_at = static_cast<std::uint32_t>(54 + extra.size());
     Bytes b{'B', 'M'};
-    Put32(b, data_at + static_cast<std::uint32_t>(2 * padded.size()));
-    Put32(b, 0);
-    Put32(b, data_at);
-    Put32(b, 40);
-    Put32(b, 4);  // width
-    Put32(b, 2);  // height
-    Put16(b, 1);  // planes
-    Put16(b, static_cast<std::uint32_t>(bits));
-    Put32(b, compression);
-    Put32(b, static_cast<std::uint32_t>(2 * padded.size()));
-    Put32(b, 2835);
-    Put32(b, 2835);
-    Put32(b, colours_used);
-    Put32(b, 0);
+    Little32(b, data_at + static_cast<std::uint32_t>(2 * padded.size()));
+    Little32(b, 0);
+    Little32(b, data_at);
+    Little32(b, 40);
+    Little32(b, 4);  // width
+    Little32(b, 2);  // height
+    Little16(b, 1);  // planes
+    Little16(b, static_cast<std::uint32_t>(bits));
+    Little32(b, compression);
+    Little32(b, static_cast<std::uint32_t>(2 * padded.size()));
+    Little32(b, 2835);
+    Little32(b, 2835);
+    Little32(b, colours_used);
+    Little32(b, 0);
     b.insert(b.end(), extra.begin(), extra.end());
     for (int y = 0; y < 2; ++y) b.insert(b.end(), padded.begin(), padded.end());
     return b;
@@ -66,7 +61,7 @@ inline Bytes OneBit(std::uint32_t colours_used) {
 // A 16-bit BI_BITFIELDS bitmap of red, green and blue masks given; every pixel is 0xF800.
 inline Bytes BitFields(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
     Bytes masks;
-    for (const std::uint32_t mask : {red, green, blue}) Put32(masks, mask);
+    for (const std::uint32_t mask : {red, green, blue}) Little32(masks, mask);
     return Bitmap(16, 3, 0, masks, {0x00, 0xF8, 0x00, 0xF8, 0x00, 0xF8, 0x00, 0xF8});
 }
 
@@ -75,8 +70,8 @@ inline Bytes BitFields(std::uint32_t red, std::uint32_t green, std::uint32_t blu
 inline Bytes GifBehindComments(std::size_t comment_bytes, std::uint32_t width,
                                std::uint32_t height) {
     Bytes b{'G', 'I', 'F', '8', '9', 'a'};
-    Put16(b, 1);
-    Put16(b, 1);
+    Little16(b, 1);
+    Little16(b, 1);
     b.insert(b.end(), {0x80, 0, 0});  // a global colour table of 2 entries
     b.insert(b.end(), {0xFF, 0, 0, 0, 0, 0});
     b.insert(b.end(), {0x21, 0xFE});
@@ -88,10 +83,10 @@ inline Bytes GifBehindComments(std::size_t comment_bytes, std::uint32_t width,
     }
     b.push_back(0);
     b.push_back(0x2C);
-    Put16(b, 0);
-    Put16(b, 0);
-    Put16(b, width);
-    Put16(b, height);
+    Little16(b, 0);
+    Little16(b, 0);
+    Little16(b, width);
+    Little16(b, height);
     b.push_back(0);
     b.insert(b.end(), {0x02, 0x02, 0x44, 0x01, 0x00, 0x3B});
     return b;
@@ -100,13 +95,13 @@ inline Bytes GifBehindComments(std::size_t comment_bytes, std::uint32_t width,
 // A GIF of `frames` frames of width x height on a screen of that size, each coded as one pixel.
 inline Bytes AnimatedGif(int frames, std::uint32_t width, std::uint32_t height) {
     Bytes b{'G', 'I', 'F', '8', '9', 'a'};
-    Put16(b, width);
-    Put16(b, height);
+    Little16(b, width);
+    Little16(b, height);
     b.insert(b.end(), {0x80, 0, 0, 0xFF, 0, 0, 0, 0, 0});
     for (int i = 0; i < frames; ++i) {
         b.insert(b.end(), {0x21, 0xF9, 4, 0, 10, 0, 0, 0, 0x2C, 0, 0, 0, 0});
-        Put16(b, width);
-        Put16(b, height);
+        Little16(b, width);
+        Little16(b, height);
         b.insert(b.end(), {0, 0x02, 0x02, 0x44, 0x01, 0x00});
     }
     b.push_back(0x3B);

@@ -9,15 +9,14 @@
 #include <optional>
 #include <vector>
 
-#include "bytes.h"
+#include "picture_bytes.h"
 
 namespace orvak::picture {
 namespace {
 
-using test::Bytes;
-using test::Put16;
-using test::Put16Big;
-using test::Put32;
+using picture_bytes::Big16;
+using picture_bytes::Bytes;
+using picture_bytes::Little16;
 
 // The start of a JPEG: SOI, an APP1 segment of `app_bytes` bytes, then a frame header of
 // marker `sof` (0xC0 baseline, 0xC2 progressive) with three components sampled 2x2, 1x1, 1x1.
@@ -26,13 +25,13 @@ Bytes Jpeg(std::uint32_t width, std::uint32_t height, std::uint8_t sof = 0xC0,
     Bytes b;
     b.reserve(app_bytes + 32);
     b.insert(b.end(), {0xFF, 0xD8, 0xFF, 0xE1});
-    Put16Big(b, static_cast<std::uint32_t>(app_bytes + 2));
+    Big16(b, static_cast<std::uint32_t>(app_bytes + 2));
     b.insert(b.end(), app_bytes, 0x55);
     b.insert(b.end(), {0xFF, 0xFF, sof});  // a fill byte before the marker
-    Put16Big(b, 8 + 3 * 3);
+    Big16(b, 8 + 3 * 3);
     b.push_back(8);
-    Put16Big(b, height);
-    Put16Big(b, width);
+    Big16(b, height);
+    Big16(b, width);
     b.push_back(3);
     b.insert(b.end(), {1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1});
     return b;
@@ -43,33 +42,22 @@ Bytes Jpeg(std::uint32_t width, std::uint32_t height, std::uint8_t sof = 0xC0,
 Bytes Gif(std::uint32_t width, std::uint32_t height, std::uint32_t frame_width = 1,
           std::uint32_t frame_height = 1, std::uint32_t left = 0, std::uint32_t top = 0) {
     Bytes b{'G', 'I', 'F', '8', '9', 'a'};
-    Put16(b, width);
-    Put16(b, height);
+    Little16(b, width);
+    Little16(b, height);
     b.insert(b.end(), {0xF0, 0, 0});  // a colour table of 2 entries
     b.insert(b.end(), 6, 0x80);
     b.insert(b.end(), {0x21, 0xF9, 4, 0, 0, 0, 0, 0});
     b.push_back(0x2C);
-    Put16(b, left);
-    Put16(b, top);
-    Put16(b, frame_width);
-    Put16(b, frame_height);
+    Little16(b, left);
+    Little16(b, top);
+    Little16(b, frame_width);
+    Little16(b, frame_height);
     b.push_back(0);
     return b;
 }
 
 Bytes Bmp(std::int32_t width, std::int32_t height, int bits, std::uint32_t compression) {
-    Bytes b{'B', 'M'};
-    Put32(b, 0);
-    Put32(b, 0);
-    Put32(b, 54);
-    Put32(b, 40);
-    Put32(b, static_cast<std::uint32_t>(width));
-    Put32(b, static_cast<std::uint32_t>(height));
-    Put16(b, 1);
-    Put16(b, static_cast<std::uint32_t>(bits));
-    Put32(b, compression);
-    b.resize(54, 0);
-    return b;
+    return picture_bytes::Bitmap(width, height, bits, compression, {});
 }
 
 Bytes Cut(Bytes b, std::size_t size) {
@@ -87,7 +75,7 @@ Bytes Repeat(const Bytes& piece, std::size_t times) {
 // A marker segment of `marker` with `bytes` bytes of its own.
 Bytes Segment(std::uint8_t marker, std::size_t bytes, std::uint8_t fill = 0x20) {
     Bytes b{0xFF, marker};
-    Put16Big(b, static_cast<std::uint32_t>(bytes + 2));
+    Big16(b, static_cast<std::uint32_t>(bytes + 2));
     b.insert(b.end(), bytes, fill);
     return b;
 }
@@ -123,8 +111,8 @@ Bytes GifFrames(int frames, std::uint32_t width, std::uint32_t height) {
     b.insert(b.end(), data.begin(), data.end());
     for (int i = 1; i < frames; ++i) {
         b.insert(b.end(), {0x21, 0xF9, 4, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0});
-        Put16(b, width);
-        Put16(b, height);
+        Little16(b, width);
+        Little16(b, height);
         b.push_back(0x80);  // a local colour table of 2 entries
         b.insert(b.end(), 6, 0x40);
         b.insert(b.end(), data.begin(), data.end());

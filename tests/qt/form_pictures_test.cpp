@@ -5,12 +5,12 @@
 #include <QWidget>
 
 #include "form_support.h"
-#include "form_tables.h"
+#include "contract/form_tables.h"
 
 namespace orvak::qt::test {
 namespace {
 
-using namespace tables;
+using namespace orvak::test::tables;
 
 class ShowFormPictures : public FormTest {};
 

@@ -1,5 +1,5 @@
-// What the tests of forms share: a recorder of a form's events and a fixture that makes forms
-// on a toolkit without sound.
+// What the Linux backend's tests of forms share: the contract suite's recorder of a form's
+// events (tests/contract) and a fixture that makes forms on a toolkit without sound.
 #pragma once
 
 #include <QCoreApplication>
@@ -12,35 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "contract/form_driver.h"
 #include "platform/qt/form.h"
 #include "platform/qt/toolkit.h"
 #include "test_support.h"
 
 namespace orvak::qt::test {
 
-// "Click Command2", "Click Image1(5)", "MouseMove 105,57", "Unload"...
-inline std::string Describe(const Event& e) {
-    static const char* const kNames[] = {"Click",     "DblClick",  "KeyDown", "KeyPress",
-                                         "MouseDown", "MouseMove", "Timer",   "Unload"};
-    std::string s = kNames[static_cast<int>(e.kind)];
-    if (!e.control.empty()) s += " " + std::string(e.control);
-    if (e.index >= 0) s += "(" + std::to_string(e.index) + ")";
-    if (e.kind == EventKind::MouseMove)
-        s += " " + std::to_string(static_cast<int>(e.x)) + "," +
-             std::to_string(static_cast<int>(e.y));
-    return s;
-}
-
-using Log = std::vector<std::string>;
-
-struct Recorder final : FormEvents {
-    void OnEvent(const Event& e) override {
-        log.push_back(Describe(e));
-        if (then) then(e);
-    }
-    Log log;
-    std::function<void(const Event&)> then;
-};
+using orvak::test::Describe;
+using orvak::test::Log;
+using orvak::test::Recorder;
 
 // Runs the event loop until `done` holds or five seconds have passed.
 inline bool WaitFor(const std::function<bool()>& done) {

@@ -1,5 +1,6 @@
-// The contract of forms (platform/form.h, layout.h, form_rules.h) on the Linux backend: dialogs
-// built from layout tables, and the show window.
+// What only the Linux backend shows of its forms (the contract of platform/form.h, layout.h and
+// form_rules.h is the contract suite's, tests/contract): colours, fonts and stacking of the
+// widgets, window flags, lists, pictures and the bytes of list items, the show window's input.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -12,38 +13,25 @@
 #include <QWindow>
 
 #include "form_support.h"
-#include "form_tables.h"
+#include "contract/form_tables.h"
 
 namespace orvak::qt::test {
 namespace {
 
-using namespace tables;
+using namespace orvak::test::tables;
 
 class DialogForm : public FormTest {};
 class ShowForm : public FormTest {};
 
-TEST_F(DialogForm, ControlsSitAtTheirTwipsInScreenPixels) {
-    ASSERT_DOUBLE_EQ(toolkit.TwipsPerPixelX(), 15.0) << "the offscreen screen has 96 dots per inch";
+// The controls' places in pixels: FormContract.ControlsSitAtTheirTwipsInScreenPixels.
+TEST_F(DialogForm, TheFormHasItsCaptionTheProgramsIconAndItsShapesAndHiddenControls) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
-    EXPECT_EQ(form.ClientWidth(), 831);
-    EXPECT_EQ(form.ClientHeight(), 531);
     EXPECT_EQ(form.widget()->windowTitle(), "A test");
     EXPECT_EQ(form.widget()->windowIcon().availableSizes(),
               (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {256, 256}}))
         << "the program's icon";
-
-    struct Place {
-        const char* name;
-        QRect rect;
-    };
-    // clang-format off
-    const Place places[] = {
-        {"Title", {40, 16, 153, 17}}, {"Command1", {40, 152, 177, 21}}, {"List1", {272, 64, 233, 147}},
-        {"Option2", {40, 368, 73, 33}}, {"Image1(0)", {592, 88, 113, 89}}, {"Shape1", {8, 40, 809, 449}},
-    };
-    // clang-format on
-    for (const Place& p : places) EXPECT_EQ(W(form, p.name)->geometry(), p.rect) << p.name;
+    EXPECT_EQ(W(form, "Shape1")->geometry(), QRect(8, 40, 809, 449));
     EXPECT_TRUE(W(form, "CmdOK")->isHidden());
 }
 
@@ -85,105 +73,6 @@ TEST_F(DialogForm, ControlsDrawnOnTheFormLieBeneathTheOthers) {
     EXPECT_EQ(form.widget()->childAt(150, 20), W(form, "Over"));
 }
 
-TEST_F(DialogForm, FocusStartsAtTheLowestTabIndexThatCanTakeItAndTabFollowsTheTable) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    const char* order[] = {"Command2", "List1", "Command1", "Option1"};
-    for (const char* name : order) {
-        EXPECT_EQ(QApplication::focusWidget(), W(form, name)) << name;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-
-    // While one option is chosen, the group is entered at it alone, either way.
-    form.option("Option1").SetChosen(true);
-    W(form, "Command1")->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), W(form, "Option1"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), W(form, "Combo1"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), W(form, "Option1"));
-    EXPECT_TRUE(events.log.empty());
-}
-
-TEST_F(DialogForm, EscPressesTheCancelButtonHiddenOrNotButNeverADisabledOne) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    QTest::keyClick(W(form, "List1"), Qt::Key_Escape);
-    EXPECT_EQ(events.log, (Log{"Click CmdCancel"}));
-
-    events.log.clear();
-    W(form, "CmdCancel")->show();
-    QTest::keyClick(W(form, "List1"), Qt::Key_Escape);
-    EXPECT_EQ(events.log, (Log{"Click CmdCancel"}));
-
-    // Disabled, the cancel button is not pressed.
-    events.log.clear();
-    form.button("CmdCancel").SetEnabled(false);
-    QTest::keyClick(W(form, "List1"), Qt::Key_Escape);
-    EXPECT_EQ(events.log, Log{});
-}
-
-TEST_F(DialogForm, EnterPressesTheFocusedButtonOrAShownDefaultButtonNeverAHiddenOne) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    // Keys go to the control that has the focus.
-    W(form, "List1")->setFocus();
-    QTest::keyClick(W(form, "List1"), Qt::Key_Return);
-    W(form, "Combo1")->setFocus();
-    QTest::keyClick(W(form, "Combo1"), Qt::Key_Enter);
-    EXPECT_EQ(events.log, Log{});
-
-    // Enter on a focused push button presses that button.
-    W(form, "Command1")->setFocus();
-    QTest::keyClick(W(form, "Command1"), Qt::Key_Return);
-    EXPECT_EQ(events.log, (Log{"Click Command1"}));
-
-    // A default button that shows answers Enter over another control.
-    Recorder shown;
-    QtForm& other = Make(kVisibleDefault, shown);
-    ShowActive(other);
-    ASSERT_EQ(QApplication::focusWidget(), W(other, "List1"));
-    QTest::keyClick(W(other, "List1"), Qt::Key_Return);
-    EXPECT_EQ(shown.log, (Log{"Click Go"}));
-}
-
-TEST_F(DialogForm, OptionButtonsAreOneGroupAndReportTheUsersChoice) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    form.option("Option1").SetChosen(true);
-    EXPECT_TRUE(form.option("Option1").Chosen());
-    form.option("Option2").SetChosen(true);
-    EXPECT_FALSE(form.option("Option1").Chosen());
-    form.option("Option2").SetChosen(false);
-    EXPECT_FALSE(form.option("Option2").Chosen());
-    form.option("Option2").SetChosen(true);
-    EXPECT_EQ(events.log, Log{});
-
-    auto* on = W<QRadioButton>(form, "Option1");
-    QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(6, on->height() / 2));
-    EXPECT_TRUE(form.option("Option1").Chosen());
-    EXPECT_FALSE(form.option("Option2").Chosen());
-    EXPECT_EQ(events.log, (Log{"Click Option1"}));
-
-    // The arrow keys move within the group, round at its ends, and choose.
-    events.log.clear();
-    on->setFocus();
-    QTest::keyClick(on, Qt::Key_Down);
-    EXPECT_TRUE(form.option("Option2").Chosen());
-    EXPECT_FALSE(form.option("Option1").Chosen());
-    EXPECT_EQ(QApplication::focusWidget(), W(form, "Option2"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-    EXPECT_EQ(QApplication::focusWidget(), on);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-    EXPECT_TRUE(form.option("Option2").Chosen());
-    EXPECT_EQ(events.log, (Log{"Click Option2", "Click Option1", "Click Option2"}));
-}
-
 TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
@@ -221,38 +110,6 @@ TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, first);
     EXPECT_EQ(events.log, (Log{"Click List1", "DblClick List1"}));
     EXPECT_EQ(list.SelectedIndex(), 0);
-}
-
-// A double-click as the window system gives it: press, release, a second press that is also
-// the double-click, release.
-void DoubleClick(QWidget* w) {
-    const QPoint at = w->rect().center();
-    QTest::mouseClick(w, Qt::LeftButton, {}, at);
-    QTest::mousePress(w, Qt::LeftButton, {}, at);
-    QMouseEvent twice(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &twice);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
-}
-
-TEST_F(DialogForm, ADoubleClickIsAClickAndADblClickOnALabelAndTwoClicksOnAButton) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    struct Case {
-        const char* name;
-        Log log;
-    };
-    const Case cases[] = {
-        {"Title", {"Click Title", "DblClick Title"}},
-        {"Command1", {"Click Command1", "Click Command1"}},
-        {"Command2", {"Click Command2", "Click Command2"}},  // a face colour of its own
-    };
-    for (const Case& c : cases) {
-        events.log.clear();
-        DoubleClick(W(form, c.name));
-        EXPECT_EQ(events.log, c.log) << c.name;
-    }
 }
 
 // Of the pixels of a list's entries that are not its black background, the share that shows
@@ -299,40 +156,6 @@ TEST_F(DialogForm, AListShowsItsEntriesInItsOwnColoursAndAScrollBarThatCanBeSeen
     EXPECT_GT(thumb.lightness(), 100) << thumb.name().toStdString();
     EXPECT_GT(std::abs(thumb.lightness() - groove.lightness()), 10)
         << thumb.name().toStdString() << " on " << groove.name().toStdString();
-}
-
-TEST_F(DialogForm, ComboBoxesStartWithoutAChoiceAndTypedTextSelectsNothing) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    EXPECT_FALSE(W<QComboBox>(form, "Combo1")->isEditable());
-    EXPECT_TRUE(W<QComboBox>(form, "Combo2")->isEditable());
-    ListControl& drop = form.list("Combo1");
-    ListControl& combo = form.list("Combo2");
-    EXPECT_EQ(drop.SelectedIndex(), -1);
-    EXPECT_EQ(drop.Text(), "");
-    EXPECT_EQ(combo.SelectedIndex(), -1);
-    EXPECT_EQ(combo.Text(), "");
-    EXPECT_EQ(combo.Count(), 3);
-
-    drop.SetSelectedIndex(2);
-    EXPECT_EQ(drop.Text(), "three");
-    drop.SetSelectedIndex(11);
-    EXPECT_EQ(drop.SelectedIndex(), -1);
-    EXPECT_EQ(drop.Text(), "");
-
-    combo.SetSelectedIndex(1);
-    EXPECT_EQ(combo.SelectedIndex(), 1);
-    EXPECT_EQ(combo.Text(), "two");
-    // Typed text chooses no item.
-    auto* edit = W<QComboBox>(form, "Combo2")->lineEdit();
-    edit->setFocus();
-    edit->end(false);
-    QTest::keyClicks(edit, "x");
-    EXPECT_EQ(combo.SelectedIndex(), -1);
-    EXPECT_EQ(combo.Text(), "twox");
-    EXPECT_EQ(combo.Count(), 3);
-    EXPECT_EQ(events.log, Log{});
 }
 
 TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
@@ -404,64 +227,9 @@ TEST_F(DialogForm, ListsKeepTheBytesOfTheirItems) {
     EXPECT_EQ(W<QComboBox>(form, "Combo1")->itemText(3), QString::fromUtf8("caf\uFFFD.jpg"));
 }
 
-TEST_F(DialogForm, TimersFireUntilAnIntervalOfZeroStopsThem) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    Timer& timer = form.timer("Timer1");
-    EXPECT_EQ(timer.Interval(), 0);
-    timer.SetInterval(10);
-    EXPECT_EQ(timer.Interval(), 10);
-    ASSERT_TRUE(WaitFor([&] { return events.log.size() >= 2; }));
-    EXPECT_EQ(events.log.front(), "Timer Timer1");
-
-    timer.SetInterval(0);
-    EXPECT_EQ(timer.Interval(), 0);
-    events.log.clear();
-    QTest::qWait(100);
-    EXPECT_EQ(events.log, Log{});
-}
-
-TEST_F(DialogForm, NoTimerFiresWhileAMessageIsUp) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    form.timer("Timer1").SetInterval(10);
-    ASSERT_TRUE(WaitFor([&] { return !events.log.empty(); }));
-    QtToolkit::ModalScope modal(toolkit);
-    events.log.clear();
-    QTest::qWait(100);
-    EXPECT_EQ(events.log, Log{});
-}
-
-TEST_F(DialogForm, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    form.timer("Timer1").SetInterval(10);
-    events.then = [&](const Event& e) {
-        if (e.kind == EventKind::Click) form.Close();
-        if (e.kind == EventKind::Unload) form.Close();  // closing again while closing does nothing
-    };
-    QTest::mouseClick(W(form, "Command1"), Qt::LeftButton);
-    EXPECT_EQ(events.log, (Log{"Click Command1", "Unload"}));
-    EXPECT_FALSE(form.IsOpen());
-    EXPECT_EQ(form.widget(), nullptr);
-    EXPECT_TRUE(toolkit.OpenForms().empty());
-    form.Close();
-    QTest::qWait(50);  // the stopped timer stays quiet
-    EXPECT_EQ(events.log, (Log{"Click Command1", "Unload"}));
-}
-
-TEST_F(DialogForm, AskingForAnUnknownControlOrAnotherKindAborts) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    EXPECT_DEATH(form.label("Command1"), "no control Command1");
-    EXPECT_DEATH(form.image("Image1", 5), "no control Image1\\(5\\)");
-    EXPECT_DEATH(form.timer("Timer9"), "no control Timer9");
-    form.Close();
-    EXPECT_DEATH(form.label("Title"), "no control Title.* the form has closed");
-}
-
-TEST_F(DialogForm, AFixedDialogClosesOnlyThroughItsButtons) {
+// The window manager's close of a fixed dialog and of an ordinary frame:
+// FormContract.AFixedDialogClosesOnlyThroughItsButtons (tests/contract).
+TEST_F(DialogForm, AFixedDialogHasATitleAndNoButtonsOfTheWindowManager) {
     Recorder events;
     QtForm& form = Make(kDialog, events);
     ShowActive(form);
@@ -473,44 +241,20 @@ TEST_F(DialogForm, AFixedDialogClosesOnlyThroughItsButtons) {
                                       Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
         EXPECT_FALSE(flags.testFlag(hint)) << std::hex << hint;
     EXPECT_EQ(form.widget()->minimumSize(), form.widget()->maximumSize());
-
-    // The window manager's close (its own close button, Alt+F4, its menu) leaves it open.
+    // Refused by the widget as by its window.
     EXPECT_FALSE(form.widget()->windowHandle()->close());
     EXPECT_FALSE(form.widget()->close());
-    QTest::qWait(20);
-    EXPECT_TRUE(form.IsOpen());
     EXPECT_TRUE(form.widget()->isVisible());
-    EXPECT_EQ(events.log, Log{});
-    form.Close();
-    form.Close();
-    EXPECT_FALSE(form.IsOpen());
-    EXPECT_EQ(events.log, (Log{"Unload"}));
 
-    // An ordinary frame closes on the window manager's request, with its Unload.
     Recorder sizable_events;
     QtForm& sizable = Make(kSizable, sizable_events);
     ShowActive(sizable);
     EXPECT_FALSE(sizable.widget()->windowFlags().testFlag(Qt::CustomizeWindowHint))
         << "the window manager's own buttons";
-    sizable.widget()->windowHandle()->close();
-    EXPECT_FALSE(sizable.IsOpen());
-    EXPECT_EQ(sizable_events.log, (Log{"Unload"}));
 }
 
-TEST_F(DialogForm, ALabelReportsAClickOfTheLeftButtonOverIt) {
-    Recorder events;
-    QtForm& form = Make(kDialog, events);
-    ShowActive(form);
-    QWidget* title = W(form, "Title");
-    QTest::mouseClick(title, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(events.log, (Log{"Click Title"}));
-    // Another button, or a press that leaves the label before its release, is no click.
-    QTest::mouseClick(title, Qt::RightButton, {}, QPoint(5, 5));
-    QTest::mousePress(title, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(title->width() + 20, 5));
-    EXPECT_EQ(events.log, (Log{"Click Title"}));
-}
-
+// Covering the screen and taking its bounds:
+// FormContract.TheShowWindowCoversTheScreenAndTakesTheBoundsItIsGiven.
 TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScreen) {
     Recorder events;
     QtForm& form = Make(kShow, events);
@@ -522,18 +266,19 @@ TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScree
     EXPECT_TRUE(flags.testFlag(Qt::Tool)) << "no taskbar button";
     EXPECT_TRUE(flags.testFlag(Qt::X11BypassWindowManagerHint));
 
-    // Stretched over the whole virtual screen. Staying above the other programs' windows needs
-    // an X server: the offscreen platform has no stacking to look at.
+    // Staying above the other programs' windows needs an X server: the offscreen platform has
+    // no stacking to look at.
     ShowActive(form);
     form.SetWindowState(WindowState::Normal);
     form.SetOuterBounds({-100, -20, 1380, 1044});
     form.MakeTopmost();
-    EXPECT_EQ(form.widget()->geometry(), QRect(-100, -20, 1380, 1044));
+    EXPECT_EQ(form.widget()->geometry(), QRect(-100, -20, 1380, 1044)) << "no frame around it";
     EXPECT_TRUE(form.widget()->isVisible());
 }
 
 TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
     Recorder events;
+    events.moves = true;
     QtForm& form = Make(kShow, events);
     ShowActive(form);
 
@@ -555,41 +300,8 @@ TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
                                "MouseDown Label2", "Click Label2", "MouseDown", "Click"}));
 }
 
-TEST_F(ShowForm, TilesSideBySideMeetWithoutAGap) {
-    Recorder events;
-    QtForm& form = Make(kShow, events);
-    // Places in fractional pixels, each covering round(left) to round(left + width).
-    form.image("Image1", 0).Move(0, 10.4);
-    form.image("Image1", 0).Resize(33.5, 20.2);
-    form.image("Image1", 1).Move(33.5, 10.4);
-    form.image("Image1", 1).Resize(33.5, 20.2);
-    EXPECT_EQ(W(form, "Image1(0)")->geometry(), QRect(0, 10, 34, 21));
-    EXPECT_EQ(W(form, "Image1(1)")->geometry(), QRect(34, 10, 33, 21));
-}
-
 // EmbeddedInAHostWindowItFollowsTheHostAndUnloadsWhenItGoes needs an X server for the host's
 // window: ShowTest.PreviewRunsInsideTheHostWindowAndEndsWithIt (e2e/show_test.cpp) covers it.
-
-TEST_F(ShowForm, TheLoopEndsWhenTheLastFormClosesAndRunReturnsAtOnceWithoutForms) {
-    EXPECT_EQ(toolkit.Run(), 0);  // no form: at once
-
-    Recorder first, second;
-    QtForm& a = Make(kDialog, first);
-    QtForm& b = Make(kVisibleDefault, second);
-    a.Show();
-    b.Show();
-    a.timer("Timer1").SetInterval(10);
-    first.then = [&](const Event& e) {
-        if (e.kind != EventKind::Timer) return;
-        if (b.IsOpen())
-            b.Close();
-        else
-            a.Close();
-    };
-    EXPECT_EQ(toolkit.Run(), 0);
-    EXPECT_FALSE(a.IsOpen());
-    EXPECT_EQ(second.log, (Log{"Unload"}));
-}
 
 }  // namespace
 }  // namespace orvak::qt::test

@@ -56,7 +56,7 @@ private:
     std::wstring path_;
 };
 
-TEST(Win32FileList, OwnVisibleFilesInNameOrderWithoutRegardToCase) {
+TEST(FolderListing, OwnVisibleFilesInNameOrderWithoutRegardToCase) {
     ScratchFolder folder;
     folder.AddFile(L"b.jpg");
     folder.AddFile(L"\u03a9mega.jpg");  // outside every single-byte code page of the West
@@ -67,7 +67,7 @@ TEST(Win32FileList, OwnVisibleFilesInNameOrderWithoutRegardToCase) {
     folder.AddFolder(L"holiday.jpg");
     folder.AddFile(L"Sunset.JPG");
 
-    Win32FileList list;
+    FolderListing list;
     list.SetPath(Narrow(folder.path()));
     std::vector<std::string> names;
     for (int i = 0; i < list.Count(); ++i) names.push_back(list.Name(i).value_or("<unreadable>"));
@@ -76,10 +76,10 @@ TEST(Win32FileList, OwnVisibleFilesInNameOrderWithoutRegardToCase) {
     EXPECT_EQ(list.Name(list.Count()), std::nullopt);
 }
 
-TEST(Win32FileList, AFolderThatIsNotThereListsNothing) {
+TEST(FolderListing, AFolderThatIsNotThereListsNothing) {
     ScratchFolder folder;
     folder.AddFile(L"a.jpg");
-    Win32FileList list;
+    FolderListing list;
     list.SetPath(Narrow(folder.path()));
     ASSERT_EQ(list.Count(), 1);
     list.SetPath(Narrow(folder.path() + L"\\missing"));

@@ -1,5 +1,6 @@
-// What the form contract suites share: the small layout tables of a dialog and of a show
-// window, and their fixtures, which build the forms on the Wine display.
+// What the Windows backend's own form tests share (the contract suite is tests/contract): the
+// small layout tables of a dialog and of a show window, and their fixtures, which build the
+// forms on the Wine display.
 #pragma once
 
 #include <filesystem>
@@ -130,7 +131,7 @@ protected:
 };
 
 // While the image waits for a picture it asked for.
-inline bool Loading(Image& image) { return dynamic_cast<Win32Image&>(image).Loading(); }
+inline bool Loading(Image& image) { return dynamic_cast<ImageControl&>(image).Loading(); }
 
 // Two tiles side by side on the shown window, and a one-pixel picture file of each colour.
 class ShowFormPictures : public ShowForm {

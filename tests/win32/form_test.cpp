@@ -1,5 +1,7 @@
-// Forms built from small layout tables, driven as a user would drive them: the contract of
-// platform/form.h, platform/layout.h and platform/form_rules.h on the Win32 backend.
+// What only the Win32 backend shows of its forms (the contract of platform/form.h, layout.h and
+// form_rules.h is the contract suite's, tests/contract): colours, fonts and stacking on the
+// screen, window styles, lists and pictures driven by their messages, the show window's input
+// and its embedding in a host window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,33 +35,12 @@ using testing::RectIn;
 using testing::Settle;
 using testing::ShowForm;
 
-TEST_F(DialogForm, ControlsSitAtTheirTwipsInScreenPixels) {
+// The controls' places in pixels: FormContract.ControlsSitAtTheirTwipsInScreenPixels.
+TEST_F(DialogForm, ADialogHasACaptionAndNoSystemMenuOrSizingBorder) {
     Win32Desktop desktop(toolkit_);
-    ASSERT_DOUBLE_EQ(desktop.TwipsPerPixelX(), 15.0) << "the test prefix runs at 96 dots per inch";
     ASSERT_DOUBLE_EQ(desktop.TwipsPerPixelY(), 15.0);
     EXPECT_EQ(form_->ClientWidth(), 831);
     EXPECT_EQ(form_->ClientHeight(), 531);
-    struct Case {
-        const char* control;
-        RECT expected;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {"Label2", {80, 408, 80 + 873, 408 + 57}},
-        {"Command2", {328, 496, 328 + 73, 496 + 25}},
-        {"List1", {272, 64, 272 + 233, 64 + 147}},
-        {"Image1", {592, 88, 592 + 113, 88 + 89}},
-        {"Option2", {40, 368, 40 + 73, 368 + 33}},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.control);
-        const RECT r = RectIn(Native(c.control), NativeWindow(*form_));
-        EXPECT_EQ(r.left, c.expected.left);
-        EXPECT_EQ(r.top, c.expected.top);
-        EXPECT_EQ(r.right, c.expected.right);
-        EXPECT_EQ(r.bottom, c.expected.bottom);
-    }
     const LONG style = GetWindowLongW(NativeWindow(*form_), GWL_STYLE);
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_FALSE(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
@@ -140,81 +121,6 @@ TEST_F(DialogForm, ControlsDrawnOnTheFormLieBeneathTheOthers) {
                                                       "Command2", "Label3", "Image1", "Label2"}));
 }
 
-TEST_F(DialogForm, FocusStartsAtTheLowestTabIndexThatCanTakeItAndTabFollowsTheTable) {
-    form_->option("Option1").SetChosen(true);
-    EXPECT_EQ(Focused(), Native("List1"));
-    // Option2 is passed over: the group is entered at its chosen button.
-    for (const char* next : {"Command2", "Option1", "Combo1", "Command5", "Combo2", "List1"}) {
-        Press(VK_TAB);
-        EXPECT_EQ(Focused(), Native(next)) << next;
-    }
-    // Hidden controls never take the focus, whatever their place; nor do disabled ones.
-    EXPECT_NE(Focused(), Native("CmdOK"));
-    form_->button("Command2").SetEnabled(false);
-    Press(VK_TAB);
-    EXPECT_EQ(Focused(), Native("Option1"));
-}
-
-TEST_F(DialogForm, EscPressesTheCancelButtonHiddenOrNotButNeverADisabledOne) {
-    Press(VK_ESCAPE);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdCancel"), 1);
-    EXPECT_EQ(events_.events.size(), 1u);
-    ShowWindow(Native("CmdCancel"), SW_SHOW);
-    Press(VK_ESCAPE);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdCancel"), 2);
-    form_->button("CmdCancel").SetEnabled(false);
-    Press(VK_ESCAPE);
-    ShowWindow(Native("CmdCancel"), SW_HIDE);
-    Press(VK_ESCAPE);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdCancel"), 2);
-    EXPECT_EQ(events_.events.size(), 2u);
-}
-
-TEST_F(DialogForm, EnterPressesTheFocusedButtonOrAShownDefaultButtonNeverAHiddenOne) {
-    ASSERT_EQ(Focused(), Native("List1"));
-    Press(VK_RETURN);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 0);
-    SetFocus(Native("Command5"));
-    Press(VK_RETURN);
-    EXPECT_EQ(events_.Count(EventKind::Click, "Command5"), 1);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 0);
-    // A default button that shows answers Enter, while it is enabled.
-    ShowWindow(Native("CmdOK"), SW_SHOW);
-    SetFocus(Native("List1"));
-    Press(VK_RETURN);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 1);
-    form_->button("CmdOK").SetEnabled(false);
-    Press(VK_RETURN);
-    EXPECT_EQ(events_.Count(EventKind::Click, "CmdOK"), 1);
-}
-
-TEST_F(DialogForm, OptionButtonsAreOneGroupAndReportTheUsersChoice) {
-    OptionButton& on = form_->option("Option1");
-    OptionButton& off = form_->option("Option2");
-    on.SetChosen(true);
-    off.SetChosen(true);
-    EXPECT_FALSE(on.Chosen());
-    EXPECT_TRUE(off.Chosen());
-    Settle(toolkit_);
-    EXPECT_TRUE(events_.events.empty()) << "choosing from the program raises nothing";
-
-    SendMessageW(Native("Option1"), BM_CLICK, 0, 0);  // the user clicks On
-    Settle(toolkit_);
-    EXPECT_TRUE(on.Chosen());
-    EXPECT_FALSE(off.Chosen());
-    EXPECT_EQ(events_.Count(EventKind::Click, "Option1"), 1);
-
-    SetFocus(Native("Option1"));
-    Press(VK_DOWN);  // the arrow keys move within the group and choose
-    EXPECT_TRUE(off.Chosen());
-    EXPECT_EQ(Focused(), Native("Option2"));
-    EXPECT_EQ(events_.Count(EventKind::Click, "Option2"), 1);
-    Press(VK_DOWN);  // round from the last to the first
-    EXPECT_TRUE(on.Chosen());
-    EXPECT_EQ(Focused(), Native("Option1"));
-    EXPECT_EQ(events_.Count(EventKind::Click, "Option1"), 2);
-}
-
 TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     ListControl& list = form_->list("List1");
     list.SetSelectedIndex(0);
@@ -248,51 +154,9 @@ TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     EXPECT_EQ(events_.Count(EventKind::Click, "Combo1"), 1);
 }
 
-TEST_F(DialogForm, ADoubleClickIsAClickAndADblClickOnALabelAndTwoClicksOnAButton) {
-    struct Case {
-        const char* name;
-        int clicks, double_clicks;
-    };
-    const Case cases[] = {
-        {"Label2", 1, 1},
-        {"Command5", 2, 0},
-        {"Command2", 2, 0},  // owner-drawn: a face colour of its own
-    };
-    for (const Case& c : cases) {
-        events_.events.clear();
-        const HWND w = Native(c.name);
-        const LPARAM at = MAKELPARAM(5, 5);
-        PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageW(w, WM_LBUTTONUP, 0, at);
-        PostMessageW(w, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-        PostMessageW(w, WM_LBUTTONUP, 0, at);
-        Settle(toolkit_);
-        EXPECT_EQ(events_.Count(EventKind::Click, c.name), c.clicks) << c.name;
-        EXPECT_EQ(events_.Count(EventKind::DblClick, c.name), c.double_clicks) << c.name;
-    }
-}
-
-TEST_F(DialogForm, ComboBoxesStartWithoutAChoiceAndTypedTextSelectsNothing) {
-    ListControl& choice = form_->list("Combo1");
-    EXPECT_EQ(choice.Count(), 3);
-    EXPECT_EQ(choice.Text(), "");
-    EXPECT_EQ(choice.SelectedIndex(), -1);
-    ListControl& combo = form_->list("Combo2");
-    EXPECT_EQ(combo.Count(), 3);
-    EXPECT_EQ(combo.Text(), "");
-    EXPECT_EQ(combo.SelectedIndex(), -1);
-    combo.SetSelectedIndex(1);
-    EXPECT_EQ(combo.Text(), "two");
-    EXPECT_EQ(combo.SelectedIndex(), 1);
-    SetWindowTextW(Native("Combo2"), L"7 Sec");
-    EXPECT_EQ(combo.Text(), "7 Sec");
-    EXPECT_EQ(combo.SelectedIndex(), -1);
-    combo.SetSelectedIndex(-1);
-    EXPECT_EQ(combo.Text(), "");
-}
-
-// DialogForm.ALabelReportsAClickOfTheLeftButtonOverIt needs a real click on a static control:
-// e2e.about (tests/win32/e2e/about.sh) clicks the About box's address and sees it opened.
+// A label's click: FormContract.ALabelReportsAClickOfTheLeftButtonOverIt (tests/contract);
+// e2e.about (tests/win32/e2e/about.sh) clicks the About box's address with the real pointer and
+// sees it opened.
 
 TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
     test::ComApartment com;  // for the picture decoder
@@ -326,13 +190,16 @@ TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
         << "the form shows through";
 }
 
-TEST_F(DialogForm, TimersFireUntilAnIntervalOfZeroStopsThem) {
+// The keyboard of the dialog, the option group, a double-click, combo boxes, timers and
+// closing are the form contract's (tests/contract/form_contract_test.cpp); what follows is
+// what only the Win32 backend shows.
+
+TEST_F(DialogForm, AStoppedTimerLeavesNoTimerMessageQueued) {
     Timer& timer = form_->timer("Timer1");
     timer.SetInterval(20);
     EXPECT_TRUE(
         PumpUntil(toolkit_, [&] { return events_.Count(EventKind::Timer, "Timer1") >= 2; }));
     timer.SetInterval(0);
-    EXPECT_EQ(timer.Interval(), 0);
     toolkit_.ProcessPendingMessages();
     events_.Clear();
     // A stopped timer posts nothing more: the queue holds no WM_TIMER for the form.
@@ -340,29 +207,7 @@ TEST_F(DialogForm, TimersFireUntilAnIntervalOfZeroStopsThem) {
     EXPECT_FALSE(PeekMessageW(&msg, NativeWindow(*form_), WM_TIMER, WM_TIMER, PM_NOREMOVE));
 }
 
-TEST_F(DialogForm, NoTimerFiresWhileAMessageIsUp) {
-    Win32Desktop desktop(toolkit_);
-    form_->timer("Timer1").SetInterval(10);
-    ASSERT_TRUE(PumpUntil(toolkit_, [&] { return events_.Count(EventKind::Timer, "Timer1") > 0; }));
-    // Answered from another thread once it has been up for a while, as by the user.
-    std::thread user([] {
-        HWND box = nullptr;
-        for (int i = 0; i < 250 && !box; ++i) {
-            Sleep(20);
-            box = FindWindowW(L"#32770", L"Test Message");
-        }
-        Sleep(200);
-        if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
-    });
-    events_.Clear();
-    desktop.MessageBox("Wait", "Test Message", MessageIcon::Information);
-    user.join();
-    EXPECT_EQ(events_.Count(EventKind::Timer, "Timer1"), 0);
-    EXPECT_TRUE(PumpUntil(toolkit_, [&] { return events_.Count(EventKind::Timer, "Timer1") > 0; }))
-        << "the timer goes on once the message has been answered";
-}
-
-TEST_F(DialogForm, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) {
+TEST_F(DialogForm, AClosedFormsWindowIsGone) {
     HWND window = NativeWindow(*form_);
     events_.on_event = [&](const Event& event) {
         if (event.kind == EventKind::Click && event.control == "Command5") form_->Close();
@@ -370,40 +215,13 @@ TEST_F(DialogForm, CloseDeliversUnloadOnceAndMayBeCalledFromTheFormsOwnHandler) 
     SendMessageW(Native("Command5"), BM_CLICK, 0, 0);
     Settle(toolkit_);
     EXPECT_FALSE(form_->IsOpen());
-    EXPECT_EQ(events_.Count(EventKind::Unload), 1);
-    EXPECT_EQ(events_.events.back().kind, EventKind::Unload) << "the last event of the form";
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(toolkit_.open_forms(), 0);
-    form_->Close();
-    EXPECT_EQ(events_.Count(EventKind::Unload), 1);
-}
-
-TEST_F(DialogForm, AskingForAnUnknownControlOrAnotherKindAborts) {
-    EXPECT_DEATH(form_->button("Nothing"), "form TestDialog has no button Nothing");
-    EXPECT_DEATH(form_->label("Command2"), "form TestDialog has no label Command2");
-    EXPECT_DEATH(form_->image("Image1", 5), "has no image Image1\\(5\\)");
-    EXPECT_DEATH(form_->list("Option1"), "has no list Option1");
-    // Form::list answers for each of the three list kinds.
-    EXPECT_EQ(form_->list("List1").Count(), 3);
-    EXPECT_EQ(form_->list("Combo1").Count(), 3);
-    EXPECT_EQ(form_->list("Combo2").Count(), 3);
-    form_->Close();
-    EXPECT_DEATH(form_->list("List1"), "has no more controls since it closed: List1");
-}
-
-TEST_F(DialogForm, AFixedDialogClosesOnlyThroughItsButtons) {
-    SendMessageW(NativeWindow(*form_), WM_SYSCOMMAND, SC_CLOSE, 0);
-    Settle(toolkit_);
-    EXPECT_TRUE(form_->IsOpen());
-    form_->Close();
-    form_->Close();
-    EXPECT_FALSE(form_->IsOpen());
-    EXPECT_EQ(events_.Count(EventKind::Unload), 1);
-    EXPECT_FALSE(IsWindow(NativeWindow(*form_)));
 }
 
 // --- the show window ---------------------------------------------------------------------
 
+// Covering the screen and taking its bounds:
+// FormContract.TheShowWindowCoversTheScreenAndTakesTheBoundsItIsGiven.
 TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScreen) {
     auto form = toolkit_.CreateForm(kShow, events_);
     HWND window = NativeWindow(*form);
@@ -423,12 +241,6 @@ TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScree
     form->SetOuterBounds({-100, -20, 1380, 1044});
     form->MakeTopmost();
     Settle(toolkit_);
-    RECT r{};
-    GetWindowRect(window, &r);
-    EXPECT_EQ(r.left, -100);
-    EXPECT_EQ(r.top, -20);
-    EXPECT_EQ(r.right - r.left, 1380);
-    EXPECT_EQ(r.bottom - r.top, 1044);
     EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
@@ -471,33 +283,6 @@ TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
     EXPECT_EQ(events_.Count(EventKind::KeyPress), 1);
 }
 
-TEST_F(ShowForm, TilesSideBySideMeetWithoutAGap) {
-    auto form = toolkit_.CreateForm(kShow, events_);
-    Image& left = form->image("Image1", 0);
-    Image& right = form->image("Image1", 1);
-    left.Move(10.4, 20.6);
-    left.Resize(30.2, 40.5);
-    right.Move(10.4 + 30.2, 20.6);
-    right.Resize(30.2, 40.5);
-    // Placed while they showed nothing; where they show their pictures is what counts.
-    const Color grey[] = {{128, 128, 128}};
-    for (Image* tile : {&left, &right}) {
-        tile->SetPixels(1, 1, grey);
-        tile->SetVisible(true);
-    }
-    const RECT a = RectIn(NativeControl(*form, "Image1", 0), NativeWindow(*form));
-    const RECT b = RectIn(NativeControl(*form, "Image1", 1), NativeWindow(*form));
-    EXPECT_EQ(a.left, 10);
-    EXPECT_EQ(a.top, 21);
-    EXPECT_EQ(a.right, 41);   // round(40.6)
-    EXPECT_EQ(a.bottom, 61);  // round(61.1)
-    EXPECT_EQ(b.left, a.right);
-    EXPECT_EQ(b.right, 71);  // round(70.8)
-    // Moved while it shows, at once.
-    right.Move(10.4 + 30.2, 61.1);
-    EXPECT_EQ(RectIn(NativeControl(*form, "Image1", 1), NativeWindow(*form)).top, a.bottom);
-}
-
 TEST_F(ShowForm, EmbeddedInAHostWindowItFollowsTheHostAndUnloadsWhenItGoes) {
     HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
                                 300, 250, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -528,7 +313,9 @@ TEST_F(ShowForm, EmbeddedInAHostWindowItFollowsTheHostAndUnloadsWhenItGoes) {
     EXPECT_EQ(toolkit_.open_forms(), 0);
 }
 
-TEST_F(ShowForm, TheLoopEndsWhenTheLastFormClosesAndRunReturnsAtOnceWithoutForms) {
+// The loop and its end:
+// FormContract.TheLoopEndsWhenTheLastFormClosesAndRunReturnsAtOnceWithoutForms.
+TEST_F(ShowForm, TheLoopEndsWhenTheWindowManagerClosesEveryForm) {
     EXPECT_EQ(toolkit_.Run(), 0);
 
     constexpr FormSpec kSizable{.name = "TestSizable",

@@ -2,8 +2,10 @@
 // builder for each kind.
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -12,7 +14,6 @@
 #include "platform/form.h"
 #include "platform/form_rules.h"
 #include "platform/qt/file_list.h"
-#include "platform/qt/media/unique_fd.h"
 
 class QColor;
 class QComboBox;
@@ -22,14 +23,13 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTimer;
-class QWidget;
 
 namespace orvak::qt {
 
 class FormWidget;
-class ImageView;
 class PictureLoader;
 class QtToolkit;
+class UniqueFd;
 
 // Twips in whole pixels, rounded.
 int Pixels(int twips, double twips_per_pixel);
@@ -38,7 +38,8 @@ QColor ToColor(Color color);
 // whatever sans-serif the system has.
 QFont FontOf(const Font& font);
 
-// One control of a form, as the layout table made it. Its widget is a child of the form's widget
+// One control of a form, as the layout table made it (the controls' operations are in
+// controls.cpp, their builders in builders.cpp). Its widget is a child of the form's widget
 // named after the control ("Command2", "Image1(5)"); the controls that are never drawn (file
 // lists, players, timers) have none.
 class Control {
@@ -136,6 +137,17 @@ private:
     QComboBox* view() const;
     bool editable_;
     int selected_ = -1;  // editable: the chosen item, -1 once the user types
+};
+
+// Shows its picture stretched over its whole box; shows nothing (the form shows through)
+// without one. A picture of the box's device pixels is drawn pixel for pixel.
+class ImageView final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QImage picture;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
 };
 
 // Its place and size are in the form's pixels, which are the screen's device pixels: on a scaled

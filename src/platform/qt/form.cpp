@@ -9,8 +9,6 @@
 #include <QWindow>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/qt/controls.h"
 #include "platform/qt/events.h"
@@ -22,12 +20,6 @@
 namespace orvak::qt {
 
 namespace {
-
-[[noreturn]] void NoSuchControl(std::string_view name, int index, const char* what) {
-    std::fprintf(stderr, "orvak: the form has no control %.*s(%d) %s\n",
-                 static_cast<int>(name.size()), name.data(), index, what);
-    std::abort();
-}
 
 QScreen* PrimaryScreen() { return QGuiApplication::primaryScreen(); }
 
@@ -50,7 +42,8 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
       style_(spec.style),
       placement_(spec.placement),
       pictures_(std::make_unique<PictureLoader>(
-          [&toolkit](std::thread worker) { toolkit.KeepUntilExit(std::move(worker)); })) {
+          [&toolkit](std::thread worker) { toolkit.KeepUntilExit(std::move(worker)); })),
+      lookup_(spec.name) {
     const bool show_window = style_ == FormStyle::ShowWindow;
     widget_ = new FormWidget(this, show_window);
     widget_->setObjectName(ToQ(spec.name));
@@ -121,6 +114,7 @@ void QtForm::BuildControls(const FormSpec& spec) {
             if ((form_rules::LayerOf(c.kind) == form_rules::Layer::Beneath) != beneath) continue;
             std::unique_ptr<Control> control = BuildControl(c, site);
             built[&c] = control.get();
+            lookup_.Add(c, control.get());
             controls_[{std::string(c.name), c.index}] = std::move(control);
         }
     }
@@ -412,6 +406,7 @@ void QtForm::Close() {
     pictures_->Close();
     events_.OnEvent(Event{.kind = EventKind::Unload});
     open_ = false;
+    lookup_.Close();
     for (auto& [key, control] : controls_) control->Closing();
     if (raise_timer_) raise_timer_->stop();
     if (host_poll_) host_poll_->stop();
@@ -428,44 +423,35 @@ void QtForm::Close() {
     toolkit_.FormClosed(this);
 }
 
-Control& QtForm::Find(std::string_view name, int index, ControlKind kind) {
-    const auto it = controls_.find({std::string(name), index});
-    if (it == controls_.end()) NoSuchControl(name, index, "of that name");
-    Control& c = *it->second;
-    if (!form_rules::Answers(kind, c.kind())) NoSuchControl(name, index, "of that kind");
-    // Its Unload is the last a form's handlers see of its controls.
-    if (!open_) NoSuchControl(name, index, "any more: the form has closed");
-    return c;
-}
-
 Label& QtForm::label(std::string_view name) {
-    return static_cast<LabelControl&>(Find(name, -1, ControlKind::Label));
+    return lookup_.Find<LabelControl>(name, -1, ControlKind::Label);
 }
 Button& QtForm::button(std::string_view name) {
-    return static_cast<ButtonControl&>(Find(name, -1, ControlKind::Button));
+    return lookup_.Find<ButtonControl>(name, -1, ControlKind::Button);
 }
 OptionButton& QtForm::option(std::string_view name) {
-    return static_cast<OptionControl&>(Find(name, -1, ControlKind::OptionButton));
+    return lookup_.Find<OptionControl>(name, -1, ControlKind::OptionButton);
 }
 ListControl& QtForm::list(std::string_view name) {
-    Control& c = Find(name, -1, ControlKind::DropDownList);
-    if (c.kind() == ControlKind::ListBox) return static_cast<ListBoxControl&>(c);
+    ControlKind kind{};
+    Control& c = lookup_.Find(name, -1, ControlKind::ListBox, &kind);
+    if (kind == ControlKind::ListBox) return static_cast<ListBoxControl&>(c);
     return static_cast<ComboControl&>(c);
 }
 Image& QtForm::image(std::string_view name, int index) {
-    return static_cast<ImageControl&>(Find(name, index, ControlKind::Image));
+    return lookup_.Find<ImageControl>(name, index, ControlKind::Image);
 }
 Shape& QtForm::shape(std::string_view name) {
-    return static_cast<ShapeControl&>(Find(name, -1, ControlKind::Shape));
+    return lookup_.Find<ShapeControl>(name, -1, ControlKind::Shape);
 }
 FileList& QtForm::file_list(std::string_view name) {
-    return static_cast<FileListControl&>(Find(name, -1, ControlKind::FileList));
+    return lookup_.Find<FileListControl>(name, -1, ControlKind::FileList);
 }
 AudioPlayer& QtForm::player(std::string_view name) {
-    return static_cast<PlayerControl&>(Find(name, -1, ControlKind::AudioPlayer));
+    return lookup_.Find<PlayerControl>(name, -1, ControlKind::AudioPlayer);
 }
 Timer& QtForm::timer(std::string_view name) {
-    return static_cast<TimerControl&>(Find(name, -1, ControlKind::Timer));
+    return lookup_.Find<TimerControl>(name, -1, ControlKind::Timer);
 }
 
 QWidget* QtForm::widget() const { return open_ ? widget_.data() : nullptr; }

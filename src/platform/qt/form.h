@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/control_table.h"
 #include "platform/form.h"
 #include "platform/form_rules.h"
 
@@ -76,7 +77,6 @@ public:
     void MoveOption(const QWidget* from, bool forward);
 
 private:
-    Control& Find(std::string_view name, int index, ControlKind kind);
     void BuildControls(const FormSpec& spec);
     // The rules' view of the controls, in the table's order.
     std::vector<form_rules::ControlState> States() const;
@@ -102,6 +102,7 @@ private:
     std::unique_ptr<PictureLoader> pictures_;
     std::map<std::pair<std::string, int>, std::unique_ptr<Control>> controls_;
     std::vector<Control*> table_;  // the controls in the table's order
+    forms::ControlTable<Control> lookup_;
     bool open_ = true;
     bool closing_ = false;
     bool shown_once_ = false;

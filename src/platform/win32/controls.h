@@ -1,5 +1,6 @@
 // The controls of a Win32 form: one class per kind of control (the list kinds share one), and
-// one function per kind that makes the control and its native window on the form.
+// one function per kind that makes the control and its native window on the form (their
+// operations are in controls.cpp, the creation functions in builders.cpp).
 #pragma once
 
 #include "platform/win32/win.h"
@@ -26,14 +27,20 @@ inline int Round(double value) { return static_cast<int>(std::lround(value)); }
 // The text of a window, as GetWindowTextW gives it.
 std::wstring WindowText(HWND window);
 
+class Control;
+// The control's box in pixels from its twips.
+RECT BoxOf(const ControlSpec& spec, double twips_x, double twips_y);
+// Gives the control's native window the form's font of its table font.
+void SetControlFont(Win32Form& form, Control& control);
+
 // What every control keeps of its table row, and its native window (nullptr for the controls
 // that have none: shapes, file lists, players and timers).
-class ControlBase {
+class Control {
 public:
-    ControlBase(Win32Form& form, const ControlSpec& spec);
-    virtual ~ControlBase() = default;
-    ControlBase(const ControlBase&) = delete;
-    ControlBase& operator=(const ControlBase&) = delete;
+    Control(Win32Form& form, const ControlSpec& spec);
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
 
     // What the form rules need to know of the control as it is now.
     form_rules::ControlState State() const;
@@ -57,9 +64,9 @@ public:
     HWND hwnd_ = nullptr;
 };
 
-class Win32Label final : public Label, public ControlBase {
+class LabelControl final : public Label, public Control {
 public:
-    using ControlBase::ControlBase;
+    using Control::Control;
     void SetText(std::string_view text) override;
     std::string Text() override;
     void SetVisible(bool visible) override { ShowNative(visible); }
@@ -67,9 +74,9 @@ public:
     void SetFontSize(double points) override;
 };
 
-class Win32Button final : public Button, public ControlBase {
+class ButtonControl final : public Button, public Control {
 public:
-    Win32Button(Win32Form& form, const ControlSpec& spec);
+    ButtonControl(Win32Form& form, const ControlSpec& spec);
     void SetEnabled(bool enabled) override {
         if (hwnd_) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
     }
@@ -77,19 +84,19 @@ public:
     const std::wstring caption_;
 };
 
-class Win32Option final : public OptionButton, public ControlBase {
+class OptionControl final : public OptionButton, public Control {
 public:
-    using ControlBase::ControlBase;
+    using Control::Control;
     void SetChosen(bool chosen) override;
     bool Chosen() override {
         return hwnd_ && SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
 };
 
-// ListBox, DropDownList and ComboBox.
-class Win32List final : public ListControl, public ControlBase {
+// Any of the three list kinds: ListBox, DropDownList and ComboBox.
+class AnyListControl final : public ListControl, public Control {
 public:
-    using ControlBase::ControlBase;
+    using Control::Control;
     void AddItem(std::string_view text) override;
     int Count() override;
     std::string Item(int i) override;
@@ -109,9 +116,9 @@ private:
     bool drawing_held_ = false;
 };
 
-class Win32Image final : public Image, public ControlBase {
+class ImageControl final : public Image, public Control {
 public:
-    Win32Image(Win32Form& form, const ControlSpec& spec);
+    ImageControl(Win32Form& form, const ControlSpec& spec);
     void Move(double left, double top) override;
     void Resize(double width, double height) override;
     // An image without a picture shows nothing, so its window is hidden then: a shown but empty
@@ -162,9 +169,9 @@ private:
 };
 
 // Drawn by the form itself, beneath its child windows.
-class Win32Shape final : public Shape, public ControlBase {
+class ShapeControl final : public Shape, public Control {
 public:
-    Win32Shape(Win32Form& form, const ControlSpec& spec);
+    ShapeControl(Win32Form& form, const ControlSpec& spec);
     void SetVisible(bool visible) override {
         visible_ = visible;
         form_.InvalidateShapes();
@@ -177,25 +184,25 @@ private:
     bool visible_;
 };
 
-class Win32FileListControl final : public ControlBase {
+class FileListControl final : public Control {
 public:
-    using ControlBase::ControlBase;
-    Win32FileList list_;
+    using Control::Control;
+    FolderListing list_;
 };
 
-class Win32PlayerControl final : public ControlBase {
+class PlayerControl final : public Control {
 public:
-    Win32PlayerControl(Win32Form& form, const ControlSpec& spec);
+    PlayerControl(Win32Form& form, const ControlSpec& spec);
     // The DirectShow player, or the silent one once the form has let go of it.
     AudioPlayer& get() { return player_ ? *player_ : silent_; }
     std::unique_ptr<AudioPlayer> player_;
     SilentPlayer silent_;
 };
 
-class Win32Timer final : public Timer, public ControlBase {
+class TimerControl final : public Timer, public Control {
 public:
-    Win32Timer(Win32Form& form, const ControlSpec& spec, UINT_PTR timer_id)
-        : ControlBase(form, spec), id_(timer_id) {}
+    TimerControl(Win32Form& form, const ControlSpec& spec, UINT_PTR timer_id)
+        : Control(form, spec), id_(timer_id) {}
     void SetInterval(int milliseconds) override;
     int Interval() override { return interval_; }
     const UINT_PTR id_;
@@ -209,17 +216,17 @@ inline constexpr wchar_t kImageClass[] = L"Orvak.Image";
 
 // One function per kind of control: each makes the control of the table row `spec` on `form`,
 // with its native window where it has one.
-std::unique_ptr<Win32Label> CreateLabel(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<Win32Button> CreateButton(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<Win32Option> CreateOptionButton(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<Win32List> CreateDropDownList(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<Win32List> CreateComboBox(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<Win32List> CreateListBox(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<Win32Image> CreateImage(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<Win32Shape> CreateShape(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<Win32FileListControl> CreateFileList(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<Win32PlayerControl> CreateAudioPlayer(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<LabelControl> BuildLabel(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<ButtonControl> BuildButton(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<OptionControl> BuildOptionButton(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<AnyListControl> BuildDropDownList(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<AnyListControl> BuildComboBox(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<AnyListControl> BuildListBox(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<ImageControl> BuildImage(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<ShapeControl> BuildShape(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<FileListControl> BuildFileList(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<PlayerControl> BuildAudioPlayer(Win32Form& form, const ControlSpec& spec);
 // `id`: the form's number for the timer, unique among its timers.
-std::unique_ptr<Win32Timer> CreateTimer(Win32Form& form, const ControlSpec& spec, UINT_PTR id);
+std::unique_ptr<TimerControl> BuildTimer(Win32Form& form, const ControlSpec& spec, UINT_PTR id);
 
 }  // namespace orvak::win32

@@ -18,7 +18,7 @@ void Win32Form::Paint() {
 }
 
 LRESULT Win32Form::CtlColor(HDC dc, HWND child, LRESULT fallback) {
-    ControlBase* control = ControlOfWindow(child);
+    Control* control = ControlOfWindow(child);
     if (!control) return fallback;
     switch (control->kind_) {
         case ControlKind::Label:
@@ -43,7 +43,7 @@ LRESULT Win32Form::CtlColor(HDC dc, HWND child, LRESULT fallback) {
 }
 
 void Win32Form::DrawButton(const DRAWITEMSTRUCT& item) {
-    auto* button = dynamic_cast<Win32Button*>(ControlOfWindow(item.hwndItem));
+    auto* button = dynamic_cast<ButtonControl*>(ControlOfWindow(item.hwndItem));
     if (!button) return;
     HDC dc = item.hDC;
     RECT r = item.rcItem;
@@ -82,7 +82,7 @@ void Win32Form::FocusFirst() { FocusOn(form_rules::FirstFocus(States())); }
 void Win32Form::MoveAmongOptions(std::size_t from, bool forward) {
     const auto next = form_rules::NextOption(States(), from, forward);
     if (!next) return;
-    ControlBase& option = *controls_[*next];
+    Control& option = *controls_[*next];
     SetFocus(option.hwnd_);
     ChooseOption(option);
     Deliver(EventKind::Click, &option);
@@ -97,7 +97,7 @@ bool Win32Form::Press(std::optional<std::size_t> button) {
 bool Win32Form::TranslateKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || style_ == FormStyle::ShowWindow || state_ != State::Open)
         return false;
-    ControlBase* focused = ControlOfWindow(GetFocus());
+    Control* focused = ControlOfWindow(GetFocus());
     const std::optional<std::size_t> at = IndexOf(focused);
     const bool dropped =
         focused &&
@@ -142,7 +142,7 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                             DefWindowProcW(hwnd, message, wparam, lparam));
         case WM_DRAWITEM: DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)); return TRUE;
         case WM_COMMAND: {
-            ControlBase* control = ControlOfWindow(reinterpret_cast<HWND>(lparam));
+            Control* control = ControlOfWindow(reinterpret_cast<HWND>(lparam));
             if (!control) break;
             const UINT code = HIWORD(wparam);
             switch (control->kind_) {
@@ -267,7 +267,7 @@ LRESULT CALLBACK ImageProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
         SetWindowLongPtrW(
             hwnd, GWLP_USERDATA,
             reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
-    auto* image = reinterpret_cast<Win32Image*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* image = reinterpret_cast<ImageControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (message) {
         case WM_NCHITTEST: return HTTRANSPARENT;  // the mouse over a picture is the form's
         case WM_ERASEBKGND: return 1;

@@ -56,9 +56,9 @@ std::vector<std::wstring> ListFolderFiles(const std::wstring& folder) {
     return names;
 }
 
-void Win32FileList::SetPath(std::string_view folder) { names_ = ListFolderFiles(Widen(folder)); }
+void FolderListing::SetPath(std::string_view folder) { names_ = ListFolderFiles(Widen(folder)); }
 
-std::optional<std::string> Win32FileList::Name(int index) {
+std::optional<std::string> FolderListing::Name(int index) {
     if (index < 0 || index >= Count()) return std::nullopt;
     return NarrowExact(names_[static_cast<std::size_t>(index)]);
 }

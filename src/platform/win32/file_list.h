@@ -14,7 +14,7 @@ namespace orvak::win32 {
 // Nothing when the folder does not exist or cannot be read.
 std::vector<std::wstring> ListFolderFiles(const std::wstring& folder);
 
-class Win32FileList final : public FileList {
+class FolderListing final : public FileList {
 public:
     void SetPath(std::string_view folder) override;
     int Count() override { return static_cast<int>(names_.size()); }

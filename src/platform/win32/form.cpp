@@ -11,17 +11,6 @@
 
 namespace orvak::win32 {
 
-namespace {
-
-[[noreturn]] void NoSuchControl(std::string_view form, std::string_view name, int index,
-                                const char* kind) {
-    std::fprintf(stderr, "form %.*s has no %s %.*s(%d)\n", static_cast<int>(form.size()),
-                 form.data(), kind, static_cast<int>(name.size()), name.data(), index);
-    std::abort();
-}
-
-}  // namespace
-
 // --- building -----------------------------------------------------------------------------
 
 Win32Form::Win32Form(Win32Toolkit& toolkit, const FormSpec& spec, FormEvents& events)
@@ -33,7 +22,8 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormSpec& spec, FormEvents& ev
       pending_state_(spec.style == FormStyle::ShowWindow ? WindowState::Maximized
                                                          : WindowState::Normal),
       twips_x_(TwipsPerPixel(LOGPIXELSX)),
-      twips_y_(TwipsPerPixel(LOGPIXELSY)) {
+      twips_y_(TwipsPerPixel(LOGPIXELSY)),
+      lookup_(spec.name) {
     if (spec.back_system == SystemColor::MenuText) {
         back_color_ = GetSysColor(COLOR_MENUTEXT);
         back_brush_used_ = GetSysColorBrush(COLOR_MENUTEXT);
@@ -99,7 +89,7 @@ void Win32Form::Build(const FormSpec& spec) {
         std::abort();
     }
     toolkit_.FormOpened(hwnd_, *this);
-    for (const ControlSpec& control : spec.controls) CreateControl(control);
+    for (const ControlSpec& control : spec.controls) BuildControl(control);
     Stack();
 }
 
@@ -117,28 +107,29 @@ void Win32Form::Stack() {
 template <typename T>
 T& Win32Form::Add(std::unique_ptr<T> control) {
     T& added = *control;
+    lookup_.Add(added.name_, added.index_, added.kind_, &added);
     controls_.push_back(std::move(control));
     return added;
 }
 
-void Win32Form::CreateControl(const ControlSpec& spec) {
+void Win32Form::BuildControl(const ControlSpec& spec) {
     switch (spec.kind) {
-        case ControlKind::Label: Add(CreateLabel(*this, spec)); break;
-        case ControlKind::Button: Add(CreateButton(*this, spec)); break;
+        case ControlKind::Label: Add(BuildLabel(*this, spec)); break;
+        case ControlKind::Button: Add(BuildButton(*this, spec)); break;
         case ControlKind::OptionButton:
-            options_.push_back(&Add(CreateOptionButton(*this, spec)));
+            options_.push_back(&Add(BuildOptionButton(*this, spec)));
             break;
-        case ControlKind::DropDownList: Add(CreateDropDownList(*this, spec)); break;
-        case ControlKind::ComboBox: Add(CreateComboBox(*this, spec)); break;
-        case ControlKind::ListBox: Add(CreateListBox(*this, spec)); break;
-        case ControlKind::Image: images_.push_back(&Add(CreateImage(*this, spec))); break;
-        case ControlKind::Shape: shapes_.push_back(&Add(CreateShape(*this, spec))); break;
-        case ControlKind::FileList: Add(CreateFileList(*this, spec)); break;
+        case ControlKind::DropDownList: Add(BuildDropDownList(*this, spec)); break;
+        case ControlKind::ComboBox: Add(BuildComboBox(*this, spec)); break;
+        case ControlKind::ListBox: Add(BuildListBox(*this, spec)); break;
+        case ControlKind::Image: images_.push_back(&Add(BuildImage(*this, spec))); break;
+        case ControlKind::Shape: shapes_.push_back(&Add(BuildShape(*this, spec))); break;
+        case ControlKind::FileList: Add(BuildFileList(*this, spec)); break;
         case ControlKind::AudioPlayer:
-            players_.push_back(&Add(CreateAudioPlayer(*this, spec)));
+            players_.push_back(&Add(BuildAudioPlayer(*this, spec)));
             break;
         case ControlKind::Timer:
-            timers_.push_back(&Add(CreateTimer(*this, spec, timers_.size() + 1)));
+            timers_.push_back(&Add(BuildTimer(*this, spec, timers_.size() + 1)));
             break;
     }
 }
@@ -160,17 +151,6 @@ HFONT Win32Form::FontFor(const Font& font, const std::wstring& face) {
 
 // --- the controls by name -----------------------------------------------------------------
 
-ControlBase* Win32Form::Find(std::string_view name, int index, ControlKind kind, const char* what) {
-    // Its Unload is the last a form's handlers see of its controls.
-    if (state_ == State::Closed)
-        NoSuchControl(name_, name, index, "more controls since it closed:");
-    for (auto& control : controls_)
-        if (control->name_ == name && control->index_ == index &&
-            form_rules::Answers(kind, control->kind_))
-            return control.get();
-    NoSuchControl(name_, name, index, what);
-}
-
 std::vector<form_rules::ControlState> Win32Form::States() const {
     std::vector<form_rules::ControlState> states;
     states.reserve(controls_.size());
@@ -178,44 +158,41 @@ std::vector<form_rules::ControlState> Win32Form::States() const {
     return states;
 }
 
-std::optional<std::size_t> Win32Form::IndexOf(const ControlBase* control) const {
+std::optional<std::size_t> Win32Form::IndexOf(const Control* control) const {
     for (std::size_t i = 0; i < controls_.size(); ++i)
         if (controls_[i].get() == control) return i;
     return std::nullopt;
 }
 
 Label& Win32Form::label(std::string_view name) {
-    return *static_cast<Win32Label*>(Find(name, -1, ControlKind::Label, "label"));
+    return lookup_.Find<LabelControl>(name, -1, ControlKind::Label);
 }
 Button& Win32Form::button(std::string_view name) {
-    return *static_cast<Win32Button*>(Find(name, -1, ControlKind::Button, "button"));
+    return lookup_.Find<ButtonControl>(name, -1, ControlKind::Button);
 }
 OptionButton& Win32Form::option(std::string_view name) {
-    return *static_cast<Win32Option*>(Find(name, -1, ControlKind::OptionButton, "option button"));
+    return lookup_.Find<OptionControl>(name, -1, ControlKind::OptionButton);
 }
 ListControl& Win32Form::list(std::string_view name) {
-    return *static_cast<Win32List*>(Find(name, -1, ControlKind::ListBox, "list"));
+    return lookup_.Find<AnyListControl>(name, -1, ControlKind::ListBox);
 }
 Image& Win32Form::image(std::string_view name, int index) {
-    return *static_cast<Win32Image*>(Find(name, index, ControlKind::Image, "image"));
+    return lookup_.Find<ImageControl>(name, index, ControlKind::Image);
 }
 Shape& Win32Form::shape(std::string_view name) {
-    return *static_cast<Win32Shape*>(Find(name, -1, ControlKind::Shape, "shape"));
+    return lookup_.Find<ShapeControl>(name, -1, ControlKind::Shape);
 }
 FileList& Win32Form::file_list(std::string_view name) {
-    return static_cast<Win32FileListControl*>(Find(name, -1, ControlKind::FileList, "file list"))
-        ->list_;
+    return lookup_.Find<FileListControl>(name, -1, ControlKind::FileList).list_;
 }
 AudioPlayer& Win32Form::player(std::string_view name) {
-    return static_cast<Win32PlayerControl*>(
-               Find(name, -1, ControlKind::AudioPlayer, "audio player"))
-        ->get();
+    return lookup_.Find<PlayerControl>(name, -1, ControlKind::AudioPlayer).get();
 }
 Timer& Win32Form::timer(std::string_view name) {
-    return *static_cast<Win32Timer*>(Find(name, -1, ControlKind::Timer, "timer"));
+    return lookup_.Find<TimerControl>(name, -1, ControlKind::Timer);
 }
 
-ControlBase* Win32Form::ControlOfWindow(HWND child) {
+Control* Win32Form::ControlOfWindow(HWND child) {
     // A combo box's edit field belongs to the combo box: climb to the form's own child.
     while (child && GetParent(child) != hwnd_) child = GetParent(child);
     if (!child) return nullptr;
@@ -224,7 +201,7 @@ ControlBase* Win32Form::ControlOfWindow(HWND child) {
     return nullptr;
 }
 
-void Win32Form::Deliver(EventKind kind, const ControlBase* control, double x, double y) {
+void Win32Form::Deliver(EventKind kind, const Control* control, double x, double y) {
     if (state_ == State::Closed) return;
     Event event;
     event.kind = kind;
@@ -237,7 +214,7 @@ void Win32Form::Deliver(EventKind kind, const ControlBase* control, double x, do
     events_.OnEvent(event);
 }
 
-void Win32Form::ChooseOption(ControlBase& chosen) {
+void Win32Form::ChooseOption(Control& chosen) {
     for (auto* option : options_)
         if (option->hwnd_)
             SendMessageW(option->hwnd_, BM_SETCHECK,
@@ -277,7 +254,7 @@ void Win32Form::HoldDrawing() {
 void Win32Form::DrawAgain() {
     for (auto& control : controls_)
         if (control->kind_ == ControlKind::ListBox)
-            static_cast<Win32List*>(control.get())->ResumeDrawing();
+            static_cast<AnyListControl*>(control.get())->ResumeDrawing();
     if (!drawing_held_) return;
     drawing_held_ = false;
     if (!hwnd_ || state_ != State::Open) return;
@@ -373,6 +350,7 @@ void Win32Form::Teardown() {
     loader_.reset();                                        // what it decodes now is for nobody
     for (auto* image : images_) image->ClearPicture();
     state_ = State::Closed;
+    lookup_.Close();
     toolkit_.FormClosed(hwnd_);
 }
 

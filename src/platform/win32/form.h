@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "forms/control_table.h"
 #include "platform/form.h"
 #include "platform/form_rules.h"
 #include "platform/win32/handles.h"
@@ -27,12 +28,12 @@ inline constexpr UINT kPicturesReady = WM_APP + 1;
 inline constexpr UINT kDrawAgain = WM_APP + 2;
 
 class Win32Toolkit;
-class ControlBase;
-class Win32Image;
-class Win32Option;
-class Win32PlayerControl;
-class Win32Shape;
-class Win32Timer;
+class Control;
+class ImageControl;
+class OptionControl;
+class PlayerControl;
+class ShapeControl;
+class TimerControl;
 
 class Win32Form final : public Form {
 public:
@@ -67,7 +68,7 @@ public:
 
     // For the controls.
     void Attach(HWND hwnd) { hwnd_ = hwnd; }
-    const std::vector<std::unique_ptr<ControlBase>>& controls() const { return controls_; }
+    const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
     HWND hwnd() const { return hwnd_; }
     Win32Toolkit& toolkit() { return toolkit_; }
     FormStyle style() const { return style_; }
@@ -77,8 +78,8 @@ public:
     double twips_y() const { return twips_y_; }
     bool closed() const { return state_ == State::Closed; }
     HFONT FontFor(const Font& font, const std::wstring& face);
-    void Deliver(EventKind kind, const ControlBase* control, double x = 0, double y = 0);
-    void ChooseOption(ControlBase& chosen);
+    void Deliver(EventKind kind, const Control* control, double x = 0, double y = 0);
+    void ChooseOption(Control& chosen);
     void InvalidateShapes() {
         if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
     }
@@ -98,7 +99,7 @@ public:
     // dispatched; true when it has been handled.
     bool TranslateKey(const MSG& msg);
     // The control whose window is `child` or holds it; nullptr for none of the form's.
-    ControlBase* ControlOfWindow(HWND child);
+    Control* ControlOfWindow(HWND child);
 
 private:
     enum class State { Open, Closing, Closed };
@@ -107,8 +108,7 @@ private:
     T& Add(std::unique_ptr<T> control);
     void Build(const FormSpec& spec);
     void Stack();
-    void CreateControl(const ControlSpec& spec);
-    ControlBase* Find(std::string_view name, int index, ControlKind kind, const char* what);
+    void BuildControl(const ControlSpec& spec);
     RECT ClientRect() const {
         RECT r{};
         if (hwnd_) GetClientRect(hwnd_, &r);
@@ -125,7 +125,7 @@ private:
     void DrawButton(const DRAWITEMSTRUCT& item);
     // The controls as the form rules (form_rules.h) see them now: entry i is controls_[i].
     std::vector<form_rules::ControlState> States() const;
-    std::optional<std::size_t> IndexOf(const ControlBase* control) const;
+    std::optional<std::size_t> IndexOf(const Control* control) const;
     // Focus and dialog keys, as the form rules answer (events.cpp).
     void FocusFirst();
     void FocusOn(std::optional<std::size_t> index);
@@ -149,13 +149,14 @@ private:
     HWND last_focus_ = nullptr;
     bool left_down_ = false;
 
-    std::vector<std::unique_ptr<ControlBase>> controls_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    forms::ControlTable<Control> lookup_;
     std::map<std::tuple<int, bool, bool, std::wstring>, OwnedFont> fonts_;
-    std::vector<Win32Timer*> timers_;
-    std::vector<Win32Shape*> shapes_;
-    std::vector<Win32Image*> images_;
-    std::vector<Win32Option*> options_;
-    std::vector<Win32PlayerControl*> players_;
+    std::vector<TimerControl*> timers_;
+    std::vector<ShapeControl*> shapes_;
+    std::vector<ImageControl*> images_;
+    std::vector<OptionControl*> options_;
+    std::vector<PlayerControl*> players_;
     std::unique_ptr<PictureLoader> loader_;
     std::uint64_t last_ticket_ = 0;
     bool drawing_held_ = false;

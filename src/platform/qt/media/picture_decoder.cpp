@@ -166,6 +166,14 @@ std::size_t DeviceSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> i
     return got;
 }
 
+UniqueFd AdmitPicture(std::string_view path, QSize box) {
+    UniqueFd file = OpenRegularFile(path);
+    if (!file) return {};
+    FdSource header(file);
+    if (!WorthDecoding(header, box)) return {};
+    return file;
+}
+
 QImage DecodePicture(QIODevice& device, QSize box) {
     if (box.isEmpty() || !device.isReadable() || device.isSequential()) return {};
     DeviceSource source(device);

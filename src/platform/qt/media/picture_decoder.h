@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/qt/media/unique_fd.h"
+
 class QIODevice;
 
 namespace orvak::qt {
@@ -39,6 +41,11 @@ public:
 private:
     QIODevice& device_;
 };
+
+// The picture file named by the bytes of `path`, open for its decode at `box` device pixels; an
+// empty UniqueFd when it cannot be opened as a regular file or WorthDecoding refuses its header
+// (not a picture, or a decode over the memory budget).
+UniqueFd AdmitPicture(std::string_view path, QSize box);
 
 // Reads a JPEG, GIF (its first frame) or BMP picture from `device` (open for reading, at any
 // position; it is read from its start) straight at `box` (the reader's scaled read, so a large

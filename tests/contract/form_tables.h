@@ -1,13 +1,13 @@
-// The layout tables of the forms that the form contract suite (form_test.cpp) builds: a dialog
-// with one control of every kind, a shown default button, stacked controls, an ordinary frame,
-// and a show window.
+// The layout tables of the forms that the form contract suite (form_contract_test.cpp) and the
+// Linux backend's own form tests build: a dialog with one control of every kind, a shown
+// default button, stacked controls, an ordinary frame, and a show window.
 #pragma once
 
 #include <string_view>
 
 #include "platform/layout.h"
 
-namespace orvak::qt::test::tables {
+namespace orvak::test::tables {
 
 constexpr std::string_view kItems[] = {"one", "two", "three"};
 constexpr Color kYellow{255, 255, 0}, kBlack{0, 0, 0}, kBlue{0, 0, 255};
@@ -100,4 +100,4 @@ constexpr FormSpec kShow{.name = "FormShow",
                          .style = FormStyle::ShowWindow,
                          .controls = kShowControls};
 
-}  // namespace orvak::qt::test::tables
+}  // namespace orvak::test::tables

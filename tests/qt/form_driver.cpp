@@ -1,0 +1,139 @@
+// The form contract suite (tests/contract) on the Linux backend: forms on Qt's offscreen
+// platform, driven with QTest's keys and mouse.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <memory>
+#include <vector>
+
+#include "contract/form_driver.h"
+#include "form_support.h"
+#include "platform/qt/form.h"
+#include "platform/qt/text.h"
+#include "platform/qt/toolkit.h"
+
+namespace orvak::test {
+namespace {
+
+using qt::QtForm;
+
+class QtFormDriver final : public FormDriver {
+public:
+    ~QtFormDriver() override {
+        forms_.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::optional<std::string> Lacks(Need) override { return std::nullopt; }
+    Form& Make(const FormSpec& spec, FormEvents& events) override {
+        forms_.push_back(toolkit_.CreateForm(spec, events));
+        return *forms_.back();
+    }
+    void Show(Form& form) override {
+        form.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(AsQt(form).widget()));
+    }
+    int OpenForms() override { return static_cast<int>(toolkit_.OpenForms().size()); }
+    void Pass(int ms) override { QTest::qWait(ms); }
+    bool WaitFor(const std::function<bool()>& done) override { return qt::test::WaitFor(done); }
+
+    int Run() override { return toolkit_.Run(); }
+    void ShowAMessage() override {
+        qt::QtToolkit::ModalScope modal(toolkit_);
+        QTest::qWait(200);
+    }
+    void Press(Form& form, Key key) override {
+        QWidget* to = QApplication::focusWidget();
+        if (!to) to = AsQt(form).widget();
+        switch (key) {
+            case Key::Tab: QTest::keyClick(to, ::Qt::Key_Tab); break;
+            case Key::BackTab: QTest::keyClick(to, ::Qt::Key_Tab, ::Qt::ShiftModifier); break;
+            case Key::Escape: QTest::keyClick(to, ::Qt::Key_Escape); break;
+            case Key::Enter: QTest::keyClick(to, ::Qt::Key_Return); break;
+            case Key::Up: QTest::keyClick(to, ::Qt::Key_Up); break;
+            case Key::Down: QTest::keyClick(to, ::Qt::Key_Down); break;
+            case Key::Right: QTest::keyClick(to, ::Qt::Key_Right); break;
+        }
+    }
+    void Click(Form& form, std::string_view control) override {
+        QWidget* w = W(form, control);
+        // An option button takes a click on its round mark.
+        const bool option = w->inherits("QRadioButton");
+        QTest::mouseClick(w, ::Qt::LeftButton, {},
+                          option ? QPoint(6, w->height() / 2) : w->rect().center());
+    }
+    void RightClick(Form& form, std::string_view control) override {
+        QTest::mouseClick(W(form, control), ::Qt::RightButton, {}, QPoint(5, 5));
+    }
+    void PressAndLeave(Form& form, std::string_view control) override {
+        QWidget* w = W(form, control);
+        QTest::mousePress(w, ::Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(w, ::Qt::LeftButton, {}, QPoint(w->width() + 20, 5));
+    }
+    void DoubleClick(Form& form, std::string_view control) override {
+        QWidget* w = W(form, control);
+        const QPoint at = w->rect().center();
+        QTest::mouseClick(w, ::Qt::LeftButton, {}, at);
+        QTest::mousePress(w, ::Qt::LeftButton, {}, at);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), ::Qt::LeftButton,
+                          ::Qt::LeftButton, ::Qt::NoModifier);
+        QApplication::sendEvent(w, &twice);
+        QTest::mouseRelease(w, ::Qt::LeftButton, {}, at);
+    }
+    void Type(Form& form, std::string_view combo, std::string_view text) override {
+        QLineEdit* edit = static_cast<QComboBox*>(W(form, combo))->lineEdit();
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClicks(edit, qt::ToQ(text));
+    }
+    void CloseFromWindowManager(Form& form) override {
+        if (QWidget* w = AsQt(form).widget()) w->windowHandle()->close();
+        QTest::qWait(20);
+    }
+    std::string Focused(Form& form) override {
+        QWidget* top = AsQt(form).widget();
+        for (QWidget* w = QApplication::focusWidget(); w && w != top; w = w->parentWidget())
+            if (w->parentWidget() == top) return w->objectName().section('(', 0, 0).toStdString();
+        return {};
+    }
+    void Focus(Form& form, std::string_view control) override { W(form, control)->setFocus(); }
+    double TwipsPerPixel() override { return toolkit_.TwipsPerPixelX(); }
+    PixelRect Place(Form& form, std::string_view control, int index) override {
+        std::string name(control);
+        if (index >= 0) name += "(" + std::to_string(index) + ")";
+        const QRect r = W(form, name)->geometry();
+        return {r.x(), r.y(), r.width(), r.height()};
+    }
+    PixelRect Screen() override {
+        const QRect r = QGuiApplication::primaryScreen()->geometry();
+        return {r.x(), r.y(), r.width(), r.height()};
+    }
+    PixelRect Bounds(Form& form) override {
+        const QRect r = AsQt(form).widget()->frameGeometry();
+        return {r.x(), r.y(), r.width(), r.height()};
+    }
+    void Reveal(Form& form, std::string_view control, bool shown) override {
+        W(form, control)->setVisible(shown);
+    }
+
+private:
+    static QtForm& AsQt(Form& form) { return static_cast<QtForm&>(form); }
+    static QWidget* W(Form& form, std::string_view name) {
+        QWidget* w = AsQt(form).widget()->findChild<QWidget*>(qt::ToQ(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    qt::QtToolkit toolkit_{nullptr};
+    std::vector<std::unique_ptr<Form>> forms_;
+};
+
+}  // namespace
+
+std::unique_ptr<FormDriver> MakeFormDriver() { return std::make_unique<QtFormDriver>(); }
+
+}  // namespace orvak::test
