@@ -117,14 +117,10 @@ bool Marked(std::string_view text, const std::string& marker) {
     return KeyOf(EntryKeys(text), marker) == "true";
 }
 
-struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-};
-
 // The .desktop files of `folder`, in name order.
 std::vector<std::string> DesktopFiles(const std::string& folder) {
     std::vector<std::string> names;
-    const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+    const UniqueDir dir(::opendir(folder.c_str()));
     if (!dir) return names;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
@@ -274,7 +270,7 @@ AutostartResult WriteAutostart(const std::string& folder, const AutostartEntry& 
         return Result(AutostartChange::Failed, path, "the entry cannot be written as a file");
     if (!MakeFolders(folder, 0700))
         return Result(AutostartChange::Failed, path, std::strerror(errno));
-    const OwnFd dir = OpenFolder(folder);
+    const UniqueFd dir = OpenFolder(folder);
     if (!dir) return Result(AutostartChange::Failed, path, std::strerror(errno));
     const OwnFileRead old = ReadOwnFile(dir.get(), file, kLargest, false);
     switch (old.state) {
@@ -302,7 +298,7 @@ AutostartResult RemoveAutostart(const std::string& folder, const std::string& na
     const std::string path = folder + "/" + file;
     if (!ValidName(name) || !ValidMarker(marker))
         return Result(AutostartChange::Failed, path, "no entry of that name can be ours");
-    const OwnFd dir = OpenFolder(folder);
+    const UniqueFd dir = OpenFolder(folder);
     if (!dir) {
         if (errno == ENOENT) return Result(AutostartChange::Absent, path);
         return Result(AutostartChange::Failed, path, std::strerror(errno));

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/text.h"
+#include "platform/qt/media/unique_fd.h"
 
 namespace orvak::qt {
 
@@ -27,15 +28,11 @@ bool NameOrder(const std::string& a, const std::string& b) {
     return c != 0 ? c < 0 : a < b;
 }
 
-struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-};
-
 }  // namespace
 
 std::vector<std::string> ListFolderFiles(const std::string& folder) {
     std::vector<std::string> names;
-    const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.empty() ? "/" : folder.c_str()));
+    const UniqueDir dir(::opendir(folder.empty() ? "/" : folder.c_str()));
     if (!dir) return names;
     const std::string prefix = folder + "/";
     while (const dirent* entry = ::readdir(dir.get())) {

@@ -41,7 +41,7 @@ bool OneTuneAtATime::TakeLock() {
     if (fd_) return true;
     // No place for a lock (none named, a folder that is not this user's alone): play as a lone
     // process would, rather than let what another user made keep the music silent.
-    OwnFd lock = OpenPrivateLock(lock_path_);
+    UniqueFd lock = OpenPrivateLock(lock_path_);
     if (!lock) return true;
     if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return false;
     fd_ = std::move(lock);

@@ -50,7 +50,7 @@ private:
 
     std::unique_ptr<AudioPlayer> player_;
     std::string lock_path_;
-    OwnFd fd_;
+    UniqueFd fd_;
 };
 
 }  // namespace orvak::qt

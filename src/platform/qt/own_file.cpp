@@ -41,18 +41,11 @@ bool WriteFully(int fd, std::string_view bytes) {
 
 }  // namespace
 
-void OwnFd::Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-}
-
-bool OwnFd::Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
 OwnFileRead ReadOwnFile(int dir_fd, const std::string& name, std::size_t largest,
                         bool follow_link) {
     OwnFileRead file;
     const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (follow_link ? 0 : O_NOFOLLOW);
-    const OwnFd fd(::openat(dir_fd, name.c_str(), flags));
+    const UniqueFd fd(::openat(dir_fd, name.c_str(), flags));
     if (!fd) {
         file.error = errno;
         if (errno == ENOENT) {
@@ -116,8 +109,8 @@ std::string KindOf(mode_t mode) {
     return "no plain file";
 }
 
-OwnFd OpenFolder(const std::string& path) {
-    return OwnFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+UniqueFd OpenFolder(const std::string& path) {
+    return UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 std::string FolderOf(const std::string& path) {
@@ -159,7 +152,7 @@ bool ReplaceFileAt(int dir_fd, const std::string& name, std::string_view text,
                    std::optional<mode_t> mode) {
     std::mt19937_64 random(std::random_device{}());
     std::string temp;
-    OwnFd fd;
+    UniqueFd fd;
     for (int attempt = 0; attempt < 8 && !fd; ++attempt) {
         temp = TempName(name, random);
         fd.Reset(::openat(dir_fd, temp.c_str(),
@@ -193,9 +186,9 @@ bool MakeFolders(const std::string& path, mode_t mode) {
     return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-OwnFd OpenPrivateFolder(int dir_fd, const std::string& name) {
+UniqueFd OpenPrivateFolder(int dir_fd, const std::string& name) {
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
-    OwnFd fd(::openat(dir_fd, name.c_str(), kFlags));
+    UniqueFd fd(::openat(dir_fd, name.c_str(), kFlags));
     // Another process may make it at the same moment.
     if (!fd && errno == ENOENT && (::mkdirat(dir_fd, name.c_str(), 0700) == 0 || errno == EEXIST))
         fd.Reset(::openat(dir_fd, name.c_str(), kFlags));
@@ -210,14 +203,14 @@ OwnFd OpenPrivateFolder(int dir_fd, const std::string& name) {
     return fd;
 }
 
-OwnFd OpenLockFile(int dir_fd, const std::string& name) {
+UniqueFd OpenLockFile(int dir_fd, const std::string& name) {
     constexpr int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
     const auto is_lock = [](int fd) {
         struct stat st {};
         return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
                (st.st_mode & 077) == 0;
     };
-    OwnFd fd(::openat(dir_fd, name.c_str(), kFlags, 0600));
+    UniqueFd fd(::openat(dir_fd, name.c_str(), kFlags, 0600));
     if (fd && is_lock(fd.get())) return fd;
     if (!fd && errno != ELOOP && errno != EACCES && errno != ENXIO) return fd;
     // Not a lock file of this user's alone: made again, for this user alone (or by another
@@ -233,14 +226,14 @@ OwnFd OpenLockFile(int dir_fd, const std::string& name) {
     return fd;
 }
 
-OwnFd OpenPrivateLock(const std::string& path) {
+UniqueFd OpenPrivateLock(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    if (path.empty() || path.front() != '/' || slash == 0) return OwnFd();
+    if (path.empty() || path.front() != '/' || slash == 0) return UniqueFd();
     const std::string folder = path.substr(0, slash);
     const std::size_t above = folder.rfind('/');
-    if (above > 0 && !MakeFolders(folder.substr(0, above), 0700)) return OwnFd();
-    const OwnFd dir = OpenPrivateFolder(AT_FDCWD, folder);
-    if (!dir) return OwnFd();
+    if (above > 0 && !MakeFolders(folder.substr(0, above), 0700)) return UniqueFd();
+    const UniqueFd dir = OpenPrivateFolder(AT_FDCWD, folder);
+    if (!dir) return UniqueFd();
     return OpenLockFile(dir.get(), path.substr(slash + 1));
 }
 

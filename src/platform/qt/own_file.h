@@ -13,32 +13,9 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/qt/media/unique_fd.h"
+
 namespace orvak::qt {
-
-// A file descriptor that closes with its owner.
-class OwnFd {
-public:
-    explicit OwnFd(int fd = -1) : fd_(fd) {}
-    ~OwnFd() { Reset(); }
-    OwnFd(OwnFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    OwnFd& operator=(OwnFd&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    OwnFd(const OwnFd&) = delete;
-    OwnFd& operator=(const OwnFd&) = delete;
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void Reset(int fd = -1);
-    // Closes the descriptor and tells whether the close reported no error.
-    bool Close();
-
-private:
-    int fd_;
-};
 
 // What reading a file found.
 struct OwnFileRead {
@@ -65,7 +42,7 @@ OwnFileRead ReadOwnFile(int dir_fd, const std::string& name, std::size_t largest
 std::string KindOf(mode_t mode);
 
 // Opens the folder `path`, to read and replace files in it; empty, errno set, when it cannot.
-OwnFd OpenFolder(const std::string& path);
+UniqueFd OpenFolder(const std::string& path);
 
 // The folder that holds `path`, to open it by ("." for a bare name, "/" for a name at the
 // root), and the name `path` has in it.
@@ -97,18 +74,18 @@ bool MakeFolders(const std::string& path, mode_t mode);
 
 // Opens the folder `name` of the folder `dir_fd` (AT_FDCWD: `name` is a path), without
 // following a link, when it is this process's user's own and no one else may use it (mode
-// 0700 or less); makes it, mode 0700, when missing. Else an empty OwnFd, errno set.
-OwnFd OpenPrivateFolder(int dir_fd, const std::string& name);
+// 0700 or less); makes it, mode 0700, when missing. Else an empty UniqueFd, errno set.
+UniqueFd OpenPrivateFolder(int dir_fd, const std::string& name);
 
 // Opens (making it when missing, mode 0600) the lock file `name` of the folder `dir_fd`, without
 // following a link. Something else by that name (a link, a pipe, a file of another user or one
 // that others may open) is taken for planted and replaced by a new lock file. Empty when none
 // can be had, errno set.
-OwnFd OpenLockFile(int dir_fd, const std::string& name);
+UniqueFd OpenLockFile(int dir_fd, const std::string& name);
 
 // The lock file at the absolute `path` (OpenLockFile), in a folder that is this user's alone:
 // the folder is made, mode 0700, with those above it that are missing. Empty when there is no
 // such folder or no lock file can be had there.
-OwnFd OpenPrivateLock(const std::string& path);
+UniqueFd OpenPrivateLock(const std::string& path);
 
 }  // namespace orvak::qt

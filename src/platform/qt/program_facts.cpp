@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include "platform/qt/media/unique_fd.h"
 
 namespace orvak::qt {
 
@@ -22,10 +23,6 @@ std::optional<std::string> ReadLink(const std::string& path) {
 
 bool IsWindowIdSwitch(std::string_view arg) { return arg == "-window-id" || arg == "--window-id"; }
 bool IsRootSwitch(std::string_view arg) { return arg == "-root" || arg == "--root"; }
-
-struct DirCloser {
-    void operator()(DIR* d) const { ::closedir(d); }
-};
 
 // The samples' folder relative to the installed program's folder (set by the build, from the
 // install layout).
@@ -145,7 +142,7 @@ std::string LinuxProgramFacts::ProgramFileStem() {
 
 bool LinuxProgramFacts::AnotherInstanceRunning() {
     if (executable_.empty()) return false;
-    const std::unique_ptr<DIR, DirCloser> proc(::opendir("/proc"));
+    const UniqueDir proc(::opendir("/proc"));
     if (!proc) return false;
     const std::string own_pid = std::to_string(::getpid());
     while (const dirent* entry = ::readdir(proc.get())) {

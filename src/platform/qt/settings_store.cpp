@@ -35,10 +35,6 @@ constexpr const char* kLockFile = "settings.ini.lock";
 constexpr int kLockTries = 300;
 constexpr auto kLockPause = std::chrono::milliseconds(10);
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 // What a line of INI text is, its name and value pointing into it.
 struct LineView {
     explicit LineView(IniLine::Kind k, std::string_view n = {}, std::string_view v = {})
@@ -94,7 +90,7 @@ bool Lock(int fd) {
 void RemoveLeftovers(int dir_fd, const std::string& name) {
     const int listing = ::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) return;
-    const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(listing));
+    const UniqueDir dir(::fdopendir(listing));
     if (!dir) {
         ::close(listing);
         return;
@@ -224,9 +220,10 @@ bool IniSettingsStore::WriteAll(std::string_view app, std::string_view section,
     const std::string folder = FolderOf(path);
     if (!MakeFolders(folder, 0700))
         return Refuse("the folder " + folder + " cannot be made: " + std::strerror(errno));
-    const OwnFd folder_fd = OpenFolder(folder);
-    const OwnFd lock_folder = folder_fd ? OpenPrivateFolder(folder_fd.get(), kLockFolder) : OwnFd();
-    const OwnFd lock = lock_folder ? OpenLockFile(lock_folder.get(), kLockFile) : OwnFd();
+    const UniqueFd folder_fd = OpenFolder(folder);
+    const UniqueFd lock_folder =
+        folder_fd ? OpenPrivateFolder(folder_fd.get(), kLockFolder) : UniqueFd();
+    const UniqueFd lock = lock_folder ? OpenLockFile(lock_folder.get(), kLockFile) : UniqueFd();
     if (!lock) return Refuse("no lock can be had in " + folder + ": " + std::strerror(errno));
     if (!Lock(lock.get())) return Refuse("another save of them does not end");
 
@@ -234,7 +231,7 @@ bool IniSettingsStore::WriteAll(std::string_view app, std::string_view section,
     if (!target) return Refuse(path + " is a link to nothing");
     const std::string target_folder = FolderOf(*target);
     const std::string name = NameOf(*target);
-    const OwnFd dir = OpenFolder(target_folder);
+    const UniqueFd dir = OpenFolder(target_folder);
     if (!dir) return Refuse("the folder " + target_folder + " cannot be opened");
     RemoveLeftovers(dir.get(), name);
 

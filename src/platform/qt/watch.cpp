@@ -233,7 +233,7 @@ public:
     }
 
 private:
-    OwnFd fd_;
+    UniqueFd fd_;
 };
 
 bool StopWatcher(const std::string& lock_path) {
@@ -265,7 +265,7 @@ std::string WatchLockPath(const Environment& env) {
 }
 
 std::optional<int> RunningWatcher(const std::string& lock_path) {
-    const OwnFd fd = OpenPrivateLock(lock_path);
+    const UniqueFd fd = OpenPrivateLock(lock_path);
     if (!fd) return std::nullopt;
     if (::flock(fd.get(), LOCK_SH | LOCK_NB) == 0) return std::nullopt;  // nobody holds it
     char text[32] = {};

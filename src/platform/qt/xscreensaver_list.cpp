@@ -261,7 +261,7 @@ std::optional<ConfigFile> OpenConfig(const std::string& config, std::string& ref
 
 // Replaces the file with `text`, keeping its permissions; the reason when it could not.
 std::optional<std::string> Replace(const ConfigFile& file, const std::string& text) {
-    const OwnFd folder = OpenFolder(FolderOf(file.target));
+    const UniqueFd folder = OpenFolder(FolderOf(file.target));
     if (!folder || !ReplaceFileAt(folder.get(), NameOf(file.target), text,
                                   file.text ? std::optional<mode_t>(file.mode) : std::nullopt))
         return std::strerror(errno);

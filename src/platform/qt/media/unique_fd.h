@@ -1,13 +1,16 @@
-// A file opened by the bytes of its name, as POSIX names files: any bytes but the zero, not
+// Descriptors and folder listings that close with their owner, and a file opened by the bytes
+// of its name, as POSIX names files: any bytes but the zero, not
 // necessarily UTF-8. Qt takes names as text and cannot open a name that is not UTF-8, so the
 // Linux build opens files here and hands the descriptor on.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,14 +39,22 @@ public:
 
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
-    void Reset() {
+    void Reset(int fd = -1) {
         if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
+        fd_ = fd;
     }
+    // Closes the descriptor and tells whether the close reported no error.
+    bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
 private:
     int fd_ = -1;
 };
+
+// A folder's listing (opendir, fdopendir), closed with its owner.
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using UniqueDir = std::unique_ptr<DIR, DirCloser>;
 
 // A regular file (or a link to one) opened for reading; an empty UniqueFd when the name holds a
 // zero byte, the file is missing or unreadable, or it is a folder or a device.
