@@ -135,6 +135,27 @@ AutostartResult Result(AutostartChange change, std::string path, std::string pro
     return {change, std::move(path), std::move(problem)};
 }
 
+// What keeps the program from writing over or removing the file `old` read at `path`: no plain
+// file of an entry's size, or another program's entry (NotOurs), or a read that failed (Failed);
+// nullopt when there is none or it carries `marker`.
+std::optional<AutostartResult> NotOursToTouch(const OwnFileRead& old, const std::string& path,
+                                              const std::string& marker) {
+    switch (old.state) {
+        case OwnFileRead::State::Absent: return std::nullopt;
+        case OwnFileRead::State::NotPlain:
+            return Result(AutostartChange::NotOurs, path, "it is " + KindOf(old.info.st_mode));
+        case OwnFileRead::State::TooLarge:
+            return Result(AutostartChange::NotOurs, path, "it is too large for an entry");
+        case OwnFileRead::State::Unreadable:
+            return Result(AutostartChange::Failed, path, std::strerror(old.error));
+        case OwnFileRead::State::Read:
+            if (!Marked(old.text, marker))
+                return Result(AutostartChange::NotOurs, path, "it is another program's entry");
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> DesktopExec(const std::vector<std::string>& argv) {
@@ -273,20 +294,9 @@ AutostartResult WriteAutostart(const std::string& folder, const AutostartEntry& 
     const UniqueFd dir = OpenFolder(folder);
     if (!dir) return Result(AutostartChange::Failed, path, std::strerror(errno));
     const OwnFileRead old = ReadOwnFile(dir.get(), file, kLargest, false);
-    switch (old.state) {
-        case OwnFileRead::State::Absent: break;
-        case OwnFileRead::State::NotPlain:
-            return Result(AutostartChange::NotOurs, path, "it is " + KindOf(old.info.st_mode));
-        case OwnFileRead::State::TooLarge:
-            return Result(AutostartChange::NotOurs, path, "it is too large for an entry");
-        case OwnFileRead::State::Unreadable:
-            return Result(AutostartChange::Failed, path, std::strerror(old.error));
-        case OwnFileRead::State::Read:
-            if (!Marked(old.text, entry.marker))
-                return Result(AutostartChange::NotOurs, path, "it is another program's entry");
-            if (old.text == *text) return Result(AutostartChange::Unchanged, path);
-            break;
-    }
+    if (auto refused = NotOursToTouch(old, path, entry.marker)) return *refused;
+    if (old.state == OwnFileRead::State::Read && old.text == *text)
+        return Result(AutostartChange::Unchanged, path);
     if (!ReplaceFileAt(dir.get(), file, *text, std::nullopt))
         return Result(AutostartChange::Failed, path, std::strerror(errno));
     return Result(AutostartChange::Written, path);
@@ -304,18 +314,8 @@ AutostartResult RemoveAutostart(const std::string& folder, const std::string& na
         return Result(AutostartChange::Failed, path, std::strerror(errno));
     }
     const OwnFileRead old = ReadOwnFile(dir.get(), file, kLargest, false);
-    switch (old.state) {
-        case OwnFileRead::State::Absent: return Result(AutostartChange::Absent, path);
-        case OwnFileRead::State::NotPlain:
-            return Result(AutostartChange::NotOurs, path, "it is " + KindOf(old.info.st_mode));
-        case OwnFileRead::State::TooLarge:
-            return Result(AutostartChange::NotOurs, path, "it is too large for an entry");
-        case OwnFileRead::State::Unreadable:
-            return Result(AutostartChange::Failed, path, std::strerror(old.error));
-        case OwnFileRead::State::Read: break;
-    }
-    if (!Marked(old.text, marker))
-        return Result(AutostartChange::NotOurs, path, "it is another program's entry");
+    if (old.state == OwnFileRead::State::Absent) return Result(AutostartChange::Absent, path);
+    if (auto refused = NotOursToTouch(old, path, marker)) return *refused;
     if (::unlinkat(dir.get(), file.c_str(), 0) != 0)
         return Result(AutostartChange::Failed, path, std::strerror(errno));
     return Result(AutostartChange::Removed, path);
