@@ -436,6 +436,20 @@ void FakeToolkit::Advance(std::int64_t ms) {
     clock.now_ms = end;
 }
 
+std::vector<std::string> FakeToolkit::ArmedTimers() const {
+    std::vector<std::string> armed;
+    for (FakeForm* f : forms) {
+        if (!f->open) continue;
+        for (const ControlSpec& c : f->spec.controls) {
+            if (c.kind != ControlKind::Timer) continue;
+            const auto* t =
+                static_cast<FakeTimer*>(f->controls.at({std::string(c.name), c.index}).get());
+            if (t->interval > 0) armed.push_back(std::string(f->spec.name) + "." + t->name);
+        }
+    }
+    return armed;
+}
+
 std::vector<FakeForm*> FakeToolkit::OpenForms() const {
     std::vector<FakeForm*> out;
     for (FakeForm* f : forms)
