@@ -14,10 +14,12 @@
 // Goals: between ticks at 5 s a picture with music off, at most 2 wakeups a second above the
 // bare window; the idle dialog at most 1; at 1 s a picture about 10 a second.
 //
-// Usage: orvak-wakeups [--minute | --seconds N] [--program PATH] [--driver SDL-DRIVER]
-//                      [--windows PATH-TO-SCR]
+// Usage: orvak-wakeups [--minute | --seconds N] [--threads] [--program PATH]
+//                      [--driver SDL-DRIVER] [--windows PATH-TO-SCR] [--only TEXT]
 //   --seconds   the measuring time of each case (default 12: about 3 minutes for the run)
 //   --minute    60 s a case
+//   --threads   each case's wakeups by thread name too, above its line
+//   --only TEXT the cases whose names hold TEXT ("1x1", "dialog", "Wine"), beside the floor
 //   --program   another build of the Linux program to measure in place of this one
 //   --driver    SDL's sound driver of the cases with music off and of the dialog (default alsa,
 //               what SDL takes on a machine without a sound server)
@@ -33,6 +35,7 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -46,6 +49,7 @@ namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr auto kSettle = 3s;  // past the first tick at 1 s a picture, and the placement
+constexpr auto kWineStart = 4s;
 
 // A photo stand-in with detail everywhere, as a camera's has.
 void MakePhoto(const fs::path& path, int width, int height, unsigned seed) {
@@ -64,22 +68,39 @@ void MakePhoto(const fs::path& path, int width, int height, unsigned seed) {
     image.save(QString::fromStdString(path), "jpg", 90);
 }
 
-// The context switches of every thread of the processes so far.
-long long ContextSwitches(const std::vector<pid_t>& pids) {
-    long long total = 0;
+// The context switches so far of every thread of the processes, summed by the threads' names,
+// apart for the ones where the thread slept and woke again ("woke") and where the system took
+// the processor from it ("preempted": many of them mean a busy machine, not the program).
+std::map<std::string, long long> ContextSwitches(const std::vector<pid_t>& pids) {
+    std::map<std::string, long long> by_name;
     for (pid_t pid : pids) {
         std::error_code error;
         for (const auto& task :
              fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
             std::ifstream status(task.path() / "status");
-            std::string line;
+            std::string line, name;
+            long long woke = 0, preempted = 0;
             while (std::getline(status, line)) {
-                if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-                    line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                    total += std::atoll(line.substr(line.find(':') + 1).c_str());
+                const auto value = [&] { return std::atoll(line.c_str() + line.find(':') + 1); };
+                if (line.rfind("Name:", 0) == 0)
+                    name = line.substr(line.find_first_not_of(" \t", 5));
+                else if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                    woke = value();
+                else if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                    preempted = value();
             }
+            // The main thread apart from the others that bear the program's name.
+            if (task.path().filename() == std::to_string(pid)) name += " (main)";
+            by_name[name + ", woke"] += woke;
+            by_name[name + ", preempted"] += preempted;
         }
     }
+    return by_name;
+}
+
+long long Total(const std::map<std::string, long long>& by_name) {
+    long long total = 0;
+    for (const auto& [name, n] : by_name) total += n;
     return total;
 }
 
@@ -94,6 +115,11 @@ int Threads(const std::vector<pid_t>& pids) {
     return n;
 }
 
+bool by_thread = false;  // --threads
+std::string only;        // --only
+
+bool Wanted(const std::string& name) { return name.find(only) != std::string::npos; }
+
 struct Measured {
     double per_second = -1;  // the mean over the whole time
     double quiet = -1;       // the median of its one-second slices
@@ -102,22 +128,36 @@ struct Measured {
 
 // Waits for the window, lets the case settle, then counts over `seconds`, slice by slice.
 Measured Measure(const std::function<std::vector<pid_t>()>& pids,
-                 const std::function<bool()>& window_up, int seconds) {
+                 const std::function<bool()>& window_up, int seconds,
+                 std::chrono::milliseconds settle = kSettle) {
     if (!WaitUntil(window_up, 60s, 50ms)) return {};
-    std::this_thread::sleep_for(kSettle);
+    std::this_thread::sleep_for(settle);
     const std::vector<pid_t> watched = pids();
     if (watched.empty()) return {};
-    const long long first = ContextSwitches(watched);
+    const auto at_start = ContextSwitches(watched);
+    const long long first = Total(at_start);
     const auto start = Clock::now();
     long long last = first;
     std::vector<double> slices;
     for (int i = 1; i <= seconds; ++i) {
         std::this_thread::sleep_until(start + std::chrono::seconds(i));
-        const long long now = ContextSwitches(watched);
+        const long long now = Total(ContextSwitches(watched));
         slices.push_back(static_cast<double>(now - last));
         last = now;
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    if (by_thread) {
+        // A thread that began meanwhile counts from zero; one that ended is left out.
+        std::vector<std::pair<double, std::string>> rates;
+        for (const auto& [name, n] : ContextSwitches(watched)) {
+            const auto before = at_start.find(name);
+            const long long was = before == at_start.end() ? 0 : before->second;
+            if (n > was) rates.emplace_back(static_cast<double>(n - was) / elapsed, name);
+        }
+        std::sort(rates.rbegin(), rates.rend());
+        for (const auto& [rate, name] : rates)
+            std::printf("      %-36s %8.1f/s\n", name.c_str(), rate);
+    }
     std::nth_element(slices.begin(), slices.begin() + slices.size() / 2, slices.end());
     return {static_cast<double>(last - first) / elapsed, slices[slices.size() / 2],
             Threads(watched)};
@@ -156,17 +196,19 @@ std::string Run(const std::string& command) {
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
-// The Wine processes whose command line names `program`.
+// The Wine processes of `program`: those whose first word names it (Wine's loader hands the
+// process the Windows program's own file name), never this benchmark, whose arguments may.
 std::vector<pid_t> WineProcessesOf(const std::string& program) {
     std::vector<pid_t> found;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto pid = static_cast<pid_t>(std::stol(name));
+        if (pid == ::getpid()) continue;
         std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-        std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (line.find(program) != std::string::npos && line.find("wine-run") == std::string::npos &&
-            line.find("/bin/bash") == std::string::npos)
-            found.push_back(static_cast<pid_t>(std::stol(name)));
+        std::string first;
+        std::getline(in, first, '\0');
+        if (first.find(program) != std::string::npos) found.push_back(pid);
     }
     return found;
 }
@@ -202,8 +244,10 @@ void MeasureWine(const fs::path& scr, const fs::path& bare, const fs::path& root
                                   " " + args + " >/dev/null 2>&1 & echo $!";
         const pid_t runner = static_cast<pid_t>(std::atol(Run(start).c_str()));
         const auto pids = [&] { return WineProcessesOf(name); };
+        // Only the process is watched for, not its window: it gets the time Wine takes to
+        // start a program as well.
         const Measured m = Measure(
-            pids, [&] { return !pids().empty(); }, seconds);
+            pids, [&] { return !pids().empty(); }, seconds, kSettle + kWineStart);
         for (pid_t pid : pids()) ::kill(pid, SIGKILL);
         if (runner > 0) ::kill(runner, SIGKILL);
         WaitUntil([&] { return pids().empty(); }, 10s);
@@ -228,6 +272,7 @@ void MeasureWine(const fs::path& scr, const fs::path& bare, const fs::path& root
                               WineCase{"Wine: show 10x10, 1 s, music off", 9, 0, 0, "/s"},
                               WineCase{"Wine: show 1x1, 5 s, music playing", 0, 1, 4, "/s"},
                               WineCase{"Wine: idle dialog", 0, 1, 4, "/c"}}) {
+        if (!Wanted(c.name)) continue;
         settings(c.grid, c.music, c.time);
         Report(c.name, measure(Quoted(program.string()) + " " + c.arg, "Orvak Screen Saver.scr"),
                wine_floor);
@@ -247,6 +292,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--minute") == 0)
             seconds = 60;
+        else if (std::strcmp(argv[i], "--threads") == 0)
+            by_thread = true;
         else if (i + 1 == argc)
             break;
         else if (std::strcmp(argv[i], "--seconds") == 0)
@@ -257,6 +304,8 @@ int main(int argc, char** argv) {
             driver = argv[++i];
         else if (std::strcmp(argv[i], "--windows") == 0)
             windows = argv[++i];
+        else if (std::strcmp(argv[i], "--only") == 0)
+            only = argv[++i];
     }
     std::printf(
         "Wakeups a second (context switches of all threads, %d s a case), on a %d x %d "
@@ -299,6 +348,7 @@ int main(int argc, char** argv) {
                               ShowCase{"show 1x1, 1 s, music playing", 0, 1, 0, true},
                               ShowCase{"show 10x10, 5 s, music playing", 9, 1, 4, true},
                               ShowCase{"show 10x10, 1 s, music playing", 9, 1, 0, true}}) {
+        if (!Wanted(c.name)) continue;
         Xvfb x(kWidth, kHeight);
         Sandbox sandbox;
         if (!program.empty())
@@ -314,7 +364,7 @@ int main(int argc, char** argv) {
                        [&] { return x.FindTopLevel("Running Screen Saver").has_value(); }, seconds),
                floor);
     }
-    {
+    if (Wanted("idle settings dialog")) {
         Xvfb x(kWidth, kHeight);
         Sandbox sandbox;
         if (!program.empty())

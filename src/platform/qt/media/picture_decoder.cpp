@@ -5,9 +5,12 @@
 #include <QIODevice>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <climits>
+#include <future>
 #include <optional>
 
 #include "media/bmp_rle.h"
@@ -121,7 +124,9 @@ std::vector<std::uint8_t> ReadHead(QIODevice& device) {
     return head;
 }
 
-QImage DecodePicture(QIODevice& device, QSize box) {
+namespace {
+
+QImage DecodeHere(QIODevice& device, QSize box) {
     if (box.isEmpty() || !device.isReadable()) return {};
     const std::vector<std::uint8_t> head = ReadHead(device);
     if (!WorthDecoding(head, box)) return {};
@@ -143,6 +148,21 @@ QImage DecodePicture(QIODevice& device, QSize box) {
     QImage picture = reader.read();
     if (picture.isNull() || file.ReadPastEnd()) return {};
     return Stretched(std::move(picture), box);
+}
+
+}  // namespace
+
+// Qt spreads the scaling and the conversion of a large picture over its global thread pool, a
+// dozen threads woken over and over for each picture, unless they run on one of that pool's
+// threads already: there they run straight through. So the whole decode goes to the pool, and
+// its caller sleeps once until it is done.
+QImage DecodePicture(QIODevice& device, QSize box) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool || pool->contains(QThread::currentThread())) return DecodeHere(device, box);
+    std::promise<QImage> decoded;
+    std::future<QImage> picture = decoded.get_future();
+    pool->start([&] { decoded.set_value(DecodeHere(device, box)); });
+    return picture.get();
 }
 
 QImage DecodePicture(std::string_view path, QSize box) {
