@@ -68,40 +68,57 @@ void MakePhoto(const fs::path& path, int width, int height, unsigned seed) {
     image.save(QString::fromStdString(path), "jpg", 90);
 }
 
-// The context switches so far of every thread of the processes, summed by the threads' names,
-// apart for the ones where the thread slept and woke again ("woke") and where the system took
-// the processor from it ("preempted": many of them mean a busy machine, not the program).
-std::map<std::string, long long> ContextSwitches(const std::vector<pid_t>& pids) {
-    std::map<std::string, long long> by_name;
+// The context switches so far of each thread of the processes, apart for the ones where the
+// thread slept and woke again ("woke") and where the system took the processor from it
+// ("preempted": many of them mean a busy machine, not the program). Keyed by "PID/TID"; a
+// thread that has ended keeps the counts it had when it was last seen, so that a tune's sound
+// threads, gone when it ends, still count.
+struct ThreadCount {
+    std::string name;
+    long long woke = 0, preempted = 0;
+};
+using Tally = std::map<std::string, ThreadCount>;
+
+void Count(const std::vector<pid_t>& pids, Tally& tally) {
     for (pid_t pid : pids) {
         std::error_code error;
         for (const auto& task :
              fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
             std::ifstream status(task.path() / "status");
-            std::string line, name;
-            long long woke = 0, preempted = 0;
-            while (std::getline(status, line)) {
+            ThreadCount count;
+            bool read = false;
+            for (std::string line; std::getline(status, line);) {
                 const auto value = [&] { return std::atoll(line.c_str() + line.find(':') + 1); };
                 if (line.rfind("Name:", 0) == 0)
-                    name = line.substr(line.find_first_not_of(" \t", 5));
+                    count.name = line.substr(line.find_first_not_of(" \t", 5));
                 else if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                    woke = value();
+                    count.woke = value();
                 else if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                    preempted = value();
+                    read = true, count.preempted = value();
             }
+            if (!read) continue;  // ended between the listing and the read
             // The main thread apart from the others that bear the program's name.
-            if (task.path().filename() == std::to_string(pid)) name += " (main)";
-            by_name[name + ", woke"] += woke;
-            by_name[name + ", preempted"] += preempted;
+            const std::string tid = task.path().filename().string();
+            if (tid == std::to_string(pid)) count.name += " (main)";
+            tally[std::to_string(pid) + "/" + tid] = count;
         }
     }
-    return by_name;
 }
 
-long long Total(const std::map<std::string, long long>& by_name) {
+long long Total(const Tally& tally) {
     long long total = 0;
-    for (const auto& [name, n] : by_name) total += n;
+    for (const auto& [id, c] : tally) total += c.woke + c.preempted;
     return total;
+}
+
+// The counts summed by the threads' names.
+std::map<std::string, long long> ByName(const Tally& tally) {
+    std::map<std::string, long long> by_name;
+    for (const auto& [id, c] : tally) {
+        by_name[c.name + ", woke"] += c.woke;
+        by_name[c.name + ", preempted"] += c.preempted;
+    }
+    return by_name;
 }
 
 int Threads(const std::vector<pid_t>& pids) {
@@ -134,25 +151,29 @@ Measured Measure(const std::function<std::vector<pid_t>()>& pids,
     std::this_thread::sleep_for(settle);
     const std::vector<pid_t> watched = pids();
     if (watched.empty()) return {};
-    const auto at_start = ContextSwitches(watched);
-    const long long first = Total(at_start);
+    Tally at_start;
+    Count(watched, at_start);
+    Tally tally = at_start;
+    const long long first = Total(tally);
     const auto start = Clock::now();
     long long last = first;
     std::vector<double> slices;
     for (int i = 1; i <= seconds; ++i) {
         std::this_thread::sleep_until(start + std::chrono::seconds(i));
-        const long long now = Total(ContextSwitches(watched));
+        Count(watched, tally);
+        const long long now = Total(tally);
         slices.push_back(static_cast<double>(now - last));
         last = now;
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     if (by_thread) {
-        // A thread that began meanwhile counts from zero; one that ended is left out.
+        // A thread that began meanwhile counts from zero.
+        const auto before = ByName(at_start);
         std::vector<std::pair<double, std::string>> rates;
-        for (const auto& [name, n] : ContextSwitches(watched)) {
-            const auto before = at_start.find(name);
-            const long long was = before == at_start.end() ? 0 : before->second;
-            if (n > was) rates.emplace_back(static_cast<double>(n - was) / elapsed, name);
+        for (const auto& [name, n] : ByName(tally)) {
+            const auto was = before.find(name);
+            const long long from = was == before.end() ? 0 : was->second;
+            if (n > from) rates.emplace_back(static_cast<double>(n - from) / elapsed, name);
         }
         std::sort(rates.rbegin(), rates.rend());
         for (const auto& [rate, name] : rates)
@@ -359,10 +380,16 @@ int main(int argc, char** argv) {
         sandbox.AddFile(ORVAK_SAMPLES "/Music/chimes.wav", "chimes.wav");
         sandbox.WriteSettings(c.screen_divide, c.music, c.time);
         auto show = sandbox.Start(x, {"/s"}, c.playing ? playing : off);
-        Report(c.name,
-               Measure([&] { return std::vector<pid_t>{show->pid()}; },
-                       [&] { return x.FindTopLevel("Running Screen Saver").has_value(); }, seconds),
-               floor);
+        const Measured m =
+            Measure([&] { return std::vector<pid_t>{show->pid()}; },
+                    [&] { return x.FindTopLevel("Running Screen Saver").has_value(); }, seconds);
+        Report(c.name, m, floor);
+        if (m.per_second < 0) {
+            std::printf("      the program %s; its output:\n", show->Running() ? "runs" : "ended");
+            std::ifstream log(sandbox.log());
+            for (std::string line; std::getline(log, line);)
+                std::printf("      %s\n", line.c_str());
+        }
     }
     if (Wanted("idle settings dialog")) {
         Xvfb x(kWidth, kHeight);
