@@ -3,7 +3,8 @@
 // voluntary and involuntary context switches of all its threads (/proc/PID/task/*/status) are
 // summed over the measuring time, side by side in one run with a bare Qt window. Beside the
 // mean over the whole time, the median of its one-second slices: at 5 s a picture four slices
-// in five hold no tick, so that is the rate between ticks.
+// in five hold no tick, so that is the rate between ticks. And the CPU time of the program
+// over the same time, as a share of one processor.
 //   - the show at 1 x 1 and 10 x 10, at 1 s and at 5 s a picture, with music off;
 //   - the same with music playing (SDL's dummy driver, which mixes in real time as a sound
 //     card would);
@@ -137,9 +138,29 @@ std::string only;        // --only
 
 bool Wanted(const std::string& name) { return name.find(only) != std::string::npos; }
 
+// The CPU time of the processes so far, in clock ticks: user and system time of all their
+// threads, the ended ones too (/proc/PID/stat, fields 14 and 15).
+long long CpuTicks(const std::vector<pid_t>& pids) {
+    long long ticks = 0;
+    for (pid_t pid : pids) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto name_end = stat.rfind(')');  // the name may hold spaces
+        if (name_end == std::string::npos) continue;
+        std::istringstream fields(stat.substr(name_end + 2));
+        std::string field;
+        for (int i = 3; i <= 13; ++i) fields >> field;
+        long long user = 0, system = 0;
+        fields >> user >> system;
+        ticks += user + system;
+    }
+    return ticks;
+}
+
 struct Measured {
     double per_second = -1;  // the mean over the whole time
     double quiet = -1;       // the median of its one-second slices
+    double cpu = 0;          // the share of one processor, in per cent
     int threads = 0;
 };
 
@@ -155,6 +176,7 @@ Measured Measure(const std::function<std::vector<pid_t>()>& pids,
     Count(watched, at_start);
     Tally tally = at_start;
     const long long first = Total(tally);
+    const long long cpu_first = CpuTicks(watched);
     const auto start = Clock::now();
     long long last = first;
     std::vector<double> slices;
@@ -166,6 +188,8 @@ Measured Measure(const std::function<std::vector<pid_t>()>& pids,
         last = now;
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = 100.0 * static_cast<double>(CpuTicks(watched) - cpu_first) /
+                       static_cast<double>(::sysconf(_SC_CLK_TCK)) / elapsed;
     if (by_thread) {
         // A thread that began meanwhile counts from zero.
         const auto before = ByName(at_start);
@@ -180,12 +204,13 @@ Measured Measure(const std::function<std::vector<pid_t>()>& pids,
             std::printf("      %-36s %8.1f/s\n", name.c_str(), rate);
     }
     std::nth_element(slices.begin(), slices.begin() + slices.size() / 2, slices.end());
-    return {static_cast<double>(last - first) / elapsed, slices[slices.size() / 2],
+    return {static_cast<double>(last - first) / elapsed, slices[slices.size() / 2], cpu,
             Threads(watched)};
 }
 
 void Heading(const char* floor) {
-    std::printf("  %-40s %10s %10s %10s %8s\n", "", "mean", floor, "median 1 s", "threads");
+    std::printf("  %-40s %10s %10s %10s %7s %8s\n", "", "mean", floor, "median 1 s", "CPU",
+                "threads");
 }
 
 void Report(const std::string& name, const Measured& m, double floor) {
@@ -193,8 +218,8 @@ void Report(const std::string& name, const Measured& m, double floor) {
         std::printf("  %-40s  (did not come up)\n", name.c_str());
         return;
     }
-    std::printf("  %-40s %8.1f/s %+8.1f/s %8.0f/s %8d\n", name.c_str(), m.per_second,
-                m.per_second - floor, m.quiet, m.threads);
+    std::printf("  %-40s %8.1f/s %+8.1f/s %8.0f/s %6.1f%% %8d\n", name.c_str(), m.per_second,
+                m.per_second - floor, m.quiet, m.cpu, m.threads);
 }
 
 struct ShowCase {
