@@ -392,8 +392,8 @@ bool ImageControl::LoadPicture(std::string_view path) {
     if (!file) return false;
     // Refused from its header: not a picture, or a decode over the memory budget.
     const QSize box = Box();
-    if (!WorthDecoding(ReadFileHead(file, kHeaderBytes), box.isEmpty() ? QSize(1, 1) : box))
-        return false;
+    FdSource header(file);
+    if (!WorthDecoding(header, box.isEmpty() ? QSize(1, 1) : box)) return false;
     Forget();
     if (box.isEmpty()) {
         view()->picture = QImage();

@@ -95,8 +95,9 @@ private:
     // Raises the show window over what now covers it.
     void KeepOnTop();
     // Where the platform places no windows of its programs' choosing (Wayland), the show window
-    // is full screen on the primary screen and every other screen gets a black cover whose
-    // input is the show's.
+    // is laid out over all screens as they lie beside one another but never shown: each screen
+    // gets a full-screen window of its own that shows its part of it, and whose input is the
+    // show's.
     bool FullScreenByState() const;
     void ShowFullScreenEverywhere();
 
@@ -122,7 +123,7 @@ private:
     QPointer<QTimer> raise_later_;
     // The host's size and end, as the X server reports them, for a form embedded in it.
     std::unique_ptr<x11::WindowWatch> host_watch_;
-    std::vector<std::unique_ptr<QWidget>> covers_;
+    std::vector<std::unique_ptr<QWidget>> covers_;  // the screens' windows, on Wayland
     WindowHandle host_ = 0;
 };
 

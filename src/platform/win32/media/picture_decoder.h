@@ -30,13 +30,15 @@ const picture::Decoder& WicDecoder();
 
 // Whether the file may go to WIC for a box of width x height: it can be opened, it begins as a
 // JPEG, GIF or BMP does, and its header's size keeps the decode within picture::kDecodeBudget.
-// Reads the file's first bytes only; decodes nothing.
+// Reads the file's header where it lies (however far into the file); decodes nothing.
 bool AdmitPicture(const std::wstring& path, int width, int height);
 
 // Decodes a JPEG, GIF (its first frame) or BMP file at width x height (through
 // IWICBitmapSourceTransform where the decoder offers it, else its scaler), upright by its EXIF
 // orientation and stretched to exactly that size, proportions not kept. nullopt when the file
-// cannot be read or decoded, AdmitPicture refuses it, or the size is empty. COM must be
+// cannot be read or decoded, AdmitPicture refuses it, it is a JPEG of more scans than an
+// encoder makes (picture::TooManyScans) or a GIF whose frames together are over the budget
+// (picture::GifFramesOverBudget), or the size is empty. COM must be
 // initialised on the thread.
 std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width, int height);
 
