@@ -242,8 +242,9 @@ std::string Run(const std::string& command) {
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
-// The Wine processes of `program`: those whose first word names it (Wine's loader hands the
-// process the Windows program's own file name), never this benchmark, whose arguments may.
+// The Wine processes of `program`, a full path: those whose first word is that path (Wine's
+// loader hands the process the Windows program's own file name), never this benchmark, whose
+// arguments may name it, nor the same program run by anyone from another place.
 std::vector<pid_t> WineProcessesOf(const std::string& program) {
     std::vector<pid_t> found;
     for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -254,7 +255,7 @@ std::vector<pid_t> WineProcessesOf(const std::string& program) {
         std::ifstream in(entry.path() / "cmdline", std::ios::binary);
         std::string first;
         std::getline(in, first, '\0');
-        if (first.find(program) != std::string::npos) found.push_back(pid);
+        if (first == program) found.push_back(pid);
     }
     return found;
 }
@@ -303,7 +304,7 @@ void MeasureWine(const fs::path& scr, const fs::path& bare, const fs::path& root
     Heading("- floor");
     double wine_floor = floor;
     if (fs::exists(bare)) {
-        const Measured m = measure(Quoted(bare.string()) + " bare-window", "win32_bench");
+        const Measured m = measure(Quoted(bare.string()) + " bare-window", bare.string());
         if (m.per_second >= 0) wine_floor = m.per_second;
         Report("Wine: bare full-screen window", m, wine_floor);
     }
@@ -320,7 +321,7 @@ void MeasureWine(const fs::path& scr, const fs::path& bare, const fs::path& root
                               WineCase{"Wine: idle dialog", 0, 1, 4, "/c"}}) {
         if (!Wanted(c.name)) continue;
         settings(c.grid, c.music, c.time);
-        Report(c.name, measure(Quoted(program.string()) + " " + c.arg, "Orvak Screen Saver.scr"),
+        Report(c.name, measure(Quoted(program.string()) + " " + c.arg, program.string()),
                wine_floor);
     }
 }
@@ -434,8 +435,8 @@ int main(int argc, char** argv) {
     }
     if (!windows.empty()) {
         // The benchmark of the same Windows build, beside the program file.
-        const fs::path bare =
-            fs::path(windows).parent_path() / "tests" / "win32" / "bench" / "win32_bench.exe";
+        const fs::path bare = fs::absolute(fs::path(windows).parent_path() / "tests" / "win32" /
+                                           "bench" / "win32_bench.exe");
         MeasureWine(windows, bare, ORVAK_SOURCE_DIR, ORVAK_SAMPLES, seconds, floor);
     }
     return 0;
