@@ -200,9 +200,11 @@ void LoopBenchmark(const std::vector<std::vector<fs::path>>& photos, int presses
 
 // --- CPU per tile ---------------------------------------------------------------------------
 
-double ThreadCpuMs() {
+// The CPU time of every thread of this process: the decode runs on a thread of Qt's pool, and
+// Qt may spread its work over more of them.
+double ProcessCpuMs() {
     timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
@@ -247,9 +249,9 @@ void CpuBenchmark(const std::vector<std::vector<fs::path>>& photos, int runs) {
                 const std::string photo = photos[p][0].string();
                 std::vector<double> ours, theirs;
                 for (int i = 0; i < runs + 1; ++i) {
-                    const double before = ThreadCpuMs();
+                    const double before = ProcessCpuMs();
                     const QImage tile = qt::DecodePicture(photo, box);
-                    const double cpu = ThreadCpuMs() - before;
+                    const double cpu = ProcessCpuMs() - before;
                     if (tile.size() != box) std::fprintf(stderr, "decode failed\n");
                     const auto djpeg =
                         ChildCpuMs({"/usr/bin/djpeg", "-scale", std::to_string(m) + "/8",

@@ -1,5 +1,6 @@
 #include "config/form_config.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ namespace {
 constexpr std::int16_t kRandomGrid = 10;
 constexpr std::int16_t kLastGrid = 10;    // "Random", the last item of the grid box
 constexpr std::int16_t kLastSeconds = 4;  // "5 Sec"
+constexpr int kPollMs = 100;              // the beat of the play-state poll, Timer1 of the layout
+constexpr double kSecondsPerDay = 86400;
 
 bool InRange(int value, int last) { return value >= 0 && value <= last; }
 
@@ -64,6 +67,7 @@ FormConfig::~FormConfig() = default;
 
 void FormConfig::Show() {
     Build(FormConfigLayout());
+    poll_origin_ = platform().clock.SecondsSinceMidnight();
     Load();
     form_->Show();
 }
@@ -86,8 +90,10 @@ void FormConfig::OnEvent(const Event& event) {
                 ShowSelectedPicture();
             else if (c == "Command3")
                 PlaySelectedMusic();
-            else if (c == "Command4")
+            else if (c == "Command4") {
                 form_->player("MediaPlayer1").Stop();
+                WakePoll();
+            }
             break;
         case EventKind::DblClick:
             if (c == "List2") PlaySelectedMusic();
@@ -182,6 +188,7 @@ void FormConfig::ApplyMusicChoice() {
         if (f.list("List2").Count() == 0) return;
         f.button("Command3").SetEnabled(true);
         f.button("Command4").SetEnabled(true);
+        WakePoll();
     } else {
         f.button("Command3").SetEnabled(false);
         f.button("Command4").SetEnabled(false);
@@ -246,11 +253,29 @@ void FormConfig::PlaySelectedMusic() {
     const std::string path = MediaFolder(facts, MediaFilter::Music) + facts.PathSeparator() +
                              music.Item(music.SelectedIndex());
     form_->player("MediaPlayer1").Open(path);
+    WakePoll();
 }
 
+// Stop follows the player every 100 ms. A player that has stopped stays so until the dialog
+// plays something: the poll then rests, and what may change its answer wakes it (WakePoll).
 void FormConfig::PollPlayer() {
     const auto state = form_->player("MediaPlayer1").PlayState();
     form_->button("Command4").SetEnabled(state == play_state::kPlaying);
+    Timer& poll = form_->timer("Timer1");
+    if (state && (*state == play_state::kStopped || *state == play_state::kClosed))
+        poll.SetInterval(0);
+    else if (poll.Interval() != kPollMs)
+        poll.SetInterval(kPollMs);
+}
+
+// Starts a resting poll again, on its beat: every 100 ms counted from the window's opening.
+void FormConfig::WakePoll() {
+    Timer& poll = form_->timer("Timer1");
+    if (poll.Interval() != 0) return;
+    double since = platform().clock.SecondsSinceMidnight() - poll_origin_;
+    if (since < 0) since += kSecondsPerDay;  // past midnight
+    const auto into_beat = static_cast<int>(std::llround(since * 1000) % kPollMs);
+    poll.SetInterval(kPollMs - into_beat);
 }
 
 }  // namespace orvak

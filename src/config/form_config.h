@@ -31,8 +31,11 @@ private:
     void ShowSelectedPicture();  // Click of List1
     void PlaySelectedMusic();    // Click of Command3, DblClick of List2
     void PollPlayer();           // Timer1
+    void WakePoll();
     // Stores the settings; on a refusal tells the user and gives false.
     bool Store();
+
+    double poll_origin_ = 0;  // the clock (seconds since midnight) when the poll began
 };
 
 }  // namespace orvak

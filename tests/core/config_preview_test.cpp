@@ -160,5 +160,51 @@ TEST_F(Preview, ClosingTheDialogEndsTheMusic) {
     }
 }
 
+// The play-state poll runs only while the player may change on its own (waiting or playing):
+// it rests once the player has stopped, and playing, Stop or choosing On wakes it on its beat of
+// every 100 ms since the dialog opened.
+TEST_F(Preview, ThePollRestsWhileNothingPlaysAndWakesOnItsBeat) {
+    p.files.AddFiles(kMusic, {"a.mid"});
+    FakeForm& f = Open();
+    EXPECT_EQ(p.toolkit.ArmedTimers(), std::vector<std::string>{"FormConfig.Timer1"});
+    p.toolkit.Advance(100);
+    EXPECT_FALSE(StopEnabled());
+    EXPECT_TRUE(p.toolkit.ArmedTimers().empty()) << "nothing plays: no timer in the idle dialog";
+    p.toolkit.Advance(5000);
+    EXPECT_TRUE(p.toolkit.ArmedTimers().empty());
+
+    p.toolkit.Advance(34);  // 5134 ms
+    f.Click("Command3");
+    Player().state = 3;  // on its way, then playing
+    p.toolkit.Advance(65);
+    EXPECT_FALSE(StopEnabled());
+    p.toolkit.Advance(1);  // the beat at 5200 ms
+    EXPECT_FALSE(StopEnabled()) << "still waiting";
+    Player().state = 2;
+    p.toolkit.Advance(100);
+    EXPECT_TRUE(StopEnabled());
+    p.toolkit.Advance(1000);
+    EXPECT_TRUE(StopEnabled());
+    EXPECT_EQ(p.toolkit.ArmedTimers(), std::vector<std::string>{"FormConfig.Timer1"});
+
+    Player().state = 0;  // the file ends at 6300 ms
+    p.toolkit.Advance(100);
+    EXPECT_FALSE(StopEnabled());
+    EXPECT_TRUE(p.toolkit.ArmedTimers().empty());
+
+    // Off, then On: the rule enables Stop, the next beat (6500 ms) follows the player again.
+    p.toolkit.Advance(150);  // 6550 ms
+    for (const char* option : {"Option2", "Option1"}) {
+        f.Opt(option).SetChosen(true);
+        f.Click(option);
+    }
+    EXPECT_TRUE(StopEnabled());
+    p.toolkit.Advance(49);
+    EXPECT_TRUE(StopEnabled());
+    p.toolkit.Advance(1);
+    EXPECT_FALSE(StopEnabled());
+    EXPECT_TRUE(p.toolkit.ArmedTimers().empty());
+}
+
 }  // namespace
 }  // namespace orvak

@@ -398,5 +398,37 @@ TEST(ShowSequencer, TickCountStopsAtItsLimitAndTheShowGoesOn) {
     EXPECT_EQ(run.Player().opened.size(), 3u) << "the count still reads above 0";
 }
 
+// Between two ticks nothing counts down but the tick, and, until the first placement, the
+// placement timer: whatever the grid, the pace, the music, and through the black between passes.
+TEST(ShowSequencer, NoTimerButTheTickRunsBetweenTicks) {
+    struct Case {
+        const char* grid;
+        const char* music;
+        const char* time;
+        bool pictures;
+    };
+    for (const Case& c :
+         {Case{"0", "0", "4", true}, Case{"9", "0", "4", true}, Case{"0", "1", "0", true},
+          Case{"1", "1", "0", true}, Case{"0", "1", "2", false}}) {
+        SCOPED_TRACE(std::string(c.grid) + " " + c.music + " " + c.time);
+        ShowRun run;
+        run.Store(c.grid, c.music, c.time);
+        if (c.pictures) run.Pictures({"a.jpg", "b.jpg"});
+        run.Music({"song.mp3"});
+        run.Start();
+        EXPECT_EQ(run.p.toolkit.ArmedTimers(),
+                  (std::vector<std::string>{"FormDisplay.Timer1", "FormDisplay.Timer2"}));
+        for (std::int64_t ms = 10; ms <= 12000; ms += 50) {
+            run.At(ms);
+            if (ms == 4010) run.Player().state = 0;  // the song ends; the next tick starts another
+            ASSERT_EQ(run.p.toolkit.ArmedTimers(), (std::vector<std::string>{"FormDisplay.Timer1"}))
+                << "at " << ms << " ms";
+        }
+        if (std::string(c.music) == "1") {
+            EXPECT_GE(run.Player().opened.size(), 2u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvak

@@ -13,39 +13,6 @@ double FakeClock::SecondsSinceMidnight() {
     return std::fmod(start_seconds + static_cast<double>(now_ms) / 1000.0, 86400.0);
 }
 
-// --- files ---
-
-void FakeFiles::Add(const std::string& folder, FakeEntry entry) {
-    folders_[folder].push_back(std::move(entry));
-}
-
-void FakeFiles::AddFiles(const std::string& folder, const std::vector<std::string>& names) {
-    auto& entries = folders_[folder];
-    for (const auto& n : names) entries.push_back(FakeEntry{.name = n});
-}
-
-void FakeFiles::Remove(const std::string& folder, const std::string& name) {
-    auto it = folders_.find(folder);
-    if (it == folders_.end()) return;
-    std::erase_if(it->second, [&](const FakeEntry& e) { return e.name == name; });
-}
-
-const std::vector<FakeEntry>* FakeFiles::Folder(const std::string& folder) const {
-    auto it = folders_.find(folder);
-    return it == folders_.end() ? nullptr : &it->second;
-}
-
-const FakeEntry* FakeFiles::File(const std::string& path) const {
-    const auto cut = path.rfind(separator);
-    if (cut == std::string::npos) return nullptr;
-    const auto* entries = Folder(path.substr(0, cut));
-    if (!entries) return nullptr;
-    const std::string name = path.substr(cut + 1);
-    for (const auto& e : *entries)
-        if (e.name == name && !e.folder) return &e;
-    return nullptr;
-}
-
 // --- controls ---
 
 void FakeOption::SetChosen(bool c) {
@@ -375,6 +342,20 @@ void FakeToolkit::Advance(std::int64_t ms) {
         next->form->Send(Event{.kind = EventKind::Timer, .control = next->name});
     }
     clock.now_ms = end;
+}
+
+std::vector<std::string> FakeToolkit::ArmedTimers() const {
+    std::vector<std::string> armed;
+    for (FakeForm* f : forms) {
+        if (!f->open) continue;
+        for (const ControlSpec& c : f->spec.controls) {
+            if (c.kind != ControlKind::Timer) continue;
+            const auto* t =
+                static_cast<FakeTimer*>(f->controls.at({std::string(c.name), c.index}).get());
+            if (t->interval > 0) armed.push_back(std::string(f->spec.name) + "." + t->name);
+        }
+    }
+    return armed;
 }
 
 std::vector<FakeForm*> FakeToolkit::OpenForms() const {

@@ -274,6 +274,9 @@ public:
     void AdvanceTo(std::int64_t ms) { Advance(ms - clock.now_ms); }
     // The open forms, oldest first.
     std::vector<FakeForm*> OpenForms() const;
+    // The timers of the open forms that are counting down now, as "Form.Timer", in the order of
+    // the forms and their tables.
+    std::vector<std::string> ArmedTimers() const;
     FakeForm* FindOpen(std::string_view spec_name) const;
 
     FakeClock& clock;

@@ -244,6 +244,39 @@ TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScree
     EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
+// Whether `upper` lies above `lower` in the order of top-level windows.
+bool Above(HWND upper, HWND lower) {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == upper) return true;
+        if (w == lower) return false;
+    }
+    return false;
+}
+
+// Made top-most, the show goes back on top of a top-most window that takes the activation
+// from it, and of anything that moves it down the order.
+TEST_F(ShowForm, ATopmostShowGoesBackAboveWhatIsPutOverIt) {
+    auto form = toolkit_.CreateForm(kShow, events_);
+    form->Show();
+    form->MakeTopmost();
+    Settle(toolkit_);
+    HWND show = NativeWindow(*form);
+    HWND other =
+        CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"over", WS_POPUP | WS_VISIBLE,
+                        0, 0, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    SetActiveWindow(other);
+    Settle(toolkit_);
+    EXPECT_TRUE(Above(show, other)) << "a top-most window that took the activation";
+
+    SetWindowPos(show, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Settle(toolkit_);
+    EXPECT_TRUE(Above(show, other)) << "moved to the bottom";
+    EXPECT_TRUE(GetWindowLongW(show, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    DestroyWindow(other);
+}
+
 TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
     auto form = toolkit_.CreateForm(kShow, events_);
     Image& tile = form->image("Image1", 0);

@@ -22,6 +22,7 @@ public:
 
     // The QtForm is going: no event reaches it any more.
     void Forget() { form_ = nullptr; }
+    QtForm* form() const { return form_; }
     bool WatchesInput() const { return watch_input_; }
     // The show window: every key and mouse action over `w` goes to the form.
     void Watch(QWidget* w);

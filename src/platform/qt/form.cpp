@@ -89,8 +89,9 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
 QtForm::~QtForm() {
     // No picture reaches a control from now on.
     pictures_->Close();
-    if (raise_timer_) raise_timer_->stop();
-    if (host_poll_) host_poll_->stop();
+    cover_watch_.reset();
+    host_watch_.reset();
+    if (raise_later_) raise_later_->stop();
     if (widget_) {
         widget_->Forget();
         widget_->hide();
@@ -335,17 +336,34 @@ void QtForm::MakeTopmost() {
     widget_->raise();
     if (!x11::Available()) return;
     const auto window = static_cast<std::uint32_t>(widget_->winId());
+    x11::SetAboveAndFullScreen(window);
     x11::Raise(window);
-    // Without a window manager nothing keeps a window on top: raise it again now and then, so
-    // windows mapped later go beneath it.
-    if (!raise_timer_) {
-        raise_timer_ = new QTimer(widget_);
-        QPointer<FormWidget> w = widget_;
-        QObject::connect(raise_timer_, &QTimer::timeout, widget_, [w, window] {
-            if (w && w->isVisible()) x11::Raise(window);
-        });
+    // The show window stays out of a window manager's hands, and without one nothing keeps a
+    // window on top: it goes up again as soon as the X server says that something covers it.
+    if (!cover_watch_)
+        cover_watch_ = std::make_unique<x11::WindowWatch>(
+            window, x11::WatchFor::Cover, [this](x11::Heard, x11::Size) { KeepOnTop(); });
+}
+
+void QtForm::KeepOnTop() {
+    if (!open_ || !widget_ || !widget_->isVisible()) return;
+    constexpr std::size_t kRaisesPerSecond = 20;
+    constexpr auto kSecond = std::chrono::seconds(1);
+    const auto now = std::chrono::steady_clock::now();
+    while (!raises_.empty() && now - raises_.front() >= kSecond) raises_.pop_front();
+    if (raises_.size() >= kRaisesPerSecond) {
+        if (!raise_later_) {
+            raise_later_ = new QTimer(widget_);
+            raise_later_->setSingleShot(true);
+            QObject::connect(raise_later_, &QTimer::timeout, widget_, [this] { KeepOnTop(); });
+        }
+        if (!raise_later_->isActive())
+            raise_later_->start(
+                std::chrono::ceil<std::chrono::milliseconds>(raises_.front() + kSecond - now));
+        return;
     }
-    raise_timer_->start(250);
+    raises_.push_back(now);
+    x11::Raise(static_cast<std::uint32_t>(widget_->winId()));
 }
 
 void QtForm::EmbedInto(WindowHandle parent, int width, int height) {
@@ -358,17 +376,34 @@ void QtForm::EmbedInto(WindowHandle parent, int width, int height) {
     widget_->setAttribute(Qt::WA_ShowWithoutActivating);
     if (x11::Available()) {
         widget_->winId();
-        QWindow* host = QWindow::fromWinId(static_cast<WId>(static_cast<std::uint32_t>(parent)));
+        const auto host_window = static_cast<std::uint32_t>(parent);
+        QWindow* host = QWindow::fromWinId(static_cast<WId>(host_window));
         // The host's stand-in goes after the form's own window, which is its child.
         QObject::connect(widget_, &QObject::destroyed, host, &QObject::deleteLater);
         widget_->windowHandle()->setParent(host);
-        // There is no word from X when the host changes size or goes: ask a few times a second.
-        host_poll_ = new QTimer(widget_);
-        QObject::connect(host_poll_, &QTimer::timeout, widget_, [this] { PollHost(); });
-        host_poll_->start(250);
+        // The X server tells when the host changes size or goes. Closing the form waits for
+        // the event loop: the watch that hears of it goes with the form.
+        host_watch_ = std::make_unique<x11::WindowWatch>(host_window, x11::WatchFor::Host,
+                                                         [this](x11::Heard heard, x11::Size size) {
+                                                             if (heard == x11::Heard::Resized)
+                                                                 FollowHost(size);
+                                                             else
+                                                                 PollHostSoon();
+                                                         });
+        // A host that went before the watch began is never heard of: look once.
+        PollHostSoon();
     }
     widget_->setGeometry(0, 0, Logical(widget_, width), Logical(widget_, height));
     widget_->show();
+}
+
+void QtForm::PollHostSoon() {
+    QMetaObject::invokeMethod(
+        widget_,
+        [w = QPointer<FormWidget>(widget_)] {
+            if (w && w->form()) w->form()->PollHost();
+        },
+        Qt::QueuedConnection);
 }
 
 void QtForm::PollHost() {
@@ -378,7 +413,12 @@ void QtForm::PollHost() {
         Close();
         return;
     }
-    const QSize wanted(Logical(widget_, size->width), Logical(widget_, size->height));
+    FollowHost(*size);
+}
+
+void QtForm::FollowHost(x11::Size size) {
+    if (!open_ || !widget_) return;
+    const QSize wanted(Logical(widget_, size.width), Logical(widget_, size.height));
     if (wanted != widget_->size()) widget_->resize(wanted);
 }
 
@@ -408,8 +448,9 @@ void QtForm::Close() {
     open_ = false;
     lookup_.Close();
     for (auto& [key, control] : controls_) control->Closing();
-    if (raise_timer_) raise_timer_->stop();
-    if (host_poll_) host_poll_->stop();
+    cover_watch_.reset();
+    host_watch_.reset();
+    if (raise_later_) raise_later_->stop();
     covers_.clear();
     if (widget_) {
         // The last form of a running loop: the program ends now, and tearing down a large

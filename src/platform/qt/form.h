@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "forms/control_table.h"
 #include "platform/form.h"
 #include "platform/form_rules.h"
+#include "platform/qt/x11.h"
 
 class QWidget;
 class QTimer;
@@ -86,6 +89,11 @@ private:
     void FocusFirst();
     void Press(std::size_t at);
     void PollHost();
+    // Asks that the host be looked at from the event loop, after what runs now.
+    void PollHostSoon();
+    void FollowHost(x11::Size size);
+    // Raises the show window over what now covers it.
+    void KeepOnTop();
     // Where the platform places no windows of its programs' choosing (Wayland), the show window
     // is laid out over all screens as they lie beside one another but never shown: each screen
     // gets a full-screen window of its own that shows its part of it, and whose input is the
@@ -108,8 +116,14 @@ private:
     bool shown_once_ = false;
     bool left_to_the_end_ = false;  // its widget is the toolkit's to delete when it goes
     WindowState state_ = WindowState::Maximized;
-    QPointer<QTimer> raise_timer_;
-    QPointer<QTimer> host_poll_;
+    // What keeps the full-screen show on top: the X server's word that it is covered, answered
+    // at once by raising it. When another program answers each raise with one of its own,
+    // at most kRaisesPerSecond go out in a second and the next waits on `raise_later_`.
+    std::unique_ptr<x11::WindowWatch> cover_watch_;
+    std::deque<std::chrono::steady_clock::time_point> raises_;
+    QPointer<QTimer> raise_later_;
+    // The host's size and end, as the X server reports them, for a form embedded in it.
+    std::unique_ptr<x11::WindowWatch> host_watch_;
     std::vector<std::unique_ptr<QWidget>> covers_;  // the screens' windows, on Wayland
     WindowHandle host_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/qt/x11.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
@@ -63,7 +65,122 @@ bool AnyTitled(xcb_connection_t* c, const std::vector<xcb_window_t>& windows,
     return found;
 }
 
+// The events this client asks of a window, as it asks them now; nullopt when the window does
+// not exist.
+std::optional<std::uint32_t> EventMask(xcb_connection_t* c, xcb_window_t window) {
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_window_attributes_reply_t> reply(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), &error));
+    std::free(error);
+    if (!reply) return std::nullopt;
+    return reply->your_event_mask;
+}
+
+void SetEventMask(xcb_connection_t* c, xcb_window_t window, std::uint32_t mask) {
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+}
+
 }  // namespace
+
+// Asks for the events it needs beside those Qt asks for (an event mask is one per client and
+// window), hears them in a filter of the event loop, and gives back on its end what it added.
+struct WindowWatch::Impl final : QAbstractNativeEventFilter {
+    struct Added {
+        xcb_window_t window;
+        std::uint32_t mask;
+    };
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = 0, root = 0;
+    WatchFor what = WatchFor::Cover;
+    std::function<void(Heard, Size)> heard;
+    std::vector<Added> added;
+
+    void Ask(xcb_window_t w, std::uint32_t mask) {
+        const auto had = EventMask(c, w);
+        if (!had) return;
+        if ((*had & mask) == mask) return;
+        SetEventMask(c, w, *had | mask);
+        added.push_back({w, mask & ~*had});
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+            case XCB_VISIBILITY_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_visibility_notify_event_t*>(event);
+                if (what == WatchFor::Cover && e->window == window &&
+                    e->state != XCB_VISIBILITY_UNOBSCURED)
+                    heard(Heard::Covered, {});
+                break;
+            }
+            case XCB_MAP_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+                // A window mapped as a child of the root goes on top of its siblings.
+                if (what == WatchFor::Cover && e->event == root && e->window != window)
+                    heard(Heard::Covered, {});
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+                if (what == WatchFor::Cover && e->event == root && e->window != window &&
+                    e->above_sibling == window)
+                    heard(Heard::Covered, {});  // restacked right above the window
+                if (what == WatchFor::Host && e->event == window && e->window == window)
+                    heard(Heard::Resized, {e->width, e->height});
+                break;
+            }
+            case XCB_DESTROY_NOTIFY: {
+                const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+                if (what == WatchFor::Host && e->window == window) heard(Heard::Gone, {});
+                break;
+            }
+            default: break;
+        }
+        return false;
+    }
+};
+
+WindowWatch::WindowWatch(std::uint32_t window, WatchFor what,
+                         std::function<void(Heard, Size)> heard) {
+    xcb_connection_t* c = Connection();
+    const auto root = RootWindow();
+    if (!c || !root || window == 0) return;
+    impl_ = std::make_unique<Impl>();
+    impl_->c = c;
+    impl_->window = window;
+    impl_->root = *root;
+    impl_->what = what;
+    impl_->heard = std::move(heard);
+    if (what == WatchFor::Cover) {
+        impl_->Ask(window, XCB_EVENT_MASK_VISIBILITY_CHANGE);
+        impl_->Ask(*root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    } else {
+        impl_->Ask(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+    }
+    xcb_flush(c);
+    qGuiApp->installNativeEventFilter(impl_.get());
+}
+
+WindowWatch::~WindowWatch() {
+    if (!impl_) return;
+    if (qGuiApp) qGuiApp->removeNativeEventFilter(impl_.get());
+    for (const Impl::Added& a : impl_->added)
+        if (const auto now = EventMask(impl_->c, a.window))
+            SetEventMask(impl_->c, a.window, *now & ~a.mask);
+    xcb_flush(impl_->c);
+}
+
+void SetAboveAndFullScreen(std::uint32_t window) {
+    xcb_connection_t* c = Connection();
+    if (!c || window == 0) return;
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t states[] = {Atom(c, "_NET_WM_STATE_ABOVE"),
+                                 Atom(c, "_NET_WM_STATE_FULLSCREEN")};
+    if (state == XCB_ATOM_NONE) return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, 2, states);
+    xcb_flush(c);
+}
 
 bool Available() { return Connection() != nullptr; }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -19,6 +21,37 @@ std::optional<std::uint32_t> RootWindow();
 std::optional<Size> WindowSize(std::uint32_t window);
 // Puts the window on top of its siblings.
 void Raise(std::uint32_t window);
+// Marks the window as one that stays above the others and covers the screen
+// (_NET_WM_STATE_ABOVE, _NET_WM_STATE_FULLSCREEN), for the window manager and the other
+// programs to see.
+void SetAboveAndFullScreen(std::uint32_t window);
+
+// What a watch hears of its window.
+enum class Heard {
+    Covered,  // something now lies over the window: it is obscured, or another top-level window
+              // was mapped or went above it
+    Resized,  // the window (another program's) has a new size
+    Gone,     // the window (another program's) was destroyed
+};
+enum class WatchFor {
+    Cover,  // the program's own top-level window
+    Host,   // another program's window that the program's window lives in
+};
+
+// Tells `heard` on the event loop's thread what the X server reports of `window`, while the
+// watch lives. Nothing when the program does not run on X11.
+class WindowWatch {
+public:
+    WindowWatch(std::uint32_t window, WatchFor what, std::function<void(Heard, Size)> heard);
+    ~WindowWatch();
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 // Sends what the program has asked of the X server so far (a window's unmapping, say) now.
 void Flush();
 // Asks the window manager for a frame that only moves: a title bar and a fixed border, and no

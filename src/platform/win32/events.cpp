@@ -209,10 +209,25 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                 Deliver(EventKind::Click, nullptr);
             }
             return 0;
+        case WM_WINDOWPOSCHANGING:
+            // Whoever moves the show in the order of windows puts it at the top again.
+            if (topmost_) {
+                auto* pos = reinterpret_cast<WINDOWPOS*>(lparam);
+                if (!(pos->flags & SWP_NOZORDER)) pos->hwndInsertAfter = HWND_TOPMOST;
+            }
+            break;
+        case kBackOnTop:
+            if (topmost_ && state_ == State::Open)
+                SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return 0;
         case WM_ACTIVATE:
             if (LOWORD(wparam) == WA_INACTIVE) {
                 const HWND focus = GetFocus();
                 if (focus && IsChild(hwnd, focus)) last_focus_ = focus;
+                // Another window takes the activation, maybe a top-most one that comes above
+                // the show: it goes back on top once that window is there.
+                if (topmost_ && state_ == State::Open) PostMessageW(hwnd, kBackOnTop, 0, 0);
             } else if (!HIWORD(wparam)) {
                 if (last_focus_ && IsWindow(last_focus_) && IsChild(hwnd, last_focus_) &&
                     IsWindowVisible(last_focus_) && IsWindowEnabled(last_focus_)) {

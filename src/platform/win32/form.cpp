@@ -308,8 +308,9 @@ void Win32Form::SetOuterBounds(const PixelRect& bounds) {
 }
 
 void Win32Form::MakeTopmost() {
-    if (state_ == State::Open)
-        SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (state_ != State::Open) return;
+    topmost_ = true;
+    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void Win32Form::EmbedInto(WindowHandle parent, int width, int height) {

@@ -26,6 +26,9 @@ inline constexpr UINT kPicturesReady = WM_APP + 1;
 // Posted to a form's window by the first change in a handler whose drawing waits for the
 // handler's end: entries added to a list box, tiles hidden on a shown form.
 inline constexpr UINT kDrawAgain = WM_APP + 2;
+// Posted to a top-most form's window by its own loss of the activation: once the window that
+// took it has come to the top, the form goes back above it.
+inline constexpr UINT kBackOnTop = WM_APP + 3;
 
 class Win32Toolkit;
 class Control;
@@ -160,6 +163,9 @@ private:
     std::unique_ptr<PictureLoader> loader_;
     std::uint64_t last_ticket_ = 0;
     bool drawing_held_ = false;
+    // Made top-most (the full-screen show): it stays above every window that is not, and goes
+    // back above another top-most window that takes the activation from it.
+    bool topmost_ = false;
 };
 
 // The native window of a form and of one of its controls (nullptr for controls that have

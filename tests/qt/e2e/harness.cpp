@@ -239,6 +239,11 @@ void Xvfb::ResizeWindow(XWindow window, int width, int height) {
     XSync(display_, False);
 }
 
+void Xvfb::RaiseWindow(XWindow window) {
+    XRaiseWindow(display_, window);
+    XSync(display_, False);
+}
+
 std::vector<XWindow> Xvfb::Children(XWindow window) const {
     XWindow root_return = 0, parent = 0;
     XWindow* children = nullptr;

@@ -108,6 +108,7 @@ public:
     XWindow CreateHostWindow(int x, int y, int width, int height);
     void DestroyWindow(XWindow window);
     void ResizeWindow(XWindow window, int width, int height);
+    void RaiseWindow(XWindow window);
     // The children of a window, and a window's size (nullopt when it no longer exists).
     std::vector<XWindow> Children(XWindow window) const;
     std::optional<std::pair<int, int>> SizeOf(XWindow window) const;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop.h"
 #include "harness.h"
 #include "keep_failure.h"
 
@@ -421,6 +422,44 @@ TEST_F(ShowTest, HostedShowEndsWhenTheHostWindowGoes) {
     x.DestroyWindow(host);
     EXPECT_TRUE(show->WaitExit(15s).has_value());
 }
+
+// --- On top -------------------------------------------------------------------------------------
+
+// Windows mapped over the full-screen show, or raised over it, go beneath it again at once,
+// with a window manager (openbox) and without one.
+class StaysOnTop : public ShowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(StaysOnTop, WindowsMappedOrRaisedOverTheShowGoBeneathIt) {
+    const bool managed = GetParam();
+    if (managed && !WindowManager::Available()) GTEST_SKIP() << "no openbox";
+    sandbox_.WriteSettings(1, 0, 4);
+    Xvfb& x = StartX();
+    std::unique_ptr<WindowManager> wm;
+    if (managed) wm = std::make_unique<WindowManager>(x);
+    auto show = StartShow();
+    ASSERT_TRUE(WaitForShowWindow());
+    const XWindow shown = *x.FindTopLevel("Running Screen Saver");
+    const auto on_top = [&] {
+        const std::vector<XWindow> stack = x.Children(x.root());
+        return !stack.empty() && stack.back() == shown;
+    };
+    ASSERT_TRUE(WaitUntil(on_top, 10s));
+
+    std::vector<XWindow> others;
+    for (int i = 0; i < 3; ++i) {
+        others.push_back(x.CreateHostWindow(20 * i, 20 * i, 300, 200));
+        EXPECT_TRUE(WaitUntil(on_top, 2s, 5ms)) << "window " << i << " stays over the show";
+    }
+    for (XWindow other : others) {
+        x.RaiseWindow(other);
+        EXPECT_TRUE(WaitUntil(on_top, 2s, 5ms)) << "a raised window stays over the show";
+    }
+    EXPECT_TRUE(show->Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, StaysOnTop, testing::Bool(), [](const auto& param_info) {
+    return std::string(param_info.param ? "openbox" : "none");
+});
 
 // --- A second start ------------------------------------------------------------------------------
 

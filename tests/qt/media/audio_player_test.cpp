@@ -78,6 +78,17 @@ int LoudestSample(const fs::path& raw) {
     return loudest;
 }
 
+// The threads of this process that SDL started (its audio threads are named "SDLAudio...").
+int SdlThreads() {
+    int count = 0;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name.rfind("SDL", 0) == 0) ++count;
+    }
+    return count;
+}
+
 class SdlAudioTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -210,6 +221,34 @@ TEST_F(SdlAudioTest, AFileThatTurnsOutUnplayableEndsStopped) {
     SdlAudio audio;
     auto player = audio.CreatePlayer();
     ASSERT_TRUE(OpenAndWait(*player, (dir_ / "odd codec.wav").string()));
+    EXPECT_EQ(player->PlayState(), play_state::kStopped);
+}
+
+// SDL's audio, with its threads, is up only while a file is on its way or sounds: closed when
+// the file ends and on Stop, opened again for the next file. A player whose file another took
+// still reads closed once the device has closed.
+TEST_F(SdlAudioTest, TheDeviceIsUpOnlyWhileSomethingPlays) {
+    WriteWav(dir_ / "short.wav", 300);
+    SdlAudio audio;
+    ASSERT_TRUE(audio.available());
+    EXPECT_EQ(SdlThreads(), 0) << "trying the device leaves nothing running";
+    auto player = audio.CreatePlayer();
+    auto other = audio.CreatePlayer();
+    EXPECT_EQ(SdlThreads(), 0);
+
+    ASSERT_TRUE(OpenAndWait(*other, kSamples + "swell.mp3"));
+    ASSERT_TRUE(OpenAndWait(*player, (dir_ / "short.wav").string()));
+    EXPECT_EQ(player->PlayState(), play_state::kPlaying);
+    EXPECT_GT(SdlThreads(), 0);
+    EXPECT_TRUE(WaitFor([&] { return SdlThreads() == 0; })) << "closed when the file ends";
+    EXPECT_EQ(player->PlayState(), play_state::kStopped);
+    EXPECT_EQ(other->PlayState(), play_state::kClosed);
+
+    ASSERT_TRUE(OpenAndWait(*player, kSamples + "swell.mp3"));
+    EXPECT_EQ(player->PlayState(), play_state::kPlaying) << "opened again";
+    EXPECT_GT(SdlThreads(), 0);
+    player->Stop();
+    EXPECT_TRUE(WaitFor([&] { return SdlThreads() == 0; })) << "closed on Stop";
     EXPECT_EQ(player->PlayState(), play_state::kStopped);
 }
 

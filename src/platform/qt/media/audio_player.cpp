@@ -3,7 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <condition_variable>
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -24,41 +25,74 @@ namespace {
 // here.
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-// The audio device and SDL_mixer's one music stream.
-struct Device {
-    bool sdl_audio_up = false;  // SDL_InitSubSystem(SDL_INIT_AUDIO) succeeded
-    bool open = false;          // Mix_OpenAudio succeeded
+// SDL's audio, up only while it is needed. With SDL's audio subsystem up its drivers keep
+// threads of their own that wake many times a second even in silence (ALSA's watch for devices
+// coming and going polls ten times a second), so the device is opened for a file and closed as
+// soon as nothing plays. Opening it and closing it happen on the mixer's thread.
+class Device {
+public:
+    // Opens and closes the device once, to learn whether the machine has one.
+    static bool Probe() {
+        Device probe;
+        return probe.Open();
+    }
+    Device() = default;
+    ~Device() { Close(); }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
 
-    Device() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-        sdl_audio_up = true;
+    bool open() const { return open_; }
+
+    bool Open() {
+        if (open_) return true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
         if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 2048) !=
             0) {
-            return;
-        }
-        open = true;
-        std::error_code error;
-        if (std::filesystem::exists(kSoundFont, error)) Mix_SetSoundFonts(kSoundFont);
-    }
-    ~Device() {
-        if (open) {
-            Mix_HaltMusic();
-            Mix_CloseAudio();
-        }
-        if (sdl_audio_up) {
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
         }
+        open_ = true;
+        std::error_code error;
+        if (std::filesystem::exists(kSoundFont, error)) Mix_SetSoundFonts(kSoundFont);
+        return true;
     }
-    Device(const Device&) = delete;
-    Device& operator=(const Device&) = delete;
+    void Close() {
+        if (!open_) return;
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_HaltMusic();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        open_ = false;
+    }
+
+private:
+    bool open_ = false;
+};
+
+// Wakes the mixer's thread: a count that every call moves on, which the thread sleeps on until
+// it moves. SDL_mixer tells of a file's end on its own audio thread with its audio lock held,
+// where the mixer's lock must not be taken (the event loop takes the two the other way round):
+// the count needs no lock, so no wake-up is lost between the thread's look and its sleep.
+class Wake {
+public:
+    std::uint32_t Seen() const { return count_.load(); }
+    void Sleep(std::uint32_t seen) const { count_.wait(seen); }
+    void Notify() {
+        count_.fetch_add(1);
+        count_.notify_one();
+    }
+
+private:
+    std::atomic<std::uint32_t> count_{0};
 };
 
 // Loading a music file can take long (every MIDI file reloads the soundfont, 30 to 40 ms), and
 // so can letting go of one: both happen on the mixer's own thread, which also starts what it
-// has loaded. The players' state lives here, under one lock, so that the thread and the event
-// loop see the same.
+// has loaded, and opens the device for it and closes it again once the music has stopped. The
+// players' state lives here, under one lock, so that the thread and the event loop see the same.
 //
 // Each player has a number; `owner` is the player whose file is in the music stream (0: none).
 // A player's open is wanted while its `wanted` ticket is the one the open was asked with:
@@ -72,12 +106,15 @@ struct Mixer {
     struct PlayerState {
         std::uint64_t wanted = 0;
         bool waiting = false;
+        bool closed = false;         // another player's file took the stream, which has since ended
         Mix_Music* music = nullptr;  // the player's file, loaded
     };
 
-    Device device;
+    const bool available = Device::Probe();
+    Device device;  // the mixer's thread's alone
     std::mutex mutex;
-    std::condition_variable wake;
+    Wake wake;
+    std::atomic<bool> watching{false};  // the thread waits for the music it started to stop
     std::deque<Open> opens;
     std::vector<Mix_Music*> to_free;
     std::vector<PlayerState> players{PlayerState{}};  // numbered from 1
@@ -88,17 +125,15 @@ struct Mixer {
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
     Mixer() {
-        if (device.open) thread = std::thread([this] { Work(); });
+        if (available) thread = std::thread([this] { Work(); });
     }
     ~Mixer() {
         {
             const std::lock_guard lock(mutex);
             ending = true;
         }
-        wake.notify_all();
+        wake.Notify();
         if (thread.joinable()) thread.join();
-        for (PlayerState& p : players) Free(p.music);
-        for (Mix_Music* m : to_free) Mix_FreeMusic(m);
     }
 
     static void Free(Mix_Music*& music) {
@@ -106,11 +141,18 @@ struct Mixer {
         music = nullptr;
     }
 
+    // After every buffer SDL mixes, on SDL's audio thread with SDL's audio lock held: tells the
+    // mixer's thread once when the music it started has stopped sounding.
+    static void AfterMix(void* self, Uint8*, int) {
+        auto* mixer = static_cast<Mixer*>(self);
+        if (!Mix_PlayingMusic() && mixer->watching.exchange(false)) mixer->wake.Notify();
+    }
+
     void Work() {
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return ending || !opens.empty() || !to_free.empty(); });
-            if (ending) return;
+            const std::uint32_t seen = wake.Seen();
+            if (ending) break;
             std::vector<Mix_Music*> freeing = std::exchange(to_free, {});
             if (!freeing.empty()) {
                 lock.unlock();
@@ -118,26 +160,76 @@ struct Mixer {
                 lock.lock();
                 continue;
             }
-            Open open = std::move(opens.front());
-            opens.pop_front();
-            if (players[open.player].wanted != open.ticket) continue;
+            if (!opens.empty()) {
+                Start(lock);
+                continue;
+            }
+            if (device.open() && !Sounding()) {
+                CloseDevice(lock);
+                continue;
+            }
             lock.unlock();
-            Mix_Music* music = Mix_LoadMUS(open.path.c_str());
+            wake.Sleep(seen);
             lock.lock();
-            PlayerState& p = players[open.player];
-            if (p.wanted != open.ticket) {
-                if (music) to_free.push_back(music);
-                continue;
-            }
-            p.waiting = false;
-            // Halts whatever plays first, another player's file included.
-            if (!music || Mix_PlayMusic(music, 0) != 0) {
-                if (music) to_free.push_back(music);
-                continue;
-            }
-            Replace(p, music);
-            owner = open.player;
         }
+        for (PlayerState& p : players) Free(p.music);
+        for (Mix_Music* m : std::exchange(to_free, {})) Mix_FreeMusic(m);
+        device.Close();
+    }
+
+    // Whether the stream holds a player's file that still sounds. Under the lock.
+    bool Sounding() const { return owner != 0 && Mix_PlayingMusic(); }
+
+    // Takes the first open asked for, loads its file and starts it. Under the lock.
+    void Start(std::unique_lock<std::mutex>& lock) {
+        Open open = std::move(opens.front());
+        opens.pop_front();
+        if (players[open.player].wanted != open.ticket) return;
+        lock.unlock();
+        const bool device_open = OpenDevice();
+        Mix_Music* music = device_open ? Mix_LoadMUS(open.path.c_str()) : nullptr;
+        lock.lock();
+        PlayerState& p = players[open.player];
+        if (p.wanted != open.ticket) {
+            if (music) to_free.push_back(music);
+            return;
+        }
+        p.waiting = false;
+        // Halts whatever plays first, another player's file included.
+        if (!music || Mix_PlayMusic(music, 0) != 0) {
+            if (music) to_free.push_back(music);
+            return;
+        }
+        Replace(p, music);
+        owner = open.player;
+        // From here the end of the music wakes the thread; an end before it, the thread sees.
+        watching = true;
+    }
+
+    bool OpenDevice() {
+        if (device.open()) return true;
+        if (!device.Open()) return false;
+        Mix_SetPostMix(&Mixer::AfterMix, this);
+        return true;
+    }
+
+    // Nothing sounds: lets go of every file and closes the device. A player whose file the
+    // stream held reads stopped from now on, one whose file another had taken reads closed.
+    // Under the lock, which it lets go of while the device closes: nobody asks SDL anything
+    // while no player holds a file.
+    void CloseDevice(std::unique_lock<std::mutex>& lock) {
+        std::vector<Mix_Music*> freeing = std::exchange(to_free, {});
+        for (std::size_t i = 1; i < players.size(); ++i) {
+            PlayerState& p = players[i];
+            if (!p.music) continue;
+            p.closed = static_cast<int>(i) != owner;
+            freeing.push_back(std::exchange(p.music, nullptr));
+        }
+        owner = 0;
+        lock.unlock();
+        for (Mix_Music* m : freeing) Mix_FreeMusic(m);
+        device.Close();
+        lock.lock();
     }
 
     // Lets go of the player's file (the thread frees it next) and gives it `music`. On the
@@ -145,6 +237,7 @@ struct Mixer {
     void Replace(PlayerState& p, Mix_Music* music) {
         if (p.music) to_free.push_back(p.music);
         p.music = music;
+        p.closed = false;
     }
 
     // Halts the stream only while it holds this player's file; lets go of the file either way
@@ -154,14 +247,13 @@ struct Mixer {
         PlayerState& p = players[player];
         ++p.wanted;
         p.waiting = false;
+        p.closed = false;
         if (owner == player) {
             Mix_HaltMusic();
             owner = 0;
         }
-        if (p.music) {
-            to_free.push_back(std::exchange(p.music, nullptr));
-            wake.notify_one();
-        }
+        if (p.music) to_free.push_back(std::exchange(p.music, nullptr));
+        wake.Notify();
     }
 };
 
@@ -184,7 +276,7 @@ public:
 
     bool Open(std::string_view path) override {
         Stop();
-        if (!audio_.device.open) return false;
+        if (!audio_.available) return false;
         // Whether the file can be played at all is known from its first bytes.
         const UniqueFd file = OpenRegularFile(path);
         if (!file || !media::LooksPlayable(ReadFileHead(file, media::kMusicHeadBytes)))
@@ -198,7 +290,7 @@ public:
             p.waiting = true;
             audio_.opens.push_back({number_, p.wanted, std::string(path)});
         }
-        audio_.wake.notify_one();
+        audio_.wake.Notify();
         return true;
     }
 
@@ -211,7 +303,7 @@ public:
         const std::lock_guard lock(audio_.mutex);
         const Mixer::PlayerState& p = audio_.players[number_];
         if (p.waiting) return play_state::kWaiting;
-        if (!p.music) return play_state::kStopped;
+        if (!p.music) return p.closed ? play_state::kClosed : play_state::kStopped;
         if (audio_.owner != number_) return play_state::kClosed;
         return Mix_PlayingMusic() ? play_state::kPlaying : play_state::kStopped;
     }
@@ -230,7 +322,7 @@ struct SdlAudio::Impl {
 SdlAudio::SdlAudio() : impl_(std::make_unique<Impl>()) {}
 SdlAudio::~SdlAudio() = default;
 
-bool SdlAudio::available() const { return impl_->mixer.device.open; }
+bool SdlAudio::available() const { return impl_->mixer.available; }
 
 std::unique_ptr<AudioPlayer> SdlAudio::CreatePlayer() {
     return std::make_unique<SdlPlayer>(impl_->mixer);

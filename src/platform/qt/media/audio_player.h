@@ -7,8 +7,10 @@
 
 namespace orvak::qt {
 
-// The audio device, opened once per process by the platform object that owns it. Without a
-// sound device it stays closed and every player it makes plays nothing (Open gives false).
+// The audio device of the platform object that owns it. It is tried once when made, to learn
+// whether there is one; after that SDL's audio is up, with its threads, only while a file is on
+// its way or sounding: opened for the first file, closed as soon as nothing plays. Without a
+// sound device every player it makes plays nothing (Open gives false).
 //
 // SDL_mixer has a single music stream per process: the player that opened a file last holds
 // it, and another player's Stop or destruction leaves it playing. Open returns at once: the file
