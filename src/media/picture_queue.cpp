@@ -120,7 +120,7 @@ struct PictureQueue::State {
             busy[index] = 0;
             in_use -= cost;
             work.notify_all();  // memory has come free
-            if (!decoded) failed.insert(job->key);
+            if (!decoded && !job->key.empty()) failed.insert(job->key);
             if (job->stage != Stage::Running) continue;  // past its deadline: for nobody
             job->stage = decoded ? Stage::Decoded : Stage::Failed;
             WakeIfReady(job->lane.lock());
@@ -147,7 +147,7 @@ struct PictureQueue::State {
             timed.pop_front();
             // A load still waiting for a worker is not the picture's fault: it is not kept as
             // failed, only given up for this time.
-            if (job->stage == Stage::Running) failed.insert(job->key);
+            if (job->stage == Stage::Running && !job->key.empty()) failed.insert(job->key);
             job->stage = Stage::Failed;
             WakeIfReady(job->lane.lock());
         }
@@ -219,7 +219,8 @@ std::uint64_t PictureLane::Submit(Load load) {
     PictureQueue::State& queue = *state_->queue;
     {
         const std::lock_guard lock(queue.mutex);
-        if (state_->closed || queue.stopping || queue.failed.count(load.key)) return 0;
+        if (state_->closed || queue.stopping || (!load.key.empty() && queue.failed.count(load.key)))
+            return 0;
         auto job = std::make_shared<PictureJob>();
         job->ticket = ++queue.last_ticket;
         job->key = std::move(load.key);

@@ -68,7 +68,7 @@ class PictureLane {
 public:
     struct Load {
         // Names the picture file and its content (its path, size and time of change, say): a
-        // load whose key has failed before in this queue is refused.
+        // load whose key has failed before in this queue is refused. Empty: not remembered.
         std::string key;
         // The most memory the decode may take (of the queue's limit); over the limit counts as
         // the limit.

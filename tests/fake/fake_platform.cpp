@@ -72,15 +72,32 @@ std::string FakeList::Text() {
 }
 
 bool FakeImage::LoadPicture(std::string_view path) {
-    const FakeEntry* e = toolkit->files.File(std::string(path));
-    if (!e || e->damaged || e->hidden) {
-        toolkit->picture_log.push_back("!" + std::string(path));
+    const std::string file(path);
+    const FakeEntry* e = toolkit->files.File(file);
+    if (!e || e->damaged || e->hidden || toolkit->failed_pictures.count(file)) {
+        toolkit->picture_log.push_back("!" + file);
         return false;
     }
-    picture = path;
-    loaded_width = width;
-    loaded_height = height;
-    toolkit->picture_log.push_back(std::string(path));
+    toolkit->picture_log.push_back(file);
+    FakeToolkit::PendingPicture load;
+    load.ticket = pending_ticket = ++toolkit->timer_sequence;
+    load.order = load.ticket;
+    load.image = this;
+    load.path = file;
+    load.width = width;
+    load.height = height;
+    const bool in_time = e->decode_ms <= toolkit->decode_deadline_ms;
+    load.decodes = in_time && !e->decode_fails;
+    load.due_ms = toolkit->clock.now_ms + (in_time ? e->decode_ms : toolkit->decode_deadline_ms);
+    // After the form's earlier loads.
+    for (const auto& other : toolkit->pending_pictures)
+        if (other.image->form == form) load.due_ms = std::max(load.due_ms, other.due_ms);
+    if (load.decodes && load.due_ms == toolkit->clock.now_ms) {
+        picture = file;
+        loaded_width = width;
+        loaded_height = height;
+    }
+    toolkit->pending_pictures.push_back(std::move(load));
     return true;
 }
 
@@ -194,6 +211,9 @@ FakeForm::FakeForm(FakeToolkit& tk, const FormSpec& s, FormEvents& ev)
             case ControlKind::Image: {
                 auto* p = new FakeImage;
                 p->toolkit = &tk;
+                p->form = this;
+                p->name = c.name;
+                p->index = c.index;
                 p->visible = c.visible;
                 p->left = c.left / 15.0;
                 p->top = c.top / 15.0;
@@ -231,6 +251,8 @@ FakeForm::FakeForm(FakeToolkit& tk, const FormSpec& s, FormEvents& ev)
 }
 
 FakeForm::~FakeForm() {
+    std::erase_if(toolkit.pending_pictures,
+                  [this](const FakeToolkit::PendingPicture& p) { return p.image->form == this; });
     for (auto& [key, kind] : kinds) {
         if (kind == ControlKind::AudioPlayer) {
             auto* p = static_cast<FakePlayer*>(controls.at(key).get());
@@ -425,6 +447,33 @@ void FakeToolkit::Advance(std::int64_t ms) {
                     (t->due_ms == next->due_ms && t->order < next->order))
                     next = t;
             }
+        }
+        // A picture whose decode ends first, or with the timer but asked for before it was set.
+        auto picture = pending_pictures.end();
+        for (auto it = pending_pictures.begin(); it != pending_pictures.end(); ++it) {
+            if (it->due_ms > end) continue;
+            if (picture == pending_pictures.end() || it->due_ms < picture->due_ms ||
+                (it->due_ms == picture->due_ms && it->order < picture->order))
+                picture = it;
+        }
+        if (picture != pending_pictures.end() &&
+            (!next || picture->due_ms < next->due_ms ||
+             (picture->due_ms == next->due_ms && picture->order < next->order))) {
+            const PendingPicture load = *picture;
+            pending_pictures.erase(picture);
+            clock.now_ms = load.due_ms;
+            FakeImage& image = *load.image;
+            if (!load.decodes) failed_pictures.insert(load.path);
+            if (image.pending_ticket != load.ticket || !image.form->open) continue;
+            image.pending_ticket = 0;
+            if (load.decodes) {
+                image.picture = load.path;
+                image.loaded_width = load.width;
+                image.loaded_height = load.height;
+            }
+            image.form->Send(
+                Event{.kind = EventKind::PictureDone, .control = image.name, .index = image.index});
+            continue;
         }
         if (!next) break;
         clock.now_ms = next->due_ms;

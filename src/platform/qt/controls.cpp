@@ -306,8 +306,8 @@ std::string ComboControl::Text() {
 }
 
 ImageControl::ImageControl(const ControlSpec& spec, ImageView* view, PictureLoader& loader,
-                           double twips_x, double twips_y)
-    : Control(spec, view), loader_(loader) {
+                           std::function<void()> picture_done, double twips_x, double twips_y)
+    : Control(spec, view), loader_(loader), picture_done_(std::move(picture_done)) {
     const double ratio = Ratio();
     left_ = spec.left / twips_x * ratio;
     top_ = spec.top / twips_y * ratio;
@@ -342,10 +342,13 @@ void ImageControl::Resize(double width, double height) {
     width_ = width, height_ = height;
     Apply();
     if (pending_ && !Box().isEmpty()) {
-        // A picture loaded while the image had no size is decoded once it has one.
+        // A picture loaded while the image had no size is decoded once it has one; a file that
+        // has gone meanwhile, or is refused now, ends its load at once.
         UniqueFd file = OpenRegularFile(*pending_);
         pending_.reset();
-        if (file) Decode(std::move(file));
+        const std::optional<std::uint64_t> bytes =
+            file ? DecodeCost(ReadFileHead(file, kHeaderBytes), Box()) : std::nullopt;
+        if (!bytes || !Decode(std::move(file), *bytes)) picture_done_();
     }
 }
 void ImageControl::SetVisible(bool visible) {
@@ -353,26 +356,20 @@ void ImageControl::SetVisible(bool visible) {
 }
 bool ImageControl::Visible() { return widget_ && !widget_->isHidden(); }
 void ImageControl::Forget() {
-    ++serial_;
-    decoding_ = false;
+    if (ticket_) loader_.Cancel(std::exchange(ticket_, 0));
     pending_.reset();
 }
-void ImageControl::Decode(UniqueFd file) {
-    decoding_ = true;
-    const std::uint64_t serial = serial_;
-    loader_.Load(
-        std::move(file), Box(),
-        [this, serial](QImage picture) {
-            if (serial != serial_) return;
-            decoding_ = false;
-            // A picture that did not decode leaves what was shown before.
-            if (picture.isNull() || !widget_) return;
+bool ImageControl::Decode(UniqueFd file, std::uint64_t bytes) {
+    ticket_ = loader_.Load(std::move(file), Box(), bytes, [this](QImage picture) {
+        ticket_ = 0;
+        // A picture that did not decode leaves what was shown before.
+        if (!picture.isNull() && widget_) {
             view()->picture = std::move(picture);
             widget_->update();
-        },
-        [this, serial] {
-            if (serial == serial_) decoding_ = false;
-        });
+        }
+        picture_done_();
+    });
+    return ticket_ != 0;
 }
 bool ImageControl::LoadPicture(std::string_view path) {
     if (!widget_) return false;
@@ -380,8 +377,9 @@ bool ImageControl::LoadPicture(std::string_view path) {
     if (!file) return false;
     // Refused from its header: not a picture, or a decode over the memory budget.
     const QSize box = Box();
-    if (!WorthDecoding(ReadFileHead(file, kHeaderBytes), box.isEmpty() ? QSize(1, 1) : box))
-        return false;
+    const std::optional<std::uint64_t> bytes =
+        DecodeCost(ReadFileHead(file, kHeaderBytes), box.isEmpty() ? QSize(1, 1) : box);
+    if (!bytes) return false;
     Forget();
     if (box.isEmpty()) {
         view()->picture = QImage();
@@ -389,8 +387,7 @@ bool ImageControl::LoadPicture(std::string_view path) {
         widget_->update();
         return true;
     }
-    Decode(std::move(file));
-    return true;
+    return Decode(std::move(file), *bytes);
 }
 void ImageControl::SetPixels(int width, int height, std::span<const Color> pixels) {
     Forget();
@@ -415,7 +412,7 @@ void ImageControl::ClearPicture() {
     widget_->update();
 }
 bool ImageControl::HasPicture() {
-    return widget_ && (!view()->picture.isNull() || decoding_ || pending_.has_value());
+    return widget_ && (!view()->picture.isNull() || ticket_ != 0 || pending_.has_value());
 }
 
 ShapeControl::ShapeControl(const ControlSpec& spec, QWidget* view) : Control(spec, view) {}
@@ -546,6 +543,7 @@ std::unique_ptr<Control> BuildListBox(const ControlSpec& spec, const BuildSite& 
 
 std::unique_ptr<Control> BuildImage(const ControlSpec& spec, const BuildSite& site) {
     return std::make_unique<ImageControl>(spec, new ImageView(site.form), site.pictures,
+                                          site.form->Sender(EventKind::PictureDone, spec),
                                           site.twips_x, site.twips_y);
 }
 

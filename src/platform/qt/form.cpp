@@ -48,8 +48,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
       events_(events),
       style_(spec.style),
       placement_(spec.placement),
-      pictures_(std::make_unique<PictureLoader>(
-          [&toolkit](std::thread worker) { toolkit.KeepUntilExit(std::move(worker)); })) {
+      pictures_(std::make_unique<PictureLoader>(toolkit.pictures())) {
     const bool show_window = style_ == FormStyle::ShowWindow;
     widget_ = new FormWidget(this, show_window);
     widget_->setObjectName(ToQ(spec.name));

@@ -111,6 +111,12 @@ bool WorthDecoding(std::span<const std::uint8_t> head, QSize box) {
                                            std::max(1, box.height()), kQtReaders);
 }
 
+std::optional<std::uint64_t> DecodeCost(std::span<const std::uint8_t> head, QSize box) {
+    if (!WorthDecoding(head, box)) return std::nullopt;
+    return picture::DecodeBytes(*picture::ReadHeader(head), std::max(1, box.width()),
+                                std::max(1, box.height()), kQtReaders);
+}
+
 std::vector<std::uint8_t> ReadHead(QIODevice& device) {
     std::vector<std::uint8_t> head;
     if (!device.seek(0)) return head;

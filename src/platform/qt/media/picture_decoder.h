@@ -5,6 +5,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ void LimitReaderAllocations();
 // (up to kHeaderBytes): false when they are not the start of a JPEG, GIF or BMP, or when its
 // decode would take more memory than the budget allows.
 bool WorthDecoding(std::span<const std::uint8_t> head, QSize box);
+// The most memory its decode takes, for a picture that WorthDecoding lets through; nullopt for
+// one that it refuses.
+std::optional<std::uint64_t> DecodeCost(std::span<const std::uint8_t> head, QSize box);
 
 // Reads a JPEG, GIF (its first frame) or BMP picture from `device` (open for reading, at any
 // position; it is read from its start) straight at `box` (the reader's scaled read, so a large
