@@ -19,15 +19,7 @@
 # ctest's pipes (otherwise each test waits for the pipe to close, or ctest hangs).
 set -euo pipefail
 
-export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-orvak}"
-export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-# Wine maps Unix file names through the locale's character set: without a UTF-8 locale (none
-# set at all, as in a fresh container) it takes a single-byte code page, and names beyond it
-# can be neither made nor opened. C.UTF-8 is on every Debian.
-case "$(locale charmap 2>/dev/null)" in UTF-8) ;; *) export LC_ALL=C.UTF-8 ;; esac
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver64
+. "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
 display_file="$WINEPREFIX/orvak-display"
 xvfb_pid_file="$WINEPREFIX/orvak-xvfb.pid"

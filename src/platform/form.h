@@ -21,7 +21,10 @@ namespace orvak {
 enum class EventKind {
     Click,        // a button, an option button, a label, a list's selection changed by the user
                   // (mouse or keys), or the form itself (a press and release over it)
-    DblClick,     // a list entry double-clicked; the entry is selected first
+    DblClick,     // a list entry or a label double-clicked: the first press and release of the
+                  // double-click gave its Click, the second gives this in place of a second Click;
+                  // a list's entry is selected first. A button has none: each press of a
+                  // double-click on it is a Click.
     KeyDown,      // any key, also those that give no character; on the form
     KeyPress,     // a key that gives a character, after its KeyDown; on the form
     MouseDown,    // any mouse button, over the form or any of its controls

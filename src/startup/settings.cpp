@@ -1,5 +1,8 @@
 #include "startup/settings.h"
 
+#include <iterator>
+#include <vector>
+
 #include "platform/text.h"
 
 namespace orvak {
@@ -56,14 +59,17 @@ std::optional<std::int16_t> ConvertSettingText(std::string_view text) {
 
 bool ReadSettings(SubMain& state, SettingsStore& store, ProgramFacts& facts) {
     const std::string app = ApplicationName(facts);
-    const auto grid = ConvertSettingText(
-        store.Read(app, kSection, "Screen_Divide", std::to_string(state.DefaultScreenDivide)));
+    const std::string grid_default = std::to_string(state.DefaultScreenDivide);
+    const SettingsValue keys[] = {{"Screen_Divide", grid_default}, {"Music", "1"}, {"Time", "0"}};
+    const std::vector<std::string> texts = store.ReadAll(app, kSection, keys);
+    if (texts.size() != std::size(keys)) return false;
+    const auto grid = ConvertSettingText(texts[0]);
     if (!grid) return false;
     state.Settings.ScreenDivide = *grid;
-    const auto music = ConvertSettingText(store.Read(app, kSection, "Music", "1"));
+    const auto music = ConvertSettingText(texts[1]);
     if (!music) return false;
     state.Settings.Music = *music;
-    const auto time = ConvertSettingText(store.Read(app, kSection, "Time", "0"));
+    const auto time = ConvertSettingText(texts[2]);
     if (!time) return false;
     state.Settings.Time = *time;
     if (state.Settings.ScreenDivide == 10) state.Settings.RandomGrid = true;

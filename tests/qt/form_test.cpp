@@ -223,6 +223,38 @@ TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     EXPECT_EQ(list.SelectedIndex(), 0);
 }
 
+// A double-click as the window system gives it: press, release, a second press that is also
+// the double-click, release.
+void DoubleClick(QWidget* w) {
+    const QPoint at = w->rect().center();
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &twice);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+}
+
+TEST_F(DialogForm, ADoubleClickIsAClickAndADblClickOnALabelAndTwoClicksOnAButton) {
+    Recorder events;
+    QtForm& form = Make(kDialog, events);
+    ShowActive(form);
+    struct Case {
+        const char* name;
+        Log log;
+    };
+    const Case cases[] = {
+        {"Title", {"Click Title", "DblClick Title"}},
+        {"Command1", {"Click Command1", "Click Command1"}},
+        {"Command2", {"Click Command2", "Click Command2"}},  // a face colour of its own
+    };
+    for (const Case& c : cases) {
+        events.log.clear();
+        DoubleClick(W(form, c.name));
+        EXPECT_EQ(events.log, c.log) << c.name;
+    }
+}
+
 // Of the pixels of a list's entries that are not its black background, the share that shows
 // the entries' colour itself.
 double ShareInColour(QListWidget* view, QColor colour) {

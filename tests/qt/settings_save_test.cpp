@@ -113,9 +113,10 @@ TEST_F(SaveTest, ADiskFullAtAnyByteRefusesTheWholeSave) {
 }
 
 TEST_F(SaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewSettings) {
-    // A long file, so that a save takes long enough for kills to land in all of its parts.
+    // A long file (yet within what the store reads), so that a save takes long enough for kills
+    // to land in all of its parts.
     std::string filler;
-    for (int i = 0; i < 40000; ++i) filler += "a note of no meaning, kept as it is\n";
+    for (int i = 0; i < 28000; ++i) filler += "a note of no meaning, kept as it is\n";
     const std::string before = filler + kBefore;
     const std::string first = filler + kAfter;
     const std::string second = filler +

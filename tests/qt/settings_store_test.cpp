@@ -1,5 +1,7 @@
 // The INI settings store: the case rule, keys and lines it does not know, files it cannot
 // read, and writes that the system refuses.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -233,6 +235,137 @@ TEST_F(IniStoreTest, ARewriteKeepsTheFilePermissionsAndALinkStaysALink) {
     EXPECT_FALSE(store().Write(kApp, "Settings", "Music", "1"));
     EXPECT_TRUE(std::filesystem::is_symlink(File()));
     EXPECT_FALSE(std::filesystem::exists(home + "/kept/saver.ini"));
+}
+
+TEST_F(IniStoreTest, AFileLargerThanASettingsFileCanBeHoldsNoValuesAndIsNotReplaced) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    const std::string head = "[Settings]\nTime=2\n";
+    struct Case {
+        std::size_t size;
+        const char* read;  // what Time reads as
+        bool saved;        // whether a save of Time=4 goes through
+    };
+    const Case cases[] = {
+        {kMiB, "2", true},  // as large as it may be: a save that does not grow it goes through
+        {kMiB + 1, "0", false},
+        {8 * kMiB, "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string before = head + std::string(c.size - head.size(), '\n');
+        Store(before);
+        EXPECT_EQ(store().Read(kApp, "Settings", "Time", "0"), c.read);
+        const SettingsValue fallbacks[] = {{"Time", "0"}, {"Music", "1"}};
+        EXPECT_EQ(store().ReadAll(kApp, "Settings", fallbacks),
+                  (std::vector<std::string>{c.read, "1"}));
+        EXPECT_EQ(store().Write(kApp, "Settings", "Time", "4"), c.saved);
+        const std::string after = ReadFile(File());
+        EXPECT_EQ(after.size(), c.size);
+        EXPECT_EQ(after.substr(0, head.size()), c.saved ? "[Settings]\nTime=4\n" : head);
+    }
+    // A save that would make the file larger than that is refused.
+    EXPECT_FALSE(store().Write(kApp, "Settings", "Music", "0"));
+    EXPECT_EQ(ReadFile(File()).size(), 8 * kMiB);
+    Store(head + std::string(kMiB - head.size(), '\n'));
+    EXPECT_FALSE(store().Write(kApp, "Settings", "Music", "0"));
+    EXPECT_EQ(ReadFile(File()), head + std::string(kMiB - head.size(), '\n'));
+}
+
+TEST_F(IniStoreTest, AReadOnlyFileOrOneOfAnotherUserIsNeverReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, who may write any file, and a second user";
+    struct Case {
+        mode_t mode;
+        uid_t owner;
+        const char* why;  // in the store's complaint
+    };
+    const Case cases[] = {
+        {0444, 0, "read-only"},
+        {0400, 0, "read-only"},
+        {0644, 65534, "another user"},
+        {0666, 65534, "another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " of " + std::to_string(c.owner));
+        const std::string before = "[Settings]\nTime=2\n";
+        Store(before);
+        ASSERT_EQ(::chmod(File().c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(File().c_str(), c.owner, c.owner), 0);
+        std::string complaint;
+        IniSettingsStore store(home, [&](const std::string& why) { complaint = why; });
+        EXPECT_EQ(store.Read(kApp, "Settings", "Time", "0"), "2");
+        EXPECT_FALSE(store.Write(kApp, "Settings", "Time", "4"));
+        EXPECT_NE(complaint.find(c.why), std::string::npos) << complaint;
+        EXPECT_EQ(ReadFile(File()), before);
+        struct stat st {};
+        ASSERT_EQ(::stat(File().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(st.st_uid, c.owner);
+        std::filesystem::remove(File());
+    }
+}
+
+// Another user may open a settings folder that an older version made with mode 0755, and could
+// then hold a lock on the folder; the lock is a file that only the user may open.
+TEST_F(IniStoreTest, AnotherUserCannotHoldASaveBack) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
+    for (const bool made_before : {false, true}) {
+        SCOPED_TRACE(made_before ? "a folder of mode 0755 made before" : "a folder of the store's");
+        std::filesystem::remove_all(Folder());
+        if (made_before) {
+            Store("[Settings]\nTime=2\n");
+            ASSERT_EQ(::chmod(Folder().c_str(), 0755), 0);
+        }
+        ASSERT_TRUE(store().Write(kApp, "Settings", "Music", "1"));
+        const std::string lock = Folder() + "/.lock/settings.ini.lock";
+        const HeldByNobody other([&] {
+            // Every way in: the folder, the lock's folder and the lock file.
+            bool held = false;
+            for (const std::string& path : {Folder(), Folder() + "/.lock", lock}) {
+                const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                held = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) || held;
+            }
+            return held;
+        });
+        EXPECT_EQ(other.held(), made_before) << "the other user holds a lock on the folder";
+        EXPECT_TRUE(store().Write(kApp, "Settings", "Music", "0"));
+        EXPECT_EQ(store().Read(kApp, "Settings", "Music", "1"), "0");
+
+        struct stat st {};
+        ASSERT_EQ(::lstat(Folder().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, made_before ? 0755u : 0700u) << "the settings folder";
+        ASSERT_EQ(::lstat((Folder() + "/.lock").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+}
+
+TEST_F(IniStoreTest, ALinkIntoAFolderThatCannotBeWrittenIsRefusedAndKeptAsItIs) {
+    const std::string before = "[Settings]\nTime=2\n";
+    std::filesystem::create_directories(Folder());
+    std::filesystem::create_directories(home + "/kept");
+    WriteFile(home + "/kept/saver.ini", before);
+    std::filesystem::create_symlink("../kept/saver.ini", File());
+    // The user's own folders and file, the file writable, the folder it is in not.
+    ASSERT_EQ(::chmod(home.c_str(), 0755), 0);
+    if (::geteuid() == 0) {
+        for (const std::string& path : {Folder(), home + "/kept", home + "/kept/saver.ini"})
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod((home + "/kept").c_str(), 0555), 0);
+    const int status = RunUnprivileged([&] {
+        std::string complaint;
+        IniSettingsStore store(home, [&](const std::string& why) { complaint = why; });
+        if (store.Read(kApp, "Settings", "Time", "0") != "2") return 2;
+        if (store.Write(kApp, "Settings", "Time", "4")) return 1;
+        return complaint.find("kept cannot be written") != std::string::npos ? 0 : 3;
+    });
+    EXPECT_EQ(status, 0) << "1: the file was rewritten, 2: it could not be read, 3: no reason";
+    EXPECT_TRUE(std::filesystem::is_symlink(File()));
+    EXPECT_EQ(ReadFile(home + "/kept/saver.ini"), before);
+    ASSERT_EQ(::chmod((home + "/kept").c_str(), 0755), 0);
 }
 
 // The settings as the program keeps them, through the store.

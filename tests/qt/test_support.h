@@ -1,10 +1,15 @@
 // Helpers of the Linux backend's tests.
 #pragma once
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QTemporaryDir>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -34,6 +39,41 @@ protected:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Another user, "nobody", who takes what locks it can and holds them until the object goes:
+// `take` runs in a process of that user and tells whether it took what it meant to. Root only.
+class HeldByNobody {
+public:
+    explicit HeldByNobody(const std::function<bool()>& take) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+            const char held = take() ? 'y' : 'n';
+            if (::write(ready[1], &held, 1) != 1) ::_exit(98);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char held = 0;
+        held_ = ::read(ready[0], &held, 1) == 1 && held == 'y';
+        ::close(ready[0]);
+    }
+    ~HeldByNobody() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    HeldByNobody(const HeldByNobody&) = delete;
+    HeldByNobody& operator=(const HeldByNobody&) = delete;
+    bool held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
 };
 
 }  // namespace orvak::qt::test

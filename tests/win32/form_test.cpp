@@ -248,6 +248,30 @@ TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     EXPECT_EQ(events_.Count(EventKind::Click, "Combo1"), 1);
 }
 
+TEST_F(DialogForm, ADoubleClickIsAClickAndADblClickOnALabelAndTwoClicksOnAButton) {
+    struct Case {
+        const char* name;
+        int clicks, double_clicks;
+    };
+    const Case cases[] = {
+        {"Label2", 1, 1},
+        {"Command5", 2, 0},
+        {"Command2", 2, 0},  // owner-drawn: a face colour of its own
+    };
+    for (const Case& c : cases) {
+        events_.events.clear();
+        const HWND w = Native(c.name);
+        const LPARAM at = MAKELPARAM(5, 5);
+        PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(w, WM_LBUTTONUP, 0, at);
+        PostMessageW(w, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        PostMessageW(w, WM_LBUTTONUP, 0, at);
+        Settle(toolkit_);
+        EXPECT_EQ(events_.Count(EventKind::Click, c.name), c.clicks) << c.name;
+        EXPECT_EQ(events_.Count(EventKind::DblClick, c.name), c.double_clicks) << c.name;
+    }
+}
+
 TEST_F(DialogForm, ComboBoxesStartWithoutAChoiceAndTypedTextSelectsNothing) {
     ListControl& choice = form_->list("Combo1");
     EXPECT_EQ(choice.Count(), 3);

@@ -33,20 +33,32 @@ class LabelView final : public QLabel {
 public:
     using QLabel::QLabel;
     std::function<void()> on_click;
+    std::function<void()> on_double_click;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton) pressed_ = true;
     }
+    // The second press of a double-click: its release is the double-click, not a second click.
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) pressed_ = second_ = true;
+    }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        const bool click =
+        const bool done =
             pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-        pressed_ = false;
-        if (click && on_click) on_click();
+        const bool second = second_;
+        pressed_ = second_ = false;
+        if (!done) return;
+        if (second) {
+            if (on_double_click) on_double_click();
+        } else if (on_click) {
+            on_click();
+        }
     }
 
 private:
     bool pressed_ = false;
+    bool second_ = false;
 };
 
 // The outline of a rounded rectangle inside its box.
@@ -451,6 +463,7 @@ std::unique_ptr<Control> BuildLabel(const ControlSpec& spec, const BuildSite& si
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     view->setText(ToQ(spec.caption));
     view->on_click = site.form->Sender(EventKind::Click, spec);
+    view->on_double_click = site.form->Sender(EventKind::DblClick, spec);
     ApplyColors(view, spec, true);
     return std::make_unique<LabelControl>(spec, view);
 }

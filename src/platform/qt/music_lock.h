@@ -12,14 +12,21 @@
 
 #include "platform/audio_player.h"
 #include "platform/qt/environment.h"
+#include "platform/qt/own_file.h"
 
 namespace orvak::qt {
 
-// ${XDG_RUNTIME_DIR:-/tmp}/orvak-screensaver-music-<uid>-<display>.lock, the display as in
-// DISPLAY with '/' written '_' (each X display, a test's Xvfb too, plays a tune of its own).
+// $XDG_RUNTIME_DIR/orvak-screensaver-music-<uid>-<display>.lock, the display as in DISPLAY with
+// '/' written '_' (each X display, a test's Xvfb too, plays a tune of its own). Without a
+// runtime folder, a folder of the user's own in the cache folder:
+// ${XDG_CACHE_HOME:-$HOME/.cache}/orvak-screensaver/music-<host name>-<display>.lock. Empty
+// when neither can be named.
 std::string MusicLockPath(const Environment& env);
 
-// A player that plays only while it holds the lock file `lock_path`.
+// A player that plays only while it holds the lock file `lock_path`, a file of mode 0600 in a
+// folder that is this user's alone (made, mode 0700, when missing). Where the folder is not,
+// or a lock file cannot be had there, it plays without one, as a lone process would: what
+// another user made can never keep it silent.
 //   Open: takes the lock (without waiting) unless it holds it; when another holds it, nothing
 //         is opened and Open gives false (state kStopped);
 //   the lock is let go by Stop, by a PlayState that finds the file no longer playing, and
@@ -35,7 +42,7 @@ public:
     void Stop() override;
     std::optional<int> PlayState() override;
 
-    bool holds_lock() const { return fd_ >= 0; }
+    bool holds_lock() const { return static_cast<bool>(fd_); }
 
 private:
     bool TakeLock();
@@ -43,7 +50,7 @@ private:
 
     std::unique_ptr<AudioPlayer> player_;
     std::string lock_path_;
-    int fd_ = -1;
+    OwnFd fd_;
 };
 
 }  // namespace orvak::qt

@@ -2,6 +2,8 @@
 
 #include <alsa/asoundlib.h>
 
+#include <iostream>
+
 #include "platform/qt/media/audio_player.h"
 #include "platform/qt/media/picture_decoder.h"
 #include "platform/qt/music_lock.h"
@@ -34,7 +36,8 @@ QtPlatform::QtPlatform(std::vector<std::string> args) : QtPlatform(std::move(arg
 QtPlatform::QtPlatform(std::vector<std::string> args, Options options)
     : audio_(OpenAudio(options.audio)),
       toolkit_(audio_.get(), audio_ ? MusicLockPath(options.env) : std::string()),
-      settings_(ConfigHome(options.env)),
+      settings_(ConfigHome(options.env),
+                [](const std::string& why) { std::cerr << why << std::endl; }),
       registry_(RegistryFilePath(options.env), options.env),
       facts_(std::move(args), options.env, X11Root,
              options.executable.empty() ? OwnExecutablePath() : options.executable),

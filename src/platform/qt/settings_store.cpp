@@ -12,14 +12,14 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
-#include <random>
 #include <thread>
 #include <utility>
 
+#include "platform/qt/own_file.h"
 #include "platform/qt/text.h"
 #include "platform/text.h"
 
@@ -28,104 +28,63 @@ namespace orvak::qt {
 namespace {
 
 constexpr const char* kFileName = "settings.ini";
-// Larger than any settings file that a person keeps: one this large is read as unreadable.
-constexpr std::size_t kLargestFile = std::size_t{64} << 20;
+// Larger than any settings file that a person keeps: a larger one is read as unreadable.
+constexpr std::size_t kLargestFile = std::size_t{1} << 20;
+// The lock that saves take turns by: a file of its own folder in the application's folder.
+constexpr const char* kLockFolder = ".lock";
+constexpr const char* kLockFile = "settings.ini.lock";
 // How long a save waits for another process's save to end before it refuses to go on.
 constexpr int kLockTries = 300;
 constexpr auto kLockPause = std::chrono::milliseconds(10);
-// A save's temporary file: "." + the file's name + "." + 16 hexadecimal digits + ".tmp".
-constexpr std::size_t kTempDigits = 16;
-constexpr std::string_view kTempEnd = ".tmp";
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void Reset(int fd) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-    // Closes the descriptor and tells whether the close reported no error.
-    bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
 
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// The stored file: absent, read, or there but unreadable.
-struct StoredFile {
-    enum class State { Absent, Read, Unreadable };
-    State state = State::Absent;
-    std::string text;
-    mode_t mode = 0;  // Read: its permission bits
+// What a line of INI text is, its name and value pointing into it.
+struct LineView {
+    explicit LineView(IniLine::Kind k, std::string_view n = {}, std::string_view v = {})
+        : kind(k), name(n), value(v) {}
+    IniLine::Kind kind;
+    std::string_view name;
+    std::string_view value;
 };
 
-StoredFile LoadFile(int dir_fd, const std::string& name) {
-    StoredFile file;
-    // Not blocking, so that a pipe by that name cannot stall the program.
-    Fd fd(::openat(dir_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd) {
-        file.state = errno == ENOENT ? StoredFile::State::Absent : StoredFile::State::Unreadable;
-        return file;
+// `raw`: the line without its line feed; `first`: the text's first line.
+LineView ReadLine(std::string_view raw, bool first) {
+    using Kind = IniLine::Kind;
+    // Editors that mark a file as UTF-8 put a byte order mark before its first line.
+    if (first && raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    const std::string_view body = text::Trim(raw);
+    if (raw.find('\0') != std::string_view::npos || !IsValidUtf8(raw))
+        return LineView(Kind::Foreign);
+    if (body.empty()) return LineView(Kind::Blank);
+    if (body.front() == ';' || body.front() == '#') return LineView(Kind::Comment);
+    if (body.front() == '[' && body.back() == ']' && body.size() >= 2)
+        return LineView(Kind::Section, text::Trim(body.substr(1, body.size() - 2)));
+    if (const std::size_t eq = body.find('=');
+        eq != std::string_view::npos && !text::Trim(body.substr(0, eq)).empty())
+        return LineView(Kind::Entry, text::Trim(body.substr(0, eq)),
+                        text::Trim(body.substr(eq + 1)));
+    return LineView(Kind::Foreign);
+}
+
+// Calls `each(raw)` for every line of `text`, its line feed left out, until it gives false.
+template <typename Each>
+void ForEachLine(std::string_view text, Each&& each) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!each(raw)) return;
     }
-    file.state = StoredFile::State::Unreadable;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::size_t>(st.st_size) > kLargestFile)
-        return file;
-    std::string text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return file;
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > kLargestFile) return file;
-    }
-    file.state = StoredFile::State::Read;
-    file.text = std::move(text);
-    file.mode = st.st_mode & 07777;
-    return file;
 }
 
-StoredFile LoadFile(const std::string& path) { return LoadFile(AT_FDCWD, path); }
-
-bool IsTempName(std::string_view entry, std::string_view name) {
-    if (!entry.starts_with('.')) return false;
-    entry.remove_prefix(1);
-    if (!entry.starts_with(name)) return false;
-    entry.remove_prefix(name.size());
-    if (entry.size() != 1 + kTempDigits + kTempEnd.size() || entry.front() != '.' ||
-        !entry.ends_with(kTempEnd))
-        return false;
-    for (char c : entry.substr(1, kTempDigits))
-        if (!text::IsDigit(c) && !(c >= 'a' && c <= 'f')) return false;
-    return true;
-}
-
-std::string TempName(std::string_view name, std::mt19937_64& random) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string temp = "." + std::string(name) + ".";
-    std::uint64_t bits = random();
-    for (std::size_t i = 0; i < kTempDigits; ++i, bits >>= 4) temp += kHex[bits & 0xF];
-    return temp + std::string(kTempEnd);
-}
-
-// Waits its turn among the saves of every process; false when the folder cannot be locked.
-bool LockFolder(int dir_fd) {
+// Waits its turn among the saves of every process; false when the lock cannot be had.
+bool Lock(int fd) {
     for (int attempt = 0; attempt < kLockTries; ++attempt) {
-        if (::flock(dir_fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
         if (errno != EWOULDBLOCK && errno != EINTR) return false;
         std::this_thread::sleep_for(kLockPause);
     }
@@ -143,44 +102,7 @@ void RemoveLeftovers(int dir_fd, const std::string& name) {
         return;
     }
     while (const dirent* entry = ::readdir(dir.get()))
-        if (IsTempName(entry->d_name, name)) ::unlinkat(dir_fd, entry->d_name, 0);
-}
-
-bool WriteFully(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    return true;
-}
-
-// Puts `text` in place of the folder's file `name` in one step: a temporary file beside it,
-// flushed to the disk, renamed over it. The file keeps the permissions of `stored` when that
-// was read, else gets those a new file gets.
-bool ReplaceFile(int dir_fd, const std::string& name, std::string_view text,
-                 const StoredFile& stored) {
-    std::mt19937_64 random(std::random_device{}());
-    std::string temp;
-    Fd fd;
-    for (int attempt = 0; attempt < 8 && !fd; ++attempt) {
-        temp = TempName(name, random);
-        fd.Reset(::openat(dir_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!fd && errno != EEXIST) return false;
-    }
-    if (!fd) return false;
-    const bool written =
-        (stored.state != StoredFile::State::Read || ::fchmod(fd.get(), stored.mode) == 0) &&
-        WriteFully(fd.get(), text) && ::fsync(fd.get()) == 0 && fd.Close() &&
-        ::renameat(dir_fd, temp.c_str(), dir_fd, name.c_str()) == 0;
-    if (!written) {
-        ::unlinkat(dir_fd, temp.c_str(), 0);
-        return false;
-    }
-    // The rename is made lasting with the folder; the new file is in place either way.
-    ::fsync(dir_fd);
-    return true;
+        if (IsTempFileOf(entry->d_name, name)) ::unlinkat(dir_fd, entry->d_name, 0);
 }
 
 // The file that a save rewrites: `path` itself, or the file that a symbolic link at `path`
@@ -193,100 +115,91 @@ std::optional<std::string> FileToRewrite(const std::string& path) {
     return std::string(resolved);
 }
 
-IniLine EntryLine(std::string_view key, std::string_view value) {
-    IniLine line;
-    line.kind = IniLine::Kind::Entry;
-    line.name = std::string(key);
-    line.value = std::string(value);
-    line.raw = line.name + "=" + line.value;
-    return line;
+std::string Folder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
 
 std::vector<IniLine> ParseIni(std::string_view text) {
     std::vector<IniLine> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view raw = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-
-        IniLine line;
+    ForEachLine(text, [&](std::string_view raw) {
+        const LineView view = ReadLine(raw, lines.empty());
+        IniLine& line = lines.emplace_back();
+        line.kind = view.kind;
         line.raw = std::string(raw);
-        // Editors that mark a file as UTF-8 put a byte order mark before its first line.
-        if (lines.empty() && raw.starts_with("\xEF\xBB\xBF")) raw.remove_prefix(3);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        const std::string_view body = text::Trim(raw);
-        if (raw.find('\0') != std::string_view::npos || !IsValidUtf8(raw)) {
-            line.kind = IniLine::Kind::Foreign;
-        } else if (body.empty()) {
-            line.kind = IniLine::Kind::Blank;
-        } else if (body.front() == ';' || body.front() == '#') {
-            line.kind = IniLine::Kind::Comment;
-        } else if (body.front() == '[' && body.back() == ']' && body.size() >= 2) {
-            line.kind = IniLine::Kind::Section;
-            line.name = std::string(text::Trim(body.substr(1, body.size() - 2)));
-        } else if (const std::size_t eq = body.find('=');
-                   eq != std::string_view::npos && !text::Trim(body.substr(0, eq)).empty()) {
-            line.kind = IniLine::Kind::Entry;
-            line.name = std::string(text::Trim(body.substr(0, eq)));
-            line.value = std::string(text::Trim(body.substr(eq + 1)));
-        } else {
-            line.kind = IniLine::Kind::Foreign;
-        }
-        lines.push_back(std::move(line));
-    }
+        line.name = std::string(view.name);
+        line.value = std::string(view.value);
+        return true;
+    });
     return lines;
 }
 
-void SetIniValue(std::vector<IniLine>& lines, std::string_view section, std::string_view key,
-                 std::string_view value) {
-    std::size_t section_at = lines.size();
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].kind == IniLine::Kind::Section && SameIgnoringCase(lines[i].name, section)) {
-            section_at = i;
-            break;
+std::vector<std::optional<std::string>> FindIniValues(std::string_view text,
+                                                      std::string_view section,
+                                                      std::span<const std::string_view> keys) {
+    std::vector<std::optional<std::string>> values(keys.size());
+    bool first = true, in_section = false;
+    ForEachLine(text, [&](std::string_view raw) {
+        const LineView line = ReadLine(raw, std::exchange(first, false));
+        if (line.kind == IniLine::Kind::Section) {
+            // The first section of the name holds the values; a repeated one is ignored.
+            if (in_section) return false;
+            in_section = SameIgnoringCase(line.name, section);
+        } else if (in_section && line.kind == IniLine::Kind::Entry) {
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                if (!values[i] && SameIgnoringCase(line.name, keys[i]))
+                    values[i] = std::string(line.value);
         }
+        return true;
+    });
+    return values;
+}
 
-    if (section_at == lines.size()) {
-        if (!lines.empty() && lines.back().kind != IniLine::Kind::Blank) lines.push_back(IniLine{});
-        IniLine header;
-        header.kind = IniLine::Kind::Section;
-        header.name = std::string(section);
-        header.raw = "[" + header.name + "]";
-        lines.push_back(std::move(header));
-        lines.push_back(EntryLine(key, value));
+void SetIniValue(std::string& text, std::string_view section, std::string_view key,
+                 std::string_view value) {
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    bool first = true, in_section = false, last_blank = true;
+    std::size_t insert_at = 0;  // Where a new key goes: after the section's last filled line.
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        const LineView line =
+            ReadLine(std::string_view(text).substr(at, end - at), std::exchange(first, false));
+        const std::size_t next = end + 1;
+        if (in_section) {
+            if (line.kind == IniLine::Kind::Section) break;
+            if (line.kind == IniLine::Kind::Entry && SameIgnoringCase(line.name, key)) {
+                // The key keeps the spelling it has in the file.
+                std::string entry = std::string(line.name) + "=" + std::string(value);
+                text.replace(at, end - at, entry);
+                return;
+            }
+            if (line.kind != IniLine::Kind::Blank) insert_at = next;
+        } else if (line.kind == IniLine::Kind::Section && SameIgnoringCase(line.name, section)) {
+            in_section = true;
+            insert_at = next;
+        }
+        last_blank = line.kind == IniLine::Kind::Blank;
+        at = next;
+    }
+    std::string entry = std::string(key) + "=" + std::string(value) + "\n";
+    if (in_section) {
+        text.insert(insert_at, entry);
         return;
     }
-    std::size_t end = section_at + 1;
-    while (end < lines.size() && lines[end].kind != IniLine::Kind::Section) ++end;
-    std::size_t found = end;
-    std::size_t last_filled = section_at;
-    for (std::size_t i = section_at + 1; i < end; ++i) {
-        if (lines[i].kind == IniLine::Kind::Entry && found == end &&
-            SameIgnoringCase(lines[i].name, key))
-            found = i;
-        if (lines[i].kind != IniLine::Kind::Blank) last_filled = i;
-    }
-    if (found != end) {
-        // The key keeps the spelling it has in the file.
-        lines[found] = EntryLine(lines[found].name, value);
-    } else {
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last_filled + 1),
-                     EntryLine(key, value));
-    }
+    if (!text.empty() && !last_blank) text += '\n';
+    text += "[" + std::string(section) + "]\n" + entry;
 }
 
-std::string RenderIni(const std::vector<IniLine>& lines) {
-    std::string text;
-    for (const IniLine& line : lines) {
-        text += line.raw;
-        text += '\n';
-    }
-    return text;
-}
+IniSettingsStore::IniSettingsStore(std::string config_home, Complaint complain)
+    : home_(std::move(config_home)), complain_(std::move(complain)) {}
 
-IniSettingsStore::IniSettingsStore(std::string config_home) : home_(std::move(config_home)) {}
+bool IniSettingsStore::Refuse(const std::string& why) const {
+    if (complain_) complain_("The settings were not saved: " + why + ".");
+    return false;
+}
 
 std::string IniSettingsStore::FileOf(std::string_view app) const {
     const QString home = QString::fromStdString(home_);
@@ -305,43 +218,71 @@ std::string IniSettingsStore::FileOf(std::string_view app) const {
 
 std::string IniSettingsStore::Read(std::string_view app, std::string_view section,
                                    std::string_view key, std::string_view fallback) {
-    const StoredFile file = LoadFile(FileOf(app));
-    if (file.state != StoredFile::State::Read) return std::string(fallback);
-    bool in_section = false;
-    for (const IniLine& line : ParseIni(file.text)) {
-        if (line.kind == IniLine::Kind::Section) {
-            // The first section of the name holds the values; a repeated one is ignored.
-            if (in_section) break;
-            in_section = SameIgnoringCase(line.name, section);
-        } else if (in_section && line.kind == IniLine::Kind::Entry &&
-                   SameIgnoringCase(line.name, key)) {
-            return line.value;
-        }
-    }
-    return std::string(fallback);
+    const SettingsValue one{key, fallback};
+    return std::move(ReadAll(app, section, {&one, 1}).front());
+}
+
+std::vector<std::string> IniSettingsStore::ReadAll(
+    std::string_view app, std::string_view section,
+    std::span<const SettingsValue> keys_and_fallbacks) {
+    std::vector<std::string_view> keys;
+    for (const SettingsValue& k : keys_and_fallbacks) keys.push_back(k.key);
+    std::vector<std::optional<std::string>> found(keys.size());
+    const OwnFileRead file = ReadOwnFile(AT_FDCWD, FileOf(app), kLargestFile, true);
+    if (file.state == OwnFileRead::State::Read) found = FindIniValues(file.text, section, keys);
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        texts.push_back(found[i] ? std::move(*found[i]) : std::string(keys_and_fallbacks[i].value));
+    return texts;
 }
 
 bool IniSettingsStore::WriteAll(std::string_view app, std::string_view section,
                                 std::span<const SettingsValue> values) {
     const std::string path = FileOf(app);
-    if (!QDir().mkpath(QFileInfo(QString::fromStdString(path)).path())) return false;
-    const auto target = FileToRewrite(path);
-    if (!target) return false;
-    const std::size_t slash = target->rfind('/');
-    const std::string folder = slash == 0 ? "/" : target->substr(0, slash);
-    const std::string name = target->substr(slash + 1);
+    const std::string folder = Folder(path);
+    if (!MakeFolders(folder, 0700))
+        return Refuse("the folder " + folder + " cannot be made: " + std::strerror(errno));
+    const OwnFd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const OwnFd lock_folder = folder_fd ? OpenPrivateFolder(folder_fd.get(), kLockFolder) : OwnFd();
+    const OwnFd lock = lock_folder ? OpenLockFile(lock_folder.get(), kLockFile) : OwnFd();
+    if (!lock) return Refuse("no lock can be had in " + folder + ": " + std::strerror(errno));
+    if (!Lock(lock.get())) return Refuse("another save of them does not end");
 
-    const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir || !LockFolder(dir.get())) return false;
+    const auto target = FileToRewrite(path);
+    if (!target) return Refuse(path + " is a link to nothing");
+    const std::string target_folder = Folder(*target);
+    const std::string name = target->substr(target->rfind('/') + 1);
+    const OwnFd dir(::open(target_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir) return Refuse("the folder " + target_folder + " cannot be opened");
     RemoveLeftovers(dir.get(), name);
 
     // Read under the lock, so that what another process saved meanwhile is kept.
-    const StoredFile file = LoadFile(dir.get(), name);
-    if (file.state == StoredFile::State::Unreadable) return false;
-    std::vector<IniLine> lines = ParseIni(file.text);
-    for (const SettingsValue& v : values) SetIniValue(lines, section, v.key, v.value);
-    return ReplaceFile(dir.get(), name, RenderIni(lines), file);
-    // The lock ends with the folder's descriptor.
+    OwnFileRead file = ReadOwnFile(dir.get(), name, kLargestFile, false);
+    std::optional<mode_t> mode;
+    switch (file.state) {
+        case OwnFileRead::State::Absent: break;
+        case OwnFileRead::State::Read:
+            if (const std::string why = WhyNotReplaceable(file.info); !why.empty())
+                return Refuse(*target + " is kept as it is: " + why);
+            mode = file.info.st_mode & 07777;
+            break;
+        case OwnFileRead::State::TooLarge:
+            return Refuse(*target + " is larger than a settings file can be");
+        case OwnFileRead::State::NotPlain: return Refuse(*target + " is not a plain file");
+        case OwnFileRead::State::Unreadable:
+            return Refuse(*target + " cannot be read: " + std::strerror(file.error));
+    }
+    std::string text = std::move(file.text);
+    for (const SettingsValue& v : values) SetIniValue(text, section, v.key, v.value);
+    if (text.size() > kLargestFile) return Refuse("they would make " + *target + " too large");
+    if (!ReplaceFileAt(dir.get(), name, text, mode)) {
+        if (errno == EACCES || errno == EROFS || errno == EPERM)
+            return Refuse("the folder " + target_folder +
+                          " cannot be written, and the file is only ever replaced whole");
+        return Refuse(*target + " cannot be written: " + std::strerror(errno));
+    }
+    return true;
+    // The lock ends with its file's descriptor.
 }
 
 }  // namespace orvak::qt

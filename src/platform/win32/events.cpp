@@ -147,7 +147,10 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             const UINT code = HIWORD(wparam);
             switch (control->kind_) {
                 case ControlKind::Button:
-                    if (code == BN_CLICKED) Deliver(EventKind::Click, control);
+                    // An owner-drawn button tells the second press of a double-click apart;
+                    // on a button it is a click like the first.
+                    if (code == BN_CLICKED || code == BN_DOUBLECLICKED)
+                        Deliver(EventKind::Click, control);
                     break;
                 case ControlKind::OptionButton:
                     if (code == BN_CLICKED) {

@@ -6,6 +6,7 @@
 // userdel. Skipped when the daemon is not installed or the test does not run as root.
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -34,6 +35,24 @@ std::vector<pid_t> ProcessesOf(const fs::path& program) {
     return found;
 }
 
+// The processes that run as `uid`.
+std::vector<pid_t> ProcessesOfUser(uid_t uid) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream status(entry.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            unsigned long real = 0;
+            if (std::sscanf(line.c_str(), "Uid: %lu", &real) == 1) {
+                if (real == uid) found.push_back(static_cast<pid_t>(std::stol(name)));
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 const std::map<std::string, std::string> kAdminPath{{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}};
 
 class XScreenSaverHost : public testing::Test {
@@ -52,9 +71,20 @@ protected:
         gid_ = user->pw_gid;
     }
 
-    // The user goes with the test, and with it its group.
+    // The user goes with the test, and with it its group, once nothing runs as it any more:
+    // what the daemon's session left behind (a session bus it had started on demand, say)
+    // goes first.
     void TearDown() override {
         if (!made_user_) return;
+        const bool gone = uid_ == 0 || WaitUntil(
+                                           [&] {
+                                               const std::vector<pid_t> left =
+                                                   ProcessesOfUser(uid_);
+                                               for (const pid_t pid : left) ::kill(pid, SIGKILL);
+                                               return left.empty();
+                                           },
+                                           10s, 100ms);
+        EXPECT_TRUE(gone) << "processes of " << user_name_ << " outlive the test";
         Process remove({"/usr/sbin/userdel", user_name_}, kAdminPath);
         EXPECT_EQ(remove.WaitExit(30s), 0) << "userdel " << user_name_;
         EXPECT_EQ(::getpwnam(user_name_.c_str()), nullptr);

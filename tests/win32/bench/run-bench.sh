@@ -23,15 +23,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)
 build="$root/build/windows"
 presses=${1:-8}
-export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-orvak}"
-export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-export LC_ALL=C.UTF-8
-WINE=/usr/lib/wine/wine64
+. "$root/scripts/wine-env.sh"
 bench="$build/tests/win32/bench/win32_bench.exe"
 program="$build/Orvak Screen Saver.scr"
 [ -x "$bench" ] && [ -f "$program" ] || { echo "build the windows preset first" >&2; exit 1; }
-winpath() { local p="Z:$1"; echo "${p//\//\\}"; }
 wine_quiet() { "$WINE" "$@" </dev/null >/dev/null 2>&1; }
 
 photos="$build/bench-photos"

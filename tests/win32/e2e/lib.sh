@@ -14,15 +14,9 @@
 set -euo pipefail
 
 : "${ORVAK_PROGRAM:?}" "${ORVAK_HELPERS:?}" "${ORVAK_SOURCE_DIR:?}" "${ORVAK_E2E_WORK:?}"
-export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-orvak}"
-export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-# A UTF-8 locale for Wine's file names, as scripts/wine-run.sh gives it.
-case "$(locale charmap 2>/dev/null)" in UTF-8) ;; *) export LC_ALL=C.UTF-8 ;; esac
+. "$ORVAK_SOURCE_DIR/scripts/wine-env.sh"
 "$ORVAK_SOURCE_DIR/scripts/wine-setup.sh" ensure
-DISPLAY=":$(cat "$WINEPREFIX/orvak-display")"
-export DISPLAY
-WINE=/usr/lib/wine/wine64
+wine_display
 
 PROGRAM_NAME="Orvak Screen Saver.scr"
 SETTINGS_KEY='HKCU\Software\VB and VBA Program Settings\Orvak Screen Saver.scr\Settings'
@@ -57,12 +51,6 @@ finish() {
     exit "$rc"
 }
 trap finish EXIT
-
-# The Windows path of a file of this machine (Wine's drive Z: is the root).
-winpath() {
-    local p="Z:$1"
-    echo "${p//\//\\}"
-}
 
 # Runs a Wine command with every descriptor away from the test's own output.
 wine_quiet() { "$WINE" "$@" </dev/null >/dev/null 2>&1; }

@@ -1,0 +1,28 @@
+# The environment every use of the test Wine shares. Sourced, not run, by scripts/wine-run.sh,
+# scripts/wine-setup.sh, the Windows build's end-to-end tests and its benchmark.
+#
+# The prefix is $WINEPREFIX (default ~/.wine-orvak); its Xvfb's display number is kept in
+# $WINEPREFIX/orvak-display by scripts/wine-setup.sh.
+export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-orvak}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# Wine maps Unix file names through the locale's character set: without a UTF-8 locale (none
+# set at all, as in a fresh container) it takes a single-byte code page, and names beyond it
+# can be neither made nor opened. C.UTF-8 is on every Debian.
+case "$(locale charmap 2>/dev/null)" in UTF-8) ;; *) export LC_ALL=C.UTF-8 ;; esac
+WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
+
+# Wine's windows go to the display its services were started on.
+wine_display() {
+    if [ -s "$WINEPREFIX/orvak-display" ]; then
+        DISPLAY=":$(cat "$WINEPREFIX/orvak-display")"
+        export DISPLAY
+    fi
+}
+
+# A Unix path as Wine's Z: drive names it.
+winpath() {
+    local p="Z:$1"
+    echo "${p//\//\\}"
+}
