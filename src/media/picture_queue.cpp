@@ -95,7 +95,8 @@ struct PictureQueue::State {
     }
 
     void Work(std::size_t index) {
-        if (settings.worker_start) settings.worker_start();
+        std::function<void()> teardown;
+        if (settings.worker_setup) teardown = settings.worker_setup();
         std::unique_lock lock(mutex);
         for (;;) {
             work.wait(lock, [&] { return stopping || FrontFits(); });
@@ -127,7 +128,7 @@ struct PictureQueue::State {
             if (stopping) break;
         }
         lock.unlock();
-        if (settings.worker_end) settings.worker_end();
+        if (teardown) teardown();
     }
 
     void Watch() {

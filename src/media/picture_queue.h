@@ -29,8 +29,9 @@ struct PictureQueueSettings {
     int workers = 1;                             // at least 1
     std::uint64_t memory = kPictureMemoryLimit;  // the decodes' budgets summed stay within it
     std::chrono::milliseconds deadline = kPictureDeadline;  // from the load to its result
-    // Run on each worker thread as it starts and as it ends (the decoder's per-thread set-up).
-    std::function<void()> worker_start, worker_end;
+    // Run on each worker thread as it starts (the decoder's per-thread set-up); what it gives
+    // back, if anything, is run on the thread as it ends.
+    std::function<std::function<void()>()> worker_setup;
 };
 
 // The queue's settings for this machine (PictureWorkerCount of its processors).

@@ -71,9 +71,12 @@ TEST(ShowPace, TheNextIntervalCountsFromThePicturesArrival) {
             // Decoded once; every later tile of it is refused at once and stays black.
             const std::vector<std::string>& log = run.p.toolkit.picture_log;
             ASSERT_GE(log.size(), 2u);
-            EXPECT_EQ(log[0], PicturePath("a.jpg"));
-            for (std::size_t i = 1; i < log.size(); ++i)
-                EXPECT_EQ(log[i], "!" + PicturePath("a.jpg")) << i;
+            const std::string path = PicturePath("a.jpg");
+            EXPECT_EQ(log[0], path);
+            for (std::size_t i = 1; i < log.size(); ++i) {
+                EXPECT_EQ(log[i].substr(0, 1), "!") << i;
+                EXPECT_EQ(log[i].substr(1), path) << i;
+            }
         }
     }
 }

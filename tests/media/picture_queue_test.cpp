@@ -325,14 +325,16 @@ TEST_F(PictureQueueTest, TheQueueGoesWithoutWaitingForADecodeAndRunsTheThreadHoo
     };
     const auto hooks = std::make_shared<Hooks>();
     PictureQueueSettings settings = Settings(2);
-    settings.worker_start = [hooks] {
-        const std::lock_guard lock(hooks->mutex);
-        ++hooks->starts;
-    };
-    settings.worker_end = [hooks] {
-        const std::lock_guard lock(hooks->mutex);
-        ++hooks->ends;
-        hooks->changed.notify_all();
+    settings.worker_setup = [hooks] {
+        {
+            const std::lock_guard lock(hooks->mutex);
+            ++hooks->starts;
+        }
+        return std::function<void()>([hooks] {
+            const std::lock_guard lock(hooks->mutex);
+            ++hooks->ends;
+            hooks->changed.notify_all();
+        });
     };
     Make(settings);
     Submit("held");
