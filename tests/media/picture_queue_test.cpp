@@ -316,7 +316,7 @@ TEST_F(PictureQueueTest, APictureThatFailedIsRefusedButOneThatOnlyWaitedIsNot) {
     EXPECT_EQ(log_.back(), "waited");
 }
 
-TEST_F(PictureQueueTest, TheQueueGoesWithoutWaitingForADecodeAndRunsTheThreadHooks) {
+TEST_F(PictureQueueTest, ItsThreadsStartWithTheFirstLoadRunTheHooksAndAreNotWaitedForInADecode) {
     // Shared with the workers, which may outlive the test's frame if it fails.
     struct Hooks {
         std::mutex mutex;
@@ -337,6 +337,12 @@ TEST_F(PictureQueueTest, TheQueueGoesWithoutWaitingForADecodeAndRunsTheThreadHoo
         });
     };
     Make(settings);
+    std::this_thread::sleep_for(50ms);
+    {
+        const std::lock_guard lock(hooks->mutex);
+        EXPECT_EQ(hooks->starts, 0) << "no worker before the first load: a form that shows no "
+                                       "picture starts no thread";
+    }
     Submit("held");
     ASSERT_TRUE(gate_->Started(1));
     lane_.reset();
