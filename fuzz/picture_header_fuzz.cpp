@@ -1,8 +1,11 @@
 // The picture header reader on any bytes: a header of a picture that has pixels, and a decode
-// budget that never overflows; the header read from a longer file is the same.
+// budget that never overflows; a count of scans that stops at its limit; the header read from a
+// longer file is the same, and a longer GIF has no fewer frame pixels; the file without its
+// metadata has the same header and scans.
 #include <vector>
 
 #include "fuzz_support.h"
+#include "media/jpeg_pieces.h"
 #include "media/picture_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,9 +30,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(small > 0, "a decode costs something");
         (void)picture::WithinBudget(*header, 0, -5, decoder);
     }
+    if (header->format == picture::Format::Jpeg) {
+        picture::MemorySource source({data, size});
+        const int scans = picture::CountJpegScans(source, *header);
+        Require(scans >= 0 && scans <= picture::kMaxJpegScans + 1, "scans counted to the limit");
+        // The file as its decoder gets it, without the metadata left out: pieces of the file in
+        // order, and the same header and scans.
+        if (const auto pieces = picture::JpegPieces(source, *header)) {
+            std::vector<std::uint8_t> joined;
+            std::uint64_t end = 0;
+            for (const picture::ByteRange& p : *pieces) {
+                Require(p.offset >= end && p.length > 0 && p.offset + p.length <= size,
+                        "pieces in order within the file");
+                end = p.offset + p.length;
+                joined.insert(joined.end(), data + p.offset, data + end);
+            }
+            const auto same = picture::ReadHeader(joined);
+            Require(same && same->width == header->width && same->height == header->height &&
+                        same->progressive == header->progressive &&
+                        same->components == header->components,
+                    "the same header without the metadata");
+            picture::MemorySource joined_source(joined);
+            Require(picture::CountJpegScans(joined_source, *same) == scans,
+                    "the same scans without the metadata");
+        }
+    }
     // Bytes after the header change nothing.
     std::vector<std::uint8_t> longer(data, data + size);
     longer.resize(size + 64, 0xAB);
+    if (header->format == picture::Format::Gif) {
+        // A GIF's frames, counted as far as the file goes: more bytes can only add to them.
+        picture::MemorySource source({data, size});
+        picture::MemorySource more(longer);
+        constexpr std::uint64_t kLimit = std::uint64_t{1} << 30;
+        Require(picture::GifFramePixels(more, kLimit) >= picture::GifFramePixels(source, kLimit),
+                "no fewer frame pixels with more bytes");
+        (void)picture::GifFramesOverBudget(source, *header);
+    }
     const auto again = picture::ReadHeader(longer);
     Require(again && again->width == header->width && again->height == header->height &&
                 again->format == header->format,

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Checks the two release files in a folder (dist/ by default) as a user's tools will see them:
+# Checks the release files in a folder (dist/ by default) as a user's tools will see them:
 #   the Debian package: lintian reports no error; its menu entry passes desktop-file-validate;
+#     so does the MATE and Xfce savers' theme entry; appstreamcli accepts its AppStream file;
 #     the daemon's XML is well-formed and reads like the daemon's own files; the files and the
 #     link are where the daemon, the menu and the program look for them;
 #   Orvak-ss.zip: unzipped it makes "Orvak Screen Saver.scr" (without debug information),
 #     ReadMe.doc (a Rich Text document) and the folder orvak with Pictures and Music holding
-#     the samples, and nothing else.
+#     the samples and LICENSE.txt (the licence), and nothing else;
+#   Orvak-ss-setup.exe: a 64-bit Windows program (what it does is tested under Wine by the
+#     Windows build's installer tests).
 # Prints one line per check and exits 1 when one fails.
 # Usage: scripts/check-packages.sh [FOLDER]
 set -uo pipefail
@@ -17,16 +20,34 @@ failed=0
 pass() { echo "  ok: $*"; }
 fail() { echo "  FAILED: $*"; failed=1; }
 
+# Every tool the checks call, looked for first: a missing one fails the run by name, before any
+# check could pass without having been made.
+missing=()
+for tool in lintian dpkg-deb desktop-file-validate appstreamcli xmllint unzip \
+  x86_64-w64-mingw32-objdump cmp diff find; do
+  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "check-packages: missing tools: ${missing[*]} (bash scripts/install-deps.sh installs them)" >&2
+  exit 1
+fi
+
 deb=$(find "$dist" -maxdepth 1 -name 'orvak-screensaver_*_amd64.deb' | head -n 1)
 zip="$dist/Orvak-ss.zip"
 [ -n "$deb" ] || { echo "no orvak-screensaver_*_amd64.deb in $dist" >&2; exit 1; }
 [ -f "$zip" ] || { echo "no Orvak-ss.zip in $dist" >&2; exit 1; }
 
 echo "== $(basename "$deb")"
-# lintian refuses nothing as root but says so on every run: that line is no finding.
-lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' >"$work/lintian"
+# lintian refuses nothing as root but says so on every run: that line is no finding. It exits
+# 1 for errors in the package and 2 when it could not check it at all.
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.out" 2>&1
+lintian_rc=$?
+grep -v 'running with root privileges' "$work/lintian.out" >"$work/lintian"
 if grep -q '^E:' "$work/lintian"; then
   fail "lintian reports errors:"
+  sed 's/^/    /' "$work/lintian"
+elif [ "$lintian_rc" -ne 0 ]; then
+  fail "lintian could not check the package (exit $lintian_rc):"
   sed 's/^/    /' "$work/lintian"
 else
   pass "lintian: no errors$([ -s "$work/lintian" ] && printf ' (%s other tags)' "$(wc -l <"$work/lintian")")"
@@ -53,6 +74,37 @@ else
   fail "desktop-file-validate: $out"
 fi
 
+# The entries the desktops' own tools read: the MATE and Xfce savers' theme entry (a hint of
+# desktop-file-validate is no finding: the savers' category is no main one of the menus), the
+# AppStream metadata of software centres and the machine-readable copyright.
+check_desktop_listings() {
+  local theme="$work/deb/usr/share/applications/screensavers/orvak-screensaver.desktop"
+  local metainfo="$work/deb/usr/share/metainfo/org.example.orvak.screensaver.metainfo.xml"
+  local out
+  if [ ! -f "$theme" ]; then
+    fail "/usr/share/applications/screensavers/orvak-screensaver.desktop is missing"
+  elif out=$(desktop-file-validate "$theme" 2>&1) && ! grep -v ': hint: ' <<<"$out" | grep -q .; then
+    pass "the savers' theme entry passes desktop-file-validate"
+  else
+    fail "the savers' theme entry: $out"
+  fi
+  if [ ! -f "$metainfo" ]; then
+    fail "/usr/share/metainfo/org.example.orvak.screensaver.metainfo.xml is missing"
+  elif out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1); then
+    pass "appstreamcli validate --pedantic"
+  else
+    fail "appstreamcli validate --pedantic: $out"
+  fi
+  local copyright="$work/deb/usr/share/doc/orvak-screensaver/copyright"
+  if head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+    grep -qx 'License: Expat' "$copyright" && grep -q 'timgm6mb-soundfont' "$copyright"; then
+    pass "copyright: machine-readable, Expat (MIT), names the soundfont's package"
+  else
+    fail "copyright is not the machine-readable Expat one naming the soundfont"
+  fi
+}
+check_desktop_listings
+
 xml="$work/deb/usr/share/xscreensaver/config/orvak-screensaver.xml"
 if xmllint --noout "$xml" 2>"$work/xmllint"; then pass "xmllint: well-formed"; else fail "xmllint: $(cat "$work/xmllint")"; fi
 [ "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" = orvak-screensaver ] &&
@@ -73,14 +125,29 @@ for kind in Pictures Music; do
     fail "orvak/$kind differs from samples/$kind"
   fi
 done
-[ "$(cd "$work/zip/orvak" && find . -mindepth 1 -maxdepth 1 | sort | tr '\n' ' ')" = "./Music ./Pictures " ] ||
-  fail "orvak holds more than Pictures and Music"
+[ "$(cd "$work/zip/orvak" && find . -mindepth 1 -maxdepth 1 | LC_ALL=C sort | tr '\n' ' ')" = "./LICENSE.txt ./Music ./Pictures " ] ||
+  fail "orvak holds more or less than LICENSE.txt, Pictures and Music"
+cmp -s "$work/zip/orvak/LICENSE.txt" <(sed 's/$/\r/' "$root/LICENSE") &&
+  pass "orvak/LICENSE.txt is the licence" || fail "orvak/LICENSE.txt is not the licence with Windows line ends"
 scr="$work/zip/Orvak Screen Saver.scr"
-if x86_64-w64-mingw32-objdump -h "$scr" | grep -q '\.debug'; then
+if ! sections=$(x86_64-w64-mingw32-objdump -h "$scr" 2>&1); then
+  fail "objdump cannot read the .scr: $sections"
+elif grep -q '\.debug' <<<"$sections"; then
   fail "the .scr has debug sections"
 else
   pass "the .scr has no debug information"
 fi
 head -c 6 "$work/zip/ReadMe.doc" | grep -q '^{\\rtf1' && pass "ReadMe.doc is a Rich Text document" ||
   fail "ReadMe.doc is no Rich Text document"
+# The Windows installer.
+setup="$dist/Orvak-ss-setup.exe"
+echo "== $(basename "$setup")"
+if [ ! -f "$setup" ]; then
+  fail "no Orvak-ss-setup.exe in $dist"
+elif x86_64-w64-mingw32-objdump -f "$setup" 2>/dev/null | grep -q 'file format pei-x86-64'; then
+  pass "a 64-bit Windows program"
+else
+  fail "Orvak-ss-setup.exe is no 64-bit Windows program"
+fi
+
 exit $failed

@@ -2,8 +2,8 @@
 # Installs what a task needs on a Debian 12 machine, and nothing more.
 #
 #   install-deps.sh run       build and run the Linux program (scripts/run.sh)
-#   install-deps.sh release   the run set, the Windows build and the two release files
-#                             (scripts/release.sh)
+#   install-deps.sh release   the run set, the Windows build, the release files and their
+#                             checks (scripts/release.sh, scripts/check-packages.sh)
 #   install-deps.sh test      everything the tests and the packaging checks need
 #                             (scripts/test-all.sh)
 #   install-deps.sh           the same as test
@@ -17,6 +17,9 @@ run=(
   # the Linux build
   cmake ninja-build g++ pkg-config
   qt6-base-dev libx11-dev libsdl2-mixer-dev libasound2-dev
+  # the watcher's idle sources: the X screen saver extension, the Wayland idle protocols
+  # (client code made with wayland-scanner from their XML)
+  libxss-dev libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
   # MIDI's General MIDI soundfont and the dialog's font
   timgm6mb-soundfont fonts-liberation
   # the show on a virtual display where there is no display, with its screenshots
@@ -24,8 +27,13 @@ run=(
 )
 release=(
   "${run[@]}"
-  # the Windows build, its icon and the download; the Debian package's dependencies
-  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip dpkg-dev
+  # the Windows build, its icon and the download; the Debian package's dependencies, and the
+  # file utility CPack's Debian generator reads the program's type with
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip dpkg-dev file
+  # the Windows installer and the signing of the Windows files
+  nsis osslsigncode
+  # the checks of the release files (scripts/check-packages.sh)
+  lintian desktop-file-utils libxml2-utils unzip appstream
 )
 tests=(
   "${release[@]}"
@@ -42,8 +50,16 @@ tests=(
   # other desktops for end-to-end tests: a window manager, a Wayland compositor and Qt's Wayland
   # platform; OCR to read the buttons' captions on screen
   openbox weston qt6-wayland tesseract-ocr
-  # the packaging checks
-  lintian desktop-file-utils libxml2-utils unzip
+  # the show on two outputs of a headless Wayland compositor: the compositor, its screenshots,
+  # its keys and the reading of its window tree
+  sway grim wtype jq
+  # the MATE screen saver, which lists the package's theme entry and runs it
+  mate-screensaver
+  # the throwaway certificates and the timestamp server of the signing test
+  openssl python3
+  # the watcher's tests on the real idle sources: a private session bus, KWin's virtual
+  # backend, sway run headless (and wtype, a key for it), mutter headless
+  dbus-daemon libglib2.0-bin kwin-wayland mutter
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Makes the two release files from a Linux build and a Windows build that are already built:
+# Makes the release files from a Linux build and a Windows build that are already built:
 #   Orvak-ss.zip                          "Orvak Screen Saver.scr" (stripped), ReadMe.doc and
-#                                         the folder orvak with Pictures and Music
+#                                         the folder orvak with Pictures, Music and LICENSE.txt
+#   Orvak-ss-setup.exe                    the Windows installer of the same program file
+#                                         (packaging/windows)
 #   orvak-screensaver_<version>-1_amd64.deb  the Linux build's install rules, through CPack
+# With a code-signing certificate (ORVAK_SIGN_PKCS12, ORVAK_SIGN_PASSWORD_FILE and optionally
+# ORVAK_SIGN_TIMESTAMP_URL: see scripts/sign.sh) the program file is signed before it goes into
+# the zip and the installer, and then the installer (its uninstaller too); without one they are
+# unsigned, and this says so.
 # Usage: scripts/package.sh LINUX_BUILD WINDOWS_BUILD OUT_FOLDER
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,12 +27,29 @@ done
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 x86_64-w64-mingw32-strip --strip-debug --strip-unneeded -o "$stage/Orvak Screen Saver.scr" "$scr"
+
+# Signing, when a certificate is given: the program file now, the installer once it is made.
+sign_rc=0
+bash "$root/scripts/sign.sh" --configured || sign_rc=$?
+case "$sign_rc" in
+  0) bash "$root/scripts/sign.sh" "$stage/Orvak Screen Saver.scr" ;;
+  1) echo "package: no code-signing certificate (ORVAK_SIGN_PKCS12): the program file and the installer are unsigned" ;;
+  *) exit 1 ;;
+esac
+
 "$readme_doc" "$stage/ReadMe.doc"
 mkdir -p "$stage/orvak"
 cp -r "$root/samples/Pictures" "$root/samples/Music" "$stage/orvak/"
+sed 's/$/\r/' "$root/LICENSE" >"$stage/orvak/LICENSE.txt"
 rm -f "$out/Orvak-ss.zip"
 (cd "$stage" && TZ=UTC zip -q -X -r "$out/Orvak-ss.zip" "Orvak Screen Saver.scr" ReadMe.doc orvak)
 echo "package: $out/Orvak-ss.zip"
+
+# The Windows installer of the same program file.
+bash "$root/packaging/windows/make-installer.sh" "$windows_build" "$stage/Orvak Screen Saver.scr" \
+  "$out/Orvak-ss-setup.exe" >/dev/null
+if [ "$sign_rc" -eq 0 ]; then bash "$root/scripts/sign.sh" "$out/Orvak-ss-setup.exe"; fi
+echo "package: $out/Orvak-ss-setup.exe"
 
 # The Debian package, its dependencies read from the program file by dpkg-shlibdeps.
 (cd "$linux_build" && cpack -G DEB -B "$stage/cpack" >"$stage/cpack.log" 2>&1) || {

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The one release command: from a clean tree, builds the Linux program and the Windows program
-# for release and makes the two release files in dist/:
+# for release and makes the release files in dist/:
 #   dist/Orvak-ss.zip                            the Windows download
+#   dist/Orvak-ss-setup.exe                      the Windows installer of the same program
 #   dist/orvak-screensaver_<version>-1_amd64.deb  the Debian package
+# With a code-signing certificate (ORVAK_SIGN_PKCS12, ORVAK_SIGN_PASSWORD_FILE, optionally
+# ORVAK_SIGN_TIMESTAMP_URL; see scripts/sign.sh) the Windows files are signed; without one it
+# says they are unsigned.
 # Installs what it needs first (scripts/install-deps.sh release). The release builds live in
 # build/release/ beside the other builds; the tests are not built (scripts/test-all.sh is
 # where they run).

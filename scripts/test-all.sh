@@ -2,8 +2,8 @@
 # Installs what is needed, builds both builds and runs every test: the native tests (core on
 # the fake backend, the Qt backend, the real program under Xvfb), the core again under
 # AddressSanitizer and UBSan and under ThreadSanitizer (with the picture queue's tests), the
-# Windows build's tests under Wine, and the checks of the two release files made from those
-# builds.
+# Windows build's tests under Wine (with the installer's), and the checks of the release files
+# made from those builds.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -55,10 +55,10 @@ else
 fi
 
 # The release files as made from these builds, checked as a user's tools see them.
-echo "== Packages: the Debian package and Orvak-ss.zip from the builds above"
+echo "== Packages: the Debian package, Orvak-ss.zip and Orvak-ss-setup.exe from the builds above"
 packages=$(mktemp -d)
 if bash scripts/package.sh build/linux build/windows "$packages" && bash scripts/check-packages.sh "$packages"; then
-  summary+=("Packages: lintian, desktop-file-validate, xmllint and the zip's layout pass")
+  summary+=("Packages: lintian, desktop-file-validate, xmllint, the zip's layout and the installer's kind pass")
 else
   summary+=("Packages: a check failed")
   failed_any=1

@@ -26,3 +26,6 @@ winpath() {
     local p="Z:$1"
     echo "${p//\//\\}"
 }
+
+# Runs a Wine command with every descriptor away from the caller's own output.
+wine_quiet() { "$WINE" "$@" </dev/null >/dev/null 2>&1; }

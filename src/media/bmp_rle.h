@@ -58,16 +58,17 @@ private:
 
 // RLE8 (bits 8) and RLE4 (bits 4): pairs of a count and a value; a count of 0 escapes to the
 // end of a line (0), the end of the bitmap (1), a delta (2, then dx, dy) or a run of literal
-// pixels (3 to 255, padded to an even number of bytes).
-inline void DrawRle(std::span<const std::uint8_t> s, int bits, RleCanvas& canvas) {
-    std::size_t at = 0;
+// pixels (3 to 255, padded to an even number of bytes). The stream is read as it is drawn, a
+// window at a time, never whole.
+inline void DrawRle(Cursor& s, int bits, RleCanvas& canvas) {
     const auto pixel_of = [bits](std::uint8_t byte, std::uint32_t n) -> std::uint32_t {
         if (bits == 8) return byte;
         return n % 2 == 0 ? byte >> 4 : byte & 0x0Fu;
     };
-    while (at + 2 <= s.size() && !canvas.Done()) {
-        const std::uint8_t count = s[at], value = s[at + 1];
-        at += 2;
+    while (!canvas.Done()) {
+        std::uint8_t pair[2];
+        if (!s.Read(pair)) return;
+        const std::uint8_t count = pair[0], value = pair[1];
         if (count > 0) {
             for (std::uint32_t n = 0; n < count; ++n) canvas.Put(pixel_of(value, n));
             continue;
@@ -77,81 +78,82 @@ inline void DrawRle(std::span<const std::uint8_t> s, int bits, RleCanvas& canvas
         } else if (value == 1) {
             return;
         } else if (value == 2) {
-            if (at + 2 > s.size()) return;
-            canvas.Move(s[at], s[at + 1]);
-            at += 2;
+            if (!s.Read(pair)) return;
+            canvas.Move(pair[0], pair[1]);
         } else {
             const std::size_t bytes = bits == 8 ? value : (value + 1u) / 2;
+            std::uint8_t byte = 0;
             for (std::uint32_t n = 0; n < value; ++n) {
-                const std::size_t byte = at + (bits == 8 ? n : n / 2);
-                if (byte >= s.size()) return;
-                canvas.Put(pixel_of(s[byte], n));
+                if (bits == 8 || n % 2 == 0) {
+                    const auto next = s.Next();
+                    if (!next) return;
+                    byte = *next;
+                }
+                canvas.Put(pixel_of(byte, n));
             }
-            at += bytes + (bytes % 2);
+            s.Skip(bytes % 2);
         }
     }
 }
+
+// The first bytes of a bitmap: its file header and the 40 bytes of its info header.
+inline constexpr std::size_t kBmpHeadBytes = 54;
 
 }  // namespace detail
 
 // The size of the picture of a BMP file whose pixels are RLE8 or RLE4 coded, from its headers.
 // nullopt when the file is not such a bitmap (another compression, a header cut short, bits
 // that do not match the compression, a top-down RLE bitmap, which the format does not allow)
-// or when its pixels would take more than `budget` bytes at 4 bytes each.
-inline std::optional<Header> RleBitmapHeader(std::span<const std::uint8_t> file,
+// or when its pixels would take more than `budget` bytes at 4 bytes each. The stream is read in
+// pieces as it is drawn, so the pixels are all that its decode holds.
+inline std::optional<Header> RleBitmapHeader(ByteSource& file,
                                              std::uint64_t budget = kDecodeBudget) {
     const std::optional<Header> header = ReadHeader(file);
     if (!header || header->format != Format::Bmp) return std::nullopt;
     const int bits = header->compression == 1 ? 8 : header->compression == 2 ? 4 : 0;
     if (bits == 0 || header->bits_per_pixel != bits) return std::nullopt;
-    if (file.size() < 54) return std::nullopt;
-    if (static_cast<std::int32_t>(detail::Little32(file, 22)) < 0) return std::nullopt;
+    std::uint8_t head[detail::kBmpHeadBytes];
+    if (file.ReadAt(0, head) < sizeof head) return std::nullopt;
+    if (static_cast<std::int32_t>(detail::Little32(head, 22)) < 0) return std::nullopt;
     if (std::uint64_t{header->width} * header->height > budget / 4) return std::nullopt;
     return header;
-}
-
-// The most bytes of the file that its stream can use: two for each pixel (runs of one) and the
-// ends of its lines, after the headers and the colour table.
-inline std::uint64_t RleBitmapBytes(std::span<const std::uint8_t> head, const Header& header) {
-    const std::uint64_t data_at = head.size() >= 14 ? detail::Little32(head, 10) : 0;
-    return data_at + 2 * std::uint64_t{header.width + 2} * header.height + 4;
 }
 
 // Draws the bitmap of `file` (RleBitmapHeader gives its size) into `pixels`, width x height
 // colours 0xFFRRGGBB row by row from the top: black where the stream draws nothing. false, with
 // nothing drawn, when the file is not such a bitmap or `pixels` is not of its size.
-inline bool DrawRleBitmap(std::span<const std::uint8_t> file, std::span<std::uint32_t> pixels) {
+inline bool DrawRleBitmap(ByteSource& file, std::span<std::uint32_t> pixels) {
     const std::optional<Header> header = RleBitmapHeader(file, ~std::uint64_t{0});
     if (!header || pixels.size() != std::uint64_t{header->width} * header->height) return false;
     const int bits = header->bits_per_pixel;
+    std::uint8_t head[detail::kBmpHeadBytes];
+    if (file.ReadAt(0, head) < sizeof head) return false;
 
     // The colour table (blue, green, red, unused) follows the info header; entries that the
     // file does not hold are left out, and indices to them draw black.
-    const std::uint32_t info_size = detail::Little32(file, 14);
-    const std::uint32_t data_at = detail::Little32(file, 10);
-    std::uint32_t colours = detail::Little32(file, 46);
+    const std::uint32_t info_size = detail::Little32(head, 14);
+    const std::uint32_t data_at = detail::Little32(head, 10);
+    std::uint32_t colours = detail::Little32(head, 46);
     if (colours == 0 || colours > (1u << bits)) colours = 1u << bits;
     const std::uint64_t table_at = 14 + std::uint64_t{info_size};
-    std::uint64_t table_end = std::min<std::uint64_t>(file.size(), data_at);
-    if (table_end < table_at) table_end = table_at;
-    const auto held = static_cast<std::uint32_t>((table_end - table_at) / 4);
+    const std::uint64_t room = data_at > table_at ? data_at - table_at : 0;
+    std::vector<std::uint8_t> table(
+        static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{colours} * 4, room)));
+    table.resize(file.ReadAt(table_at, table) / 4 * 4);
     std::vector<std::uint32_t> palette;
-    for (std::uint32_t i = 0; i < std::min(colours, held); ++i) {
-        const std::size_t e = static_cast<std::size_t>(table_at) + 4 * std::size_t{i};
-        palette.push_back(detail::kBlack | std::uint32_t{file[e + 2]} << 16 |
-                          std::uint32_t{file[e + 1]} << 8 | file[e]);
-    }
+    for (std::size_t e = 0; e < table.size(); e += 4)
+        palette.push_back(detail::kBlack | std::uint32_t{table[e + 2]} << 16 |
+                          std::uint32_t{table[e + 1]} << 8 | table[e]);
 
     std::fill(pixels.begin(), pixels.end(), detail::kBlack);
-    if (data_at < file.size()) {
-        detail::RleCanvas canvas(header->width, header->height, pixels, palette);
-        detail::DrawRle(file.subspan(data_at), bits, canvas);
-    }
+    detail::RleCanvas canvas(header->width, header->height, pixels, palette);
+    detail::Cursor stream(file, data_at);
+    detail::DrawRle(stream, bits, canvas);
     return true;
 }
 
 // The same into a bitmap of its own; nullopt as RleBitmapHeader gives it.
-inline std::optional<Bitmap> DecodeRleBitmap(std::span<const std::uint8_t> file,
+inline std::optional<Bitmap> DecodeRleBitmap(ByteSource& file,
                                              std::uint64_t budget = kDecodeBudget) {
     const std::optional<Header> header = RleBitmapHeader(file, budget);
     if (!header) return std::nullopt;
@@ -161,6 +163,22 @@ inline std::optional<Bitmap> DecodeRleBitmap(std::span<const std::uint8_t> file,
     bitmap.pixels.resize(static_cast<std::size_t>(std::uint64_t{bitmap.width} * bitmap.height));
     DrawRleBitmap(file, bitmap.pixels);
     return bitmap;
+}
+
+// The three for a file held in memory.
+inline std::optional<Header> RleBitmapHeader(std::span<const std::uint8_t> file,
+                                             std::uint64_t budget = kDecodeBudget) {
+    MemorySource source(file);
+    return RleBitmapHeader(source, budget);
+}
+inline bool DrawRleBitmap(std::span<const std::uint8_t> file, std::span<std::uint32_t> pixels) {
+    MemorySource source(file);
+    return DrawRleBitmap(source, pixels);
+}
+inline std::optional<Bitmap> DecodeRleBitmap(std::span<const std::uint8_t> file,
+                                             std::uint64_t budget = kDecodeBudget) {
+    MemorySource source(file);
+    return DecodeRleBitmap(source, budget);
 }
 
 }  // namespace orvak::picture

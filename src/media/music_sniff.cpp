@@ -40,6 +40,24 @@ bool FrameHeaderAt(std::span<const std::uint8_t> b, std::size_t at) {
 
 }  // namespace
 
+bool WithinMusicBudget(ByteSource& file) {
+    std::uint8_t head[12] = {};
+    const std::span<const std::uint8_t> b(head, file.ReadAt(0, head));
+    const std::uint64_t size = file.Size();
+    if (StartsWith(b, 0, "MThd") || (StartsWith(b, 0, "RIFF") && StartsWith(b, 8, "RMID")))
+        return size <= kMaxMidiBytes;
+    if (!StartsWith(b, 0, "RIFF") || !StartsWith(b, 8, "WAVE")) return true;
+    std::uint64_t at = 12;
+    for (int chunks = 0;; ++chunks) {
+        std::uint8_t chunk[8];
+        if (file.ReadAt(at, chunk) < sizeof chunk) return true;
+        if (chunks == kMaxWaveChunks) return false;
+        const std::uint32_t length = Little32(chunk, 4);
+        if (!StartsWith(chunk, 0, "data") && length > kMaxWaveChunkBytes) return false;
+        at += 8 + std::uint64_t{length} + (length % 2);
+    }
+}
+
 bool LooksPlayable(std::span<const std::uint8_t> head) {
     if (StartsWith(head, 0, "RIFF") && StartsWith(head, 8, "WAVE")) return WaveWithFormat(head);
     if (StartsWith(head, 0, "MThd")) return head.size() >= 14;

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
+
+#include "media/byte_source.h"
 
 namespace orvak::picture {
 
@@ -27,6 +30,8 @@ struct Header {
     // BMP: bits per pixel and the compression (0 none, 1 RLE8, 2 RLE4, 3 bit fields...).
     int bits_per_pixel = 0;
     std::uint32_t compression = 0;
+    // JPEG: where the segment after the frame header begins, for counting its scans.
+    std::uint64_t scans_from = 0;
 };
 
 // The most memory that one picture's decode may take.
@@ -41,6 +46,20 @@ struct Decoder {
     int frame_bytes_per_pixel = 4;
 };
 
+// The file a header is read from (media/byte_source.h).
+using media::ByteSource;
+using media::MemorySource;
+
+// The most scans a JPEG may have. The encoders in use write far fewer: a progressive picture of
+// libjpeg's standard script has 10 (6 in grey), scan optimisers and hand-written scripts a few
+// dozen at most. A decoder processes every scan over the whole picture, however little it
+// holds, so a small file that repeats a scan thousands of times costs minutes of work: a JPEG
+// with more scans than this is refused before it is decoded. libjpeg-turbo's own guard against
+// such files (TurboJPEG's scan limit, as its fuzz targets set it) stops at 500; at some 70 ms a
+// scan for the largest progressive picture the budget admits, 500 would still be half a minute
+// of decoding, 100 is a few seconds and several times what any encoder writes.
+inline constexpr int kMaxJpegScans = 100;
+
 namespace detail {
 
 inline std::uint32_t Big16(std::span<const std::uint8_t> b, std::size_t at) {
@@ -53,46 +72,127 @@ inline std::uint32_t Little32(std::span<const std::uint8_t> b, std::size_t at) {
     return Little16(b, at) | Little16(b, at + 2) << 16;
 }
 
-// The frame header (SOFn) of a JPEG: its marker segments are walked from the start of image to
-// the first frame marker. nullopt when the bytes end before it, or it is damaged.
-inline std::optional<Header> ReadJpeg(std::span<const std::uint8_t> b) {
-    std::size_t at = 2;  // after FF D8
+// A position in a source, read forwards through a window of its bytes; skipping moves the
+// position without reading what lies between.
+class Cursor {
+public:
+    explicit Cursor(ByteSource& source, std::uint64_t at = 0) : source_(source), at_(at) {}
+
+    std::uint64_t Offset() const { return at_; }
+    void Skip(std::uint64_t bytes) { at_ = bytes > ~at_ ? ~std::uint64_t{0} : at_ + bytes; }
+
+    // The byte at the position, which moves past it; nullopt at the end of the file.
+    std::optional<std::uint8_t> Next() {
+        if (!Fill(1)) return std::nullopt;
+        return window_[static_cast<std::size_t>(at_++ - start_)];
+    }
+    // The next out.size() bytes (at most the window's size); false when the file ends first.
+    bool Read(std::span<std::uint8_t> out) {
+        if (out.size() > kWindow || !Fill(out.size())) return false;
+        const auto from = static_cast<std::ptrdiff_t>(at_ - start_);
+        std::copy_n(window_.begin() + from, out.size(), out.begin());
+        at_ += out.size();
+        return true;
+    }
+    // Moves to the next byte 0xFF at or after the position, and past it; false at the end.
+    bool PastNextFF() {
+        for (;;) {
+            if (!Fill(1)) return false;
+            const std::size_t from = static_cast<std::size_t>(at_ - start_);
+            const auto* begin = window_.data() + from;
+            const auto* end = window_.data() + held_;
+            const auto* found = std::find(begin, end, std::uint8_t{0xFF});
+            at_ += static_cast<std::uint64_t>(found - begin);
+            if (found != end) {
+                ++at_;
+                return true;
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t kWindow = 32 * 1024;
+
+    // Whether `bytes` bytes from the position are in the window, reading them when not.
+    bool Fill(std::size_t bytes) {
+        if (at_ >= start_ && at_ - start_ + bytes <= held_) return true;
+        if (window_.empty()) window_.resize(kWindow);
+        start_ = at_;
+        held_ = source_.ReadAt(at_, window_);
+        return held_ >= bytes;
+    }
+
+    ByteSource& source_;
+    std::vector<std::uint8_t> window_;
+    std::uint64_t start_ = 0;
+    std::size_t held_ = 0;
+    std::uint64_t at_;
+};
+
+// The next marker of a JPEG where one must begin: any number of FF fill bytes, then its code.
+inline std::optional<std::uint8_t> NextMarker(Cursor& c) {
+    const auto first = c.Next();
+    if (!first || *first != 0xFF) return std::nullopt;
     for (;;) {
-        // Markers may be preceded by any number of FF fill bytes.
-        if (at >= b.size() || b[at] != 0xFF) return std::nullopt;
-        while (at < b.size() && b[at] == 0xFF) ++at;
-        if (at >= b.size()) return std::nullopt;
-        const std::uint8_t marker = b[at++];
-        // Markers without a segment: TEM and the restart markers.
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        const auto code = c.Next();
+        if (!code || *code != 0xFF) return code;
+    }
+}
+
+// Markers without a segment: TEM and the restart markers.
+inline bool StandsAlone(std::uint8_t marker) {
+    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+}
+
+// A marker segment's length (its two length bytes included); nullopt when cut or below 2.
+inline std::optional<std::uint32_t> SegmentLength(Cursor& c) {
+    std::uint8_t b[2];
+    if (!c.Read(b)) return std::nullopt;
+    const std::uint32_t length = Big16(b, 0);
+    if (length < 2) return std::nullopt;
+    return length;
+}
+
+// The frame header (SOFn) of a JPEG: its marker segments are walked by their lengths from the
+// start of image to the first frame marker, however many come first. nullopt when the file ends
+// before it, or it is damaged.
+inline std::optional<Header> ReadJpeg(ByteSource& source) {
+    Cursor c(source, 2);  // after FF D8
+    for (;;) {
+        const auto marker = NextMarker(c);
+        if (!marker) return std::nullopt;
+        if (StandsAlone(*marker)) continue;
         // An end of image or a start of scan before any frame: no picture to speak of.
-        if (marker == 0xD9 || marker == 0xDA || marker == 0x00) return std::nullopt;
-        if (at + 2 > b.size()) return std::nullopt;
-        const std::size_t length = Big16(b, at);
-        if (length < 2) return std::nullopt;
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (*marker == 0xD9 || *marker == 0xDA || *marker == 0x00) return std::nullopt;
+        const std::uint64_t segment = c.Offset();
+        const auto length = SegmentLength(c);
+        if (!length) return std::nullopt;
+        const bool frame = *marker >= 0xC0 && *marker <= 0xCF && *marker != 0xC4 &&
+                           *marker != 0xC8 && *marker != 0xCC;
         if (!frame) {
-            at += length;
+            c.Skip(*length - 2);
             continue;
         }
-        if (length < 8 || at + length > b.size()) return std::nullopt;
+        std::uint8_t f[6 + 3 * 4];
+        if (*length < 8 || !c.Read(std::span(f, 6))) return std::nullopt;
         Header h;
         h.format = Format::Jpeg;
-        h.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
-        h.height = Big16(b, at + 3);
-        h.width = Big16(b, at + 5);
-        h.components = b[at + 7];
+        h.progressive = *marker == 0xC2 || *marker == 0xC6 || *marker == 0xCA || *marker == 0xCE;
+        h.height = Big16(f, 1);
+        h.width = Big16(f, 3);
+        h.components = f[5];
+        h.scans_from = segment + *length;
         // A height of 0 is given later (a DNL marker), which decoders here do not read.
         if (h.width == 0 || h.height == 0) return std::nullopt;
         if (h.components < 1 || h.components > 4) return std::nullopt;
-        if (length < 8 + 3 * static_cast<std::size_t>(h.components)) return std::nullopt;
-        for (int c = 0; c < h.components; ++c) {
-            const std::uint8_t factors = b[at + 8 + 3 * static_cast<std::size_t>(c) + 1];
-            h.sampling_h[c] = factors >> 4;
-            h.sampling_v[c] = factors & 0x0F;
-            if (h.sampling_h[c] < 1 || h.sampling_h[c] > 4 || h.sampling_v[c] < 1 ||
-                h.sampling_v[c] > 4)
+        const std::size_t table = 3 * static_cast<std::size_t>(h.components);
+        if (*length < 8 + table || !c.Read(std::span(f + 6, table))) return std::nullopt;
+        for (int c_ = 0; c_ < h.components; ++c_) {
+            const std::uint8_t factors = f[6 + 3 * static_cast<std::size_t>(c_) + 1];
+            h.sampling_h[c_] = factors >> 4;
+            h.sampling_v[c_] = factors & 0x0F;
+            if (h.sampling_h[c_] < 1 || h.sampling_h[c_] > 4 || h.sampling_v[c_] < 1 ||
+                h.sampling_v[c_] > 4)
                 return std::nullopt;
         }
         return h;
@@ -100,35 +200,58 @@ inline std::optional<Header> ReadJpeg(std::span<const std::uint8_t> b) {
 }
 
 // A GIF's logical screen, grown to hold its first frame where that frame reaches beyond it (a
-// decoder may make its frame as large as either). The first frame is looked for behind the
-// colour table and the extension blocks within the bytes given.
-inline std::optional<Header> ReadGif(std::span<const std::uint8_t> b) {
-    if (b.size() < 13) return std::nullopt;
+// decoder may make its frame as large as either). The blocks are walked from the colour table
+// through the extensions and their sub-blocks, however many, to the first image descriptor.
+// nullopt when the file ends before it, or another block comes first (the trailer, a damage).
+inline std::optional<Header> ReadGif(ByteSource& source) {
+    std::uint8_t screen[13];
+    Cursor c(source);
+    if (!c.Read(screen)) return std::nullopt;
     Header h;
     h.format = Format::Gif;
-    h.width = Little16(b, 6);
-    h.height = Little16(b, 8);
-    std::size_t at = 13;
-    if (b[10] & 0x80) at += 3 * (std::size_t{2} << (b[10] & 0x07));  // the global colour table
-    while (at < b.size()) {
-        const std::uint8_t block = b[at];
-        if (block == 0x21) {  // an extension: its label, then sub-blocks up to an empty one
-            at += 2;
-            while (at < b.size() && b[at] != 0) at += std::size_t{b[at]} + 1;
-            ++at;
+    h.width = Little16(screen, 6);
+    h.height = Little16(screen, 8);
+    if (screen[10] & 0x80) c.Skip(3 * (std::uint64_t{2} << (screen[10] & 0x07)));
+    for (;;) {
+        const auto block = c.Next();
+        if (!block) return std::nullopt;
+        if (*block == 0x21) {  // an extension: its label, then sub-blocks up to an empty one
+            if (!c.Next()) return std::nullopt;
+            for (;;) {
+                const auto size = c.Next();
+                if (!size) return std::nullopt;
+                if (*size == 0) break;
+                c.Skip(*size);
+            }
             continue;
         }
-        if (block == 0x2C && at + 9 <= b.size()) {  // the first image descriptor
-            h.width = std::max(h.width, Little16(b, at + 1) + Little16(b, at + 5));
-            h.height = std::max(h.height, Little16(b, at + 3) + Little16(b, at + 7));
-        }
+        if (*block != 0x2C) return std::nullopt;
+        std::uint8_t d[8];  // the first image descriptor: left, top, width, height
+        if (!c.Read(d)) return std::nullopt;
+        h.width = std::max(h.width, Little16(d, 0) + Little16(d, 4));
+        h.height = std::max(h.height, Little16(d, 2) + Little16(d, 6));
         break;
     }
     if (h.width == 0 || h.height == 0) return std::nullopt;
     return h;
 }
 
-inline std::optional<Header> ReadBmp(std::span<const std::uint8_t> b) {
+// The bit counts of a bitmap's pixels that decoders here read.
+inline bool KnownBmpDepth(int bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// A colour mask of a BI_BITFIELDS bitmap: one run of set bits, or none at all.
+inline bool ContiguousMask(std::uint32_t mask) {
+    if (mask == 0) return true;
+    while ((mask & 1) == 0) mask >>= 1;
+    return (mask & (mask + 1)) == 0;
+}
+
+inline std::optional<Header> ReadBmp(ByteSource& source) {
+    std::uint8_t head[66] = {};
+    const std::size_t got = source.ReadAt(0, head);
+    const std::span<const std::uint8_t> b(head, got);
     if (b.size() < 18) return std::nullopt;
     const std::uint32_t info_size = Little32(b, 14);
     Header h;
@@ -139,7 +262,8 @@ inline std::optional<Header> ReadBmp(std::span<const std::uint8_t> b) {
         h.height = Little16(b, 20);
         h.bits_per_pixel = static_cast<int>(Little16(b, 24));
     } else {
-        if (info_size < 40 || b.size() < 34) return std::nullopt;
+        // The info header's 40 bytes are all there, or the header is not whole.
+        if (info_size < 40 || b.size() < 54) return std::nullopt;
         const auto width = static_cast<std::int32_t>(Little32(b, 18));
         const auto height = static_cast<std::int32_t>(Little32(b, 22));
         // A negative height is a picture stored top row first.
@@ -148,7 +272,17 @@ inline std::optional<Header> ReadBmp(std::span<const std::uint8_t> b) {
         h.height = static_cast<std::uint32_t>(height < 0 ? -height : height);
         h.bits_per_pixel = static_cast<int>(Little16(b, 28));
         h.compression = Little32(b, 30);
+        // A colour table of more entries than 8 bits index: a lying header.
+        if (h.bits_per_pixel <= 8 && Little32(b, 46) > 256) return std::nullopt;
+        // Bit fields (their masks follow the 40 bytes of the header, or are its next fields)
+        // must each be one run of bits, as every decoder here reads them.
+        if (h.compression == 3) {
+            if (b.size() < 66) return std::nullopt;
+            for (std::size_t at = 54; at < 66; at += 4)
+                if (!ContiguousMask(Little32(b, at))) return std::nullopt;
+        }
     }
+    if (!KnownBmpDepth(h.bits_per_pixel)) return std::nullopt;
     if (h.width == 0 || h.height == 0) return std::nullopt;
     return h;
 }
@@ -157,17 +291,123 @@ inline std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) { return (a + b -
 
 }  // namespace detail
 
-// The header of a JPEG, GIF or BMP file from its first bytes (a JPEG's frame header may come
-// after large metadata segments: give the first 256 KiB or the whole file when smaller).
-// nullopt when the bytes are not the start of one of the three, or end before its size.
-inline std::optional<Header> ReadHeader(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-        return detail::ReadJpeg(bytes);
-    if (bytes.size() >= 6 && bytes[0] == 'G' && bytes[1] == 'I' && bytes[2] == 'F' &&
-        bytes[3] == '8' && (bytes[4] == '7' || bytes[4] == '9') && bytes[5] == 'a')
-        return detail::ReadGif(bytes);
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return detail::ReadBmp(bytes);
+// The header of a JPEG, GIF or BMP file, read from `file` where it lies (a JPEG's frame header
+// and a GIF's first frame may come after any amount of metadata). nullopt when the file is not
+// one of the three, or ends before its header is whole.
+inline std::optional<Header> ReadHeader(ByteSource& file) {
+    std::uint8_t magic[6] = {};
+    const std::size_t got = file.ReadAt(0, magic);
+    if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
+        return detail::ReadJpeg(file);
+    if (got >= 6 && magic[0] == 'G' && magic[1] == 'I' && magic[2] == 'F' && magic[3] == '8' &&
+        (magic[4] == '7' || magic[4] == '9') && magic[5] == 'a')
+        return detail::ReadGif(file);
+    if (got >= 2 && magic[0] == 'B' && magic[1] == 'M') return detail::ReadBmp(file);
     return std::nullopt;
+}
+
+// The same for a file held in memory.
+inline std::optional<Header> ReadHeader(std::span<const std::uint8_t> bytes) {
+    MemorySource source(bytes);
+    return ReadHeader(source);
+}
+
+// The scans (start-of-scan markers) of the JPEG whose header is `h`, counted from its frame
+// header on: the marker segments are walked by their lengths, and the coded data after each
+// scan's header is searched for the next marker. Counting ends at the end of image, at the end
+// of the file or a segment too short for its length field (the decoder has its say on those), or
+// once it is past `limit`.
+inline int CountJpegScans(ByteSource& file, const Header& h, int limit = kMaxJpegScans) {
+    if (h.format != Format::Jpeg) return 0;
+    detail::Cursor c(file, h.scans_from);
+    int scans = 0;
+    // The marker the walk stands on; 0 when none comes (the file ends), -1 while coded data is
+    // searched for one. Bytes that are no marker are passed over, as libjpeg passes them over
+    // (with a warning) to read every scan after them.
+    const auto next_marker = [&c] {
+        while (c.PastNextFF()) {
+            std::optional<std::uint8_t> code = c.Next();
+            while (code && *code == 0xFF) code = c.Next();
+            if (!code) return 0;
+            if (*code != 0x00) return static_cast<int>(*code);
+        }
+        return 0;
+    };
+    int marker = next_marker();
+    while (marker > 0 && marker != 0xD9 && scans <= limit) {
+        if (detail::StandsAlone(static_cast<std::uint8_t>(marker))) {
+            marker = next_marker();
+            continue;
+        }
+        const auto length = detail::SegmentLength(c);
+        if (!length) break;
+        c.Skip(*length - 2);
+        if (marker != 0xDA) {
+            marker = next_marker();
+            continue;
+        }
+        ++scans;
+        // The coded data: a byte FF is a marker unless a zero (a coded FF) or a restart
+        // marker follows it; more FF bytes before the code are fill.
+        marker = -1;
+        while (marker < 0 && c.PastNextFF()) {
+            std::optional<std::uint8_t> code = c.Next();
+            while (code && *code == 0xFF) code = c.Next();
+            if (!code) break;
+            if (*code != 0x00 && !detail::StandsAlone(*code)) marker = *code;
+        }
+    }
+    return scans;
+}
+
+// Whether the JPEG whose header is `h` has more scans than an encoder makes (kMaxJpegScans):
+// such a file is refused before it is decoded. False for the other formats.
+inline bool TooManyScans(ByteSource& file, const Header& h) {
+    return h.format == Format::Jpeg && CountJpegScans(file, h) > kMaxJpegScans;
+}
+
+// The pixels of all the frames of a GIF, counted up to past `limit`: its blocks are walked from
+// the colour table through the extensions and each frame's coded data (skipped by the lengths of
+// its sub-blocks) to the trailer, the end of the file or a damage.
+inline std::uint64_t GifFramePixels(ByteSource& file, std::uint64_t limit) {
+    detail::Cursor c(file);
+    std::uint8_t screen[13];
+    if (!c.Read(screen)) return 0;
+    if (screen[10] & 0x80) c.Skip(3 * (std::uint64_t{2} << (screen[10] & 0x07)));
+    const auto skip_sub_blocks = [&c] {
+        for (;;) {
+            const auto size = c.Next();
+            if (!size) return false;
+            if (*size == 0) return true;
+            c.Skip(*size);
+        }
+    };
+    std::uint64_t pixels = 0;
+    while (pixels <= limit) {
+        const auto block = c.Next();
+        if (!block) break;
+        if (*block == 0x21) {
+            if (!c.Next() || !skip_sub_blocks()) break;
+            continue;
+        }
+        std::uint8_t d[9];  // left, top, width, height, flags
+        if (*block != 0x2C || !c.Read(d)) break;
+        pixels += std::uint64_t{detail::Little16(d, 4)} * detail::Little16(d, 6);
+        if (d[8] & 0x80) c.Skip(3 * (std::uint64_t{2} << (d[8] & 0x07)));
+        if (!c.Next() || !skip_sub_blocks()) break;  // the LZW code size, then the data
+    }
+    return pixels;
+}
+
+// Whether the GIF whose header is `h` would take more than the budget with the colour indices
+// of all its frames held beside the frame made: a decoder may read every frame when the file is
+// opened (Wine's does: a 279 KB file of 40 frames of 3000 x 3000 took 354 MiB), so the budget
+// counts them all, on both builds alike. False for the other formats.
+inline bool GifFramesOverBudget(ByteSource& file, const Header& h) {
+    if (h.format != Format::Gif) return false;
+    const std::uint64_t frame = std::uint64_t{h.width} * h.height * 4;
+    if (frame > kDecodeBudget) return true;
+    return frame + GifFramePixels(file, kDecodeBudget - frame) > kDecodeBudget;
 }
 
 // The most memory, in bytes, that decoding the picture for a box of box_width x box_height

@@ -10,6 +10,10 @@ std::string NormaliseCommandLine(std::string_view command_line) {
     return out;
 }
 
+std::string UnrecognisedMessage(std::string_view delivered) {
+    return "Unknown command-line arguments: [" + std::string(delivered) + "]";
+}
+
 RunMode ModeOf(std::string_view normalised) {
     if (normalised.size() < 2) return RunMode::Settings;
     switch (normalised[1]) {

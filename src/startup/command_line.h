@@ -18,6 +18,10 @@ std::string NormaliseCommandLine(std::string_view command_line);
 // character is never looked at, and a line of fewer than two characters opens the settings.
 RunMode ModeOf(std::string_view normalised_command_line);
 
+// The text of the message for a command line that asks for no mode: "Unknown command-line
+// arguments: [" + the command line as delivered + "]".
+std::string UnrecognisedMessage(std::string_view delivered);
+
 // The decimal number a text ends with (after trimming blanks); nullopt without a digit at the
 // end or when it does not fit a signed 32-bit integer.
 std::optional<WindowHandle> ParseWindowHandle(std::string_view text);

@@ -99,8 +99,8 @@ void Program::RunChangePassword(const std::string& normalised) {
 }
 
 void Program::RunUnrecognised(const std::string& delivered) {
-    platform_.desktop.MessageBox("Unknown command-line arguments: [" + delivered + "]",
-                                 kProgramTitle, MessageIcon::Critical);
+    platform_.desktop.MessageBox(UnrecognisedMessage(delivered), kProgramTitle,
+                                 MessageIcon::Critical);
 }
 
 bool Program::CheckPreviousInstance() {

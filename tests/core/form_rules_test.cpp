@@ -27,8 +27,9 @@ ControlState Default(bool visible, bool enabled) {
     c.is_default = true;
     return c;
 }
-ControlState Opt(int tab, bool chosen) {
-    return ControlState{.kind = K::OptionButton, .tab_index = tab, .chosen = chosen};
+ControlState Opt(int tab, bool chosen, bool enabled = true) {
+    return ControlState{
+        .kind = K::OptionButton, .tab_index = tab, .enabled = enabled, .chosen = chosen};
 }
 ControlState Of(ControlKind kind, int tab) { return ControlState{.kind = kind, .tab_index = tab}; }
 
@@ -97,6 +98,9 @@ TEST(FormRules, FocusTabEscEnterAndArrows) {
         {"back from the first is the last", {Opt(4, true), Btn(1), Opt(6, false)},
          Ask::ArrowBackward, 0, 2},
         {"a lone option has nowhere to go", {Opt(4, true), Btn(5)}, Ask::ArrowForward, 0, none},
+        {"an arrow passes over a disabled option", {Opt(4, true), Opt(5, false, false), Opt(6, false)},
+         Ask::ArrowForward, 0, 2},
+        {"and never lands on one", {Opt(4, true), Opt(5, false, false)}, Ask::ArrowBackward, 0, none},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -8,22 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
+
 namespace orvak::picture {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+using test::Put16;
+using test::Put32;
 
 constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu,
                         kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
-
-void Put16(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
 
 // A bitmap of `bits` 8 (RLE8) or 4 (RLE4) with a colour table of red, green, blue, white, and
 // the coded stream `stream`.
@@ -109,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, RleStreams, testing::Values(
                {0, 3, 0x31, 0x20, 0, 1}, "WGB"},
     // Damage.
     StreamCase{"early_end_of_bitmap", 8, 3, 2, {3, 1, 0, 1}, ".../GGG"},
+    StreamCase{"nothing_is_drawn_after_the_end_of_bitmap", 8, 3, 2, {3, 1, 0, 1, 3, 2}, ".../GGG"},
     StreamCase{"stream_ends_without_an_end", 8, 3, 2, {2, 2}, ".../BB."},
     StreamCase{"stream_ends_inside_a_literal_run", 8, 3, 1, {0, 3, 1}, "G.."},
     StreamCase{"run_longer_than_its_row_stops_at_the_edge", 8, 3, 2,

@@ -1,6 +1,8 @@
 // What the player takes for music from a file's first bytes, before anything is loaded.
 #include "media/music_sniff.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +42,46 @@ TEST(MusicSniff, KnowsWavMidiAndMp3ByTheirFirstBytes) {
     };
     // clang-format on
     for (const auto& c : cases) EXPECT_EQ(LooksPlayable(Bytes(c.head)), c.playable) << c.name;
+}
+
+// A file of `head` followed by zeros up to `size` bytes in all.
+std::vector<std::uint8_t> Padded(const std::string& head, std::size_t size) {
+    std::vector<std::uint8_t> b = Bytes(head);
+    b.resize(std::max(size, b.size()));
+    return b;
+}
+
+TEST(MusicBudget, RefusesWhatAPlayerWouldReadWholeBeyondTheBudget) {
+    const std::string fmt = "fmt " + Le32(16) + std::string(16, '\x01');
+    const std::string wave = "RIFF" + Le32(0xFFFFFFF0) + "WAVE" + fmt;
+    const std::string midi = "MThd" + std::string("\0\0\0\x06\0\x01\0\x01\x01\xE0", 10);
+    const std::string rmid = "RIFF" + Le32(100) + "RMID" + "data";
+    std::string many_chunks = wave;
+    for (int i = 0; i < kMaxWaveChunks + 1; ++i) many_chunks += "JUNK" + Le32(0);
+    const auto big = static_cast<std::uint32_t>(kMaxWaveChunkBytes);
+    // clang-format off
+    const struct { const char* name; std::vector<std::uint8_t> file; bool within; } cases[] = {
+        {"wav whose sound data claims 4 GB (it is streamed)",
+         Bytes(wave + "data" + Le32(0xFFFFFFF0) + "abcd"), true},
+        {"wav with a LIST chunk claiming 4 GB", Bytes(wave + "LIST" + Le32(0xFFFFFFF0)), false},
+        {"wav with a chunk just within", Bytes(wave + "LIST" + Le32(big) + "INFO"), true},
+        {"wav with a chunk just over", Bytes(wave + "LIST" + Le32(big + 1) + "INFO"), false},
+        {"wav with a huge chunk after its sound data",
+         Bytes(wave + "data" + Le32(4) + "abcd" + "smpl" + Le32(0x7FFFFFFF)), false},
+        {"wav of more chunks than a file has", Bytes(many_chunks), false},
+        {"wav cut inside a chunk header", Bytes(wave + "LI"), true},
+        {"midi of the largest size played",
+         Padded(midi, static_cast<std::size_t>(kMaxMidiBytes)), true},
+        {"midi one byte larger", Padded(midi, static_cast<std::size_t>(kMaxMidiBytes) + 1), false},
+        {"rmid one byte larger", Padded(rmid, static_cast<std::size_t>(kMaxMidiBytes) + 1), false},
+        {"mp3 of any size (it is streamed)",
+         Padded("ID3\x03", static_cast<std::size_t>(kMaxMidiBytes) * 2), true},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        MemorySource source(c.file);
+        EXPECT_EQ(WithinMusicBudget(source), c.within) << c.name;
+    }
 }
 
 }  // namespace

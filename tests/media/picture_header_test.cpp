@@ -3,27 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <optional>
 #include <vector>
+
+#include "bytes.h"
 
 namespace orvak::picture {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void Put16Big(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-    b.push_back(static_cast<std::uint8_t>(v));
-}
-void Put16(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
+using test::Bytes;
+using test::Put16;
+using test::Put16Big;
+using test::Put32;
 
 // The start of a JPEG: SOI, an APP1 segment of `app_bytes` bytes, then a frame header of
 // marker `sof` (0xC0 baseline, 0xC2 progressive) with three components sampled 2x2, 1x1, 1x1.
@@ -83,6 +77,77 @@ Bytes Cut(Bytes b, std::size_t size) {
     return b;
 }
 
+Bytes Repeat(const Bytes& piece, std::size_t times) {
+    Bytes b;
+    b.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) b.insert(b.end(), piece.begin(), piece.end());
+    return b;
+}
+
+// A marker segment of `marker` with `bytes` bytes of its own.
+Bytes Segment(std::uint8_t marker, std::size_t bytes, std::uint8_t fill = 0x20) {
+    Bytes b{0xFF, marker};
+    Put16Big(b, static_cast<std::uint32_t>(bytes + 2));
+    b.insert(b.end(), bytes, fill);
+    return b;
+}
+
+// `jpeg` with `inserted` right after its start of image.
+Bytes AfterSoi(Bytes jpeg, const Bytes& inserted) {
+    jpeg.insert(jpeg.begin() + 2, inserted.begin(), inserted.end());
+    return jpeg;
+}
+
+// A GIF of a 1 x 1 screen whose first frame, of width x height, comes after comment blocks of
+// `comment_bytes` bytes in all (sub-blocks of 255).
+Bytes GifBehindComments(std::uint32_t width, std::uint32_t height, std::size_t comment_bytes) {
+    Bytes b = Gif(1, 1, width, height);
+    Bytes comments{0x21, 0xFE};
+    for (std::size_t left = comment_bytes; left > 0;) {
+        const std::size_t n = std::min<std::size_t>(left, 255);
+        comments.push_back(static_cast<std::uint8_t>(n));
+        comments.insert(comments.end(), n, 'c');
+        left -= n;
+    }
+    comments.push_back(0);
+    const auto descriptor = b.end() - 10;
+    b.insert(descriptor, comments.begin(), comments.end());
+    return b;
+}
+
+// A GIF of `frames` frames of width x height, each coded as one pixel; the frames after the
+// first have a graphic control extension and a local colour table.
+Bytes GifFrames(int frames, std::uint32_t width, std::uint32_t height) {
+    const Bytes data{0x02, 0x02, 0x44, 0x01, 0x00};
+    Bytes b = Gif(width, height, width, height);
+    b.insert(b.end(), data.begin(), data.end());
+    for (int i = 1; i < frames; ++i) {
+        b.insert(b.end(), {0x21, 0xF9, 4, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0});
+        Put16(b, width);
+        Put16(b, height);
+        b.push_back(0x80);  // a local colour table of 2 entries
+        b.insert(b.end(), 6, 0x40);
+        b.insert(b.end(), data.begin(), data.end());
+    }
+    b.push_back(0x3B);
+    return b;
+}
+
+// A source that remembers the largest read asked of it.
+class WatchedSource final : public ByteSource {
+public:
+    explicit WatchedSource(const Bytes& bytes) : inner_(bytes) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        largest_read = std::max(largest_read, into.size());
+        return inner_.ReadAt(offset, into);
+    }
+    std::uint64_t Size() override { return inner_.Size(); }
+    std::size_t largest_read = 0;
+
+private:
+    MemorySource inner_;
+};
+
 TEST(PictureHeader, TheSizeComesFromEachFormatsHeader) {
     struct Case {
         const char* name;
@@ -130,6 +195,101 @@ TEST(PictureHeader, TheSizeComesFromEachFormatsHeader) {
     EXPECT_EQ(bmp->compression, 1u);
 }
 
+TEST(PictureHeader, IsFoundHoweverMuchComesBeforeIt) {
+    const Bytes xmp = Repeat(Segment(0xE1, 60000), 6);  // 360 KB of extended XMP
+    const Bytes jpeg = AfterSoi(Jpeg(320, 240), xmp);
+    const Bytes gif = GifBehindComments(16000, 16000, 300000);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::uint32_t width, height;  // 0: refused
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"a JPEG frame behind 360 KB of XMP", jpeg, 320, 240},
+        {"behind 70,000 empty segments", AfterSoi(Jpeg(320, 240), Repeat({0xFF, 0xFE, 0, 2}, 70000)), 320, 240},
+        {"behind 70,000 fill bytes", AfterSoi(Jpeg(320, 240), Bytes(70000, 0xFF)), 320, 240},
+        {"a GIF's first frame behind 300 KB of comments", gif, 16000, 16000},
+        {"a JPEG that ends in its metadata", Cut(jpeg, 300000), 0, 0},
+        {"a JPEG that ends in its fill bytes", Cut(AfterSoi(Jpeg(320, 240), Bytes(70000, 0xFF)), 50000), 0, 0},
+        {"a GIF that ends in its comments", Cut(gif, 200000), 0, 0},
+        {"a GIF that ends in its image descriptor", Cut(gif, gif.size() - 3), 0, 0},
+        {"a GIF that ends before any frame", Cut(Gif(320, 200), 27), 0, 0},
+        {"a GIF whose trailer comes before any frame", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}, 0, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WatchedSource source(c.bytes);
+        const auto header = ReadHeader(source);
+        EXPECT_LE(source.largest_read, std::size_t{64 * 1024}) << "read in small pieces";
+        ASSERT_EQ(header.has_value(), c.width > 0);
+        if (!header) continue;
+        EXPECT_EQ(header->width, c.width);
+        EXPECT_EQ(header->height, c.height);
+    }
+}
+
+// A progressive JPEG's structure after its frame header: a table, then `scans` scans, each a
+// scan header and `data` as its coded bytes, then the end of image.
+Bytes Scans(int scans, const Bytes& data = {0x12, 0x34}) {
+    Bytes b = Jpeg(64, 64, 0xC2);
+    const Bytes table = Segment(0xC4, 20);
+    b.insert(b.end(), table.begin(), table.end());
+    const Bytes scan = {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0x3F, 0};
+    for (int i = 0; i < scans; ++i) {
+        b.insert(b.end(), scan.begin(), scan.end());
+        b.insert(b.end(), data.begin(), data.end());
+    }
+    b.insert(b.end(), {0xFF, 0xD9});
+    return b;
+}
+
+TEST(PictureHeader, TheScansOfAJpegAreCountedToTheEndOfImage) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int scans;
+    };
+    // Coded FF bytes (FF 00), restart markers and fill bytes inside the coded data.
+    const Bytes tricky = {0xFF, 0x00, 0x55, 0xFF, 0xD3, 0x66, 0xFF, 0xFF, 0x00, 0xFF, 0xD7};
+    Bytes after_end = Scans(2);
+    const Bytes more = Scans(3);
+    after_end.insert(after_end.end(), more.begin() + 2, more.end());
+    // Bytes that are no marker after the frame header, which libjpeg passes over (with a
+    // warning) to decode every scan after them.
+    Bytes junk_first = Scans(kMaxJpegScans + 5);
+    const Bytes junk = {'j', 'u', 'n', 'k', 0xFF, 0x00};
+    junk_first.insert(junk_first.begin() + static_cast<std::ptrdiff_t>(Jpeg(64, 64, 0xC2).size()),
+                      junk.begin(), junk.end());
+    // clang-format off
+    const Case cases[] = {
+        {"libjpeg's standard progression", Scans(10), 10},
+        {"coded FF bytes and restart markers are not markers", Scans(4, tricky), 4},
+        {"segments between the scans", AfterSoi(Scans(3), Segment(0xFE, 30)), 3},
+        {"nothing after the end of image", after_end, 2},
+        {"a file cut in its scans counts what it holds", Cut(Scans(10), Scans(10).size() - 30), 8},
+        {"a baseline picture's one scan", Scans(1), 1},
+        {"the count stops past the limit", Scans(3000), kMaxJpegScans + 1},
+        {"bytes that are no marker before the scans are passed over", junk_first, kMaxJpegScans + 1},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySource source(c.bytes);
+        const auto header = ReadHeader(source);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(CountJpegScans(source, *header), c.scans);
+    }
+    for (const auto& [scans, too_many] :
+         {std::pair{kMaxJpegScans, false}, {kMaxJpegScans + 1, true}, {3000, true}}) {
+        SCOPED_TRACE(scans);
+        const Bytes file = Scans(scans);
+        MemorySource source(file);
+        EXPECT_EQ(TooManyScans(source, *ReadHeader(source)), too_many);
+    }
+}
+
 TEST(PictureHeader, ADecodeOverTheBudgetIsRefusedFromTheHeaderAlone) {
     const Decoder scaling{.scales_jpeg = true};
     const Decoder full_frames{.scales_jpeg = false};
@@ -149,6 +309,9 @@ TEST(PictureHeader, ADecodeOverTheBudgetIsRefusedFromTheHeaderAlone) {
         {"a phone's progressive photo", Jpeg(8000, 6000, 0xC2), 1920, 1080, scaling, true},
         {"a 20000 x 20000 JPEG read whole", Jpeg(20000, 20000), 1920, 1080, full_frames, false},
         {"a 48-megapixel photo read whole", Jpeg(8000, 6000), 1920, 1080, full_frames, true},
+        // Reduced only while both sides stay at least the box's: a panorama in a landscape box.
+        {"a panorama whose height needs every row", Jpeg(40000, 2000), 1920, 1080, scaling, false},
+        {"the same panorama in a strip of a box", Jpeg(40000, 2000), 1920, 200, scaling, true},
         {"a GIF of 10000 x 10000", Gif(10000, 10000), 640, 480, scaling, false},
         {"a GIF of 4000 x 3000", Gif(4000, 3000), 640, 480, scaling, true},
         {"a small GIF screen with a huge first frame", Gif(100, 100, 60000, 60000), 640, 480, scaling, false},
@@ -162,6 +325,34 @@ TEST(PictureHeader, ADecodeOverTheBudgetIsRefusedFromTheHeaderAlone) {
         ASSERT_TRUE(header);
         EXPECT_EQ(WithinBudget(*header, c.box_width, c.box_height, c.decoder), c.within)
             << DecodeBytes(*header, c.box_width, c.box_height, c.decoder) << " bytes";
+    }
+}
+
+// A decoder may hold the colour indices of every frame of a GIF beside the frame it makes: the
+// budget counts them all. 3000 x 3000 is a frame of 36 MB and 9 MB of indices a frame, so 25
+// frames fit within 256 MiB and 26 do not.
+TEST(PictureHeader, AGifsFramesAreCountedTogether) {
+    Bytes after_trailer = GifFrames(1, 3000, 3000);
+    const Bytes more = GifFrames(30, 3000, 3000);
+    after_trailer.insert(after_trailer.end(), more.begin() + 13, more.end());
+    const Bytes forty = GifFrames(40, 3000, 3000);
+    // clang-format off
+    const struct { const char* name; Bytes file; bool over; } cases[] = {
+        {"one frame", GifFrames(1, 3000, 3000), false},
+        {"25 frames", GifFrames(25, 3000, 3000), false},
+        {"26 frames", GifFrames(26, 3000, 3000), true},
+        {"40 frames in 1 KB", forty, true},
+        {"nothing after the trailer", after_trailer, false},
+        {"a file cut in its frames counts what it holds", Cut(forty, forty.size() / 4), false},
+        {"a JPEG", Jpeg(3000, 3000), false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySource source(c.file);
+        const auto header = ReadHeader(source);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(GifFramesOverBudget(source, *header), c.over);
     }
 }
 

@@ -109,6 +109,7 @@ TEST_F(IniStoreTest, ForeignLinesAreIgnoredAndKeptByteForByte) {
     const std::string foreign[] = {
         std::string("\0\0\0garbage", 10),  // NUL bytes
         "Colour=\xff\xfe",                 // not UTF-8
+        "Music=0\xc3",                     // not UTF-8, naming a key that is read
         "this line means nothing",         // neither entry nor section
         "=a value without a key",
         "[a section never closed",

@@ -1,8 +1,12 @@
 // --add-to-xscreensaver: one entry more in the user's list of the daemon's programs, the rest
 // of the file as it was.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/qt/xscreensaver_list.h"
 #include "test_support.h"
@@ -39,13 +43,16 @@ TEST(XScreenSaverList, TheEntryGoesAfterTheLastProgramAndTheRestStays) {
                 "-\t\t\t\t  pyro -root\t\t\t    \\n\\\n" + kOurLine + tail},
         {"a last program without its \\n",
          head + "programs: \\\n  maze -root \\n\\\n  pyro -root" + tail,
-         head + "programs: \\\n  maze -root \\n\\\n  pyro -root\\n\\\n" + kOurLine + tail.substr(1)},
+         head + "programs: \\\n  maze -root \\n\\\n  pyro -root\\\n\\n" + kOurLine + tail.substr(1)},
         {"the list on the name's line",
          head + "programs: maze -root\n" + tail,
-         head + "programs: maze -root\\n\\\n" + kOurLine + tail},
+         head + "programs: maze -root\\\n\\n" + kOurLine + tail},
         {"an empty list",
          head + "programs:\n" + tail,
          head + "programs:\\\n" + kOurLine + tail},
+        {"a last program continued onto a blank line: no empty program before ours",
+         head + "programs: \\\n  maze -root \\n\\\n\n" + tail,
+         head + "programs: \\\n  maze -root \\n\\\n\\\n" + kOurLine + tail},
         {"no programs: the daemon's, then ours, at the end",
          "mode: one\nlock: False",
          std::string("mode: one\nlock: False\n") + "programs:\t\t\t\t\t\t\t      \\\n"
@@ -88,6 +95,94 @@ TEST(XScreenSaverList, WithoutAFileTheDaemonsDefaultsAreTheList) {
     EXPECT_EQ(made->find("mode"), std::string::npos) << "only the list: the rest stays default";
 }
 
+TEST(XScreenSaverList, LineEndsAndAContinuationAtTheEndOfTheFileStay) {
+    struct Case {
+        const char* label;
+        std::string before, after;
+    };
+    // The entry's line without its line end (the file's last line may have none).
+    const std::string ours = "\t\t\t\t  \"Orvak Screen Saver\" orvak-screensaver -root\t\t    \\n";
+    const std::string crlf_ours = ours + "\r\n";
+    // clang-format off
+    const Case cases[] = {
+        {"CRLF: the last program keeps its CR, and ours ends as the file's lines do",
+         "mode: one\r\nprograms: \\\r\n  maze -root \\n\\\r\n  pyro -root \\n\r\nlock: False\r\n",
+         "mode: one\r\nprograms: \\\r\n  maze -root \\n\\\r\n  pyro -root \\n\\\r\n" + crlf_ours +
+             "lock: False\r\n"},
+        {"CRLF, the programs at the end of the file without a line end",
+         "mode: one\r\nprograms: maze -root",
+         "mode: one\r\nprograms: maze -root\\\r\n\\n" + ours},
+        {"CRLF, no programs: the daemon's come in CRLF too",
+         "mode: one\r\n",
+         "mode: one\r\nprograms:\t\t\t\t\t\t\t      \\\r\n"
+             "\t\t\t\tmaze --root\t\t\t\t    \\n\\\r\n"
+             "- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\r\n" + crlf_ours},
+        {"a continuation at the very end of the file, no line end",
+         "programs: \\\n  maze -root \\n\\",
+         "programs: \\\n  maze -root \\n\\\n" + ours + "\\"},
+        {"a continuation at the very end of the file, with a line end",
+         "programs: \\\n  maze -root \\n\\\n",
+         "programs: \\\n  maze -root \\n\\\n" + ours + "\\\n"},
+        {"a name line that continues into the end of the file",
+         "mode: one\nprograms: \\",
+         "mode: one\nprograms: \\\n" + ours + "\\"},
+        {"an escaped backslash at the end of the last line is no continuation",
+         "programs: maze -text a\\\\\nlock: 1\n",
+         "programs: maze -text a\\\\\\\n\\n" + std::string(kOurLine) + "lock: 1\n"},
+        {"a last program ending in an escaped backslash, then an n",
+         "programs: \\\n  maze -root -text \\\\n\n",
+         "programs: \\\n  maze -root -text \\\\n\\\n\\n" + std::string(kOurLine)},
+        {"the last line ends in a bare CR at the end of the file",
+         "programs: maze -root\r", "programs: maze -root\\\r\n\\n" + ours + "\r"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(WithOurEntry(c.before, kDefaults), c.after);
+    }
+}
+
+TEST(XScreenSaverList, RemovingTakesOutOnlyTheLineThatWasAdded) {
+    // Added, then removed: the file as it was.
+    for (const std::string before :
+         {"mode: one\nprograms:\t\\\n\t  maze -root\t\\n\\\n-\t  pyro -root\t\\n\n\nlock: 1\n",
+          "programs:\n", "programs: maze -root\n", "programs: maze -root",
+          "programs: \\\n  maze -root\\n\n", "programs: \\\n  maze -root \\n\\",
+          "a: 1\r\nprograms: maze -root\r", "programs: \\\n  maze -root \\n\\\n",
+          "programs: \\\n  maze -root \\n\\\n\nlock: 1\n", "programs: maze -text a\\\\\n",
+          "programs: \\\n  maze -root \\n\\\n  pyro -root\n",
+          "a: 1\r\nprograms: \\\r\n  maze -root \\n\\\r\n  pyro -root \\n\r\nb: 2\r\n"}) {
+        SCOPED_TRACE(before);
+        const auto added = WithOurEntry(before, kDefaults);
+        ASSERT_TRUE(added);
+        EXPECT_EQ(WithoutOurEntry(*added), before);
+    }
+    struct Case {
+        const char* label;
+        std::string before;
+        std::optional<std::string> after;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"as the daemon's settings write it back: amid the list, other blanks, switched off",
+         "programs: \\\n  maze -root \\n\\\n-  \"Orvak Screen Saver\"  orvak-screensaver -root \\n\\\n"
+         "  pyro -root \\n\n",
+         "programs: \\\n  maze -root \\n\\\n  pyro -root \\n\n"},
+        {"added to a list that continued into the end of the file: the list ends there now",
+         "programs: \\\n  maze -root \\n\\\n" + std::string(kOurLine), "programs: \\\n  maze -root \\n\n"},
+        {"the user's own line for the program is not the one added",
+         "programs: \\\n  maze -root \\n\\\n  orvak-screensaver -root --debug \\n\n", std::nullopt},
+        {"a line outside the programs is not touched",
+         "programs: maze\n\"Orvak Screen Saver\" orvak-screensaver -root\n", std::nullopt},
+        {"no programs at all", "mode: one\n", std::nullopt},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(WithoutOurEntry(c.before), c.after);
+    }
+}
+
 class XScreenSaverFile : public TempHomeTest {
 protected:
     void SetUp() override {
@@ -117,7 +212,7 @@ TEST_F(XScreenSaverFile, AddsToTheUsersFileAndKeepsItsPermissions) {
     ::chmod(config.c_str(), 0600);
     const ListResult added = AddToXScreenSaver(config, defaults);
     EXPECT_EQ(added.edit, ListEdit::Added);
-    EXPECT_EQ(ReadFile(config), "mode: one\r\nprograms: maze -root\\n\\\n" + std::string(kOurLine) +
+    EXPECT_EQ(ReadFile(config), "mode: one\r\nprograms: maze -root\\\n\\n" + std::string(kOurLine) +
                                     "\ntimeout: 0:10:00");
     struct stat info {};
     ASSERT_EQ(::stat(config.c_str(), &info), 0);
@@ -131,6 +226,103 @@ TEST_F(XScreenSaverFile, AFolderThatCannotBeWrittenLeavesNoFile) {
     EXPECT_EQ(result.edit, ListEdit::Failed);
     EXPECT_NE(result.message.find(missing), std::string::npos) << result.message;
     EXPECT_FALSE(std::filesystem::exists(home + "/no such folder"));
+}
+
+TEST_F(XScreenSaverFile, RemovesItsLineAndSaysWhenThereIsNone) {
+    const std::string before = "mode: one\nprograms: \\\n  maze -root \\n\n";
+    WriteFile(config, before);
+    ASSERT_EQ(AddToXScreenSaver(config, defaults).edit, ListEdit::Added);
+    const ListResult removed = RemoveFromXScreenSaver(config);
+    EXPECT_EQ(removed.edit, ListEdit::Removed);
+    EXPECT_NE(removed.message.find(config), std::string::npos) << removed.message;
+    EXPECT_EQ(ReadFile(config), before);
+    const ListResult again = RemoveFromXScreenSaver(config);
+    EXPECT_EQ(again.edit, ListEdit::NotIn);
+    EXPECT_NE(again.message.find("nothing was changed"), std::string::npos) << again.message;
+    std::filesystem::remove(config);
+    EXPECT_EQ(RemoveFromXScreenSaver(config).edit, ListEdit::NotIn);
+    EXPECT_FALSE(std::filesystem::exists(config));
+}
+
+// What is at the name is no file the user may have replaced: both edits refuse, say why, and
+// leave it as it was, at once (a FIFO is never opened to wait for a writer).
+TEST_F(XScreenSaverFile, OddFilesAreRefusedAndLeftAsTheyAre) {
+    const std::string listed = "programs: maze -root\n";
+    const std::string other_users = home + "/other";
+    struct Case {
+        const char* label;
+        std::function<bool(const std::string&)> make;  // false: cannot be made here
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }, "folder"},
+        {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, "FIFO"},
+        {"a link to a device",
+         [](const std::string& p) { return ::symlink("/dev/null", p.c_str()) == 0; }, "device"},
+        {"a socket",
+         [](const std::string& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             if (p.size() >= sizeof address.sun_path) return false;
+             p.copy(address.sun_path, p.size());
+             const bool bound =
+                 ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+             ::close(fd);
+             return bound;
+         },
+         "socket"},
+        {"a read-only file",
+         [&](const std::string& p) {
+             WriteFile(p, listed);
+             return ::chmod(p.c_str(), 0444) == 0;
+         },
+         "read-only"},
+        {"a link to a read-only file",
+         [&](const std::string& p) {
+             WriteFile(other_users, listed);
+             return ::chmod(other_users.c_str(), 0400) == 0 &&
+                    ::symlink(other_users.c_str(), p.c_str()) == 0;
+         },
+         "read-only"},
+        {"another user's file (needs root to make)",
+         [&](const std::string& p) {
+             WriteFile(p, listed);
+             return ::geteuid() == 0 && ::chown(p.c_str(), 65534, 65534) == 0;
+         },
+         "another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(config);
+        std::filesystem::remove_all(other_users);
+        if (!c.make(config)) {
+            ADD_FAILURE() << "could not make " << c.label;
+            continue;
+        }
+        struct stat made {};
+        ASSERT_EQ(::lstat(config.c_str(), &made), 0);
+        for (const auto& edit :
+             {std::function<ListResult()>([&] { return AddToXScreenSaver(config, defaults); }),
+              std::function<ListResult()>([&] { return RemoveFromXScreenSaver(config); })}) {
+            const ListResult result = edit();
+            EXPECT_EQ(result.edit, ListEdit::Failed);
+            EXPECT_NE(result.message.find(config), std::string::npos) << result.message;
+            EXPECT_NE(result.message.find(c.said), std::string::npos) << result.message;
+            struct stat after {};
+            ASSERT_EQ(::lstat(config.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, made.st_ino) << "replaced";
+            EXPECT_EQ(after.st_mode, made.st_mode);
+        }
+        if (S_ISREG(made.st_mode)) {
+            EXPECT_EQ(ReadFile(config), listed);
+        }
+        if (std::filesystem::exists(other_users)) {
+            EXPECT_EQ(ReadFile(other_users), listed);
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(home))
+            EXPECT_EQ(entry.path().string().find("orvak-new"), std::string::npos) << entry.path();
+    }
 }
 
 }  // namespace

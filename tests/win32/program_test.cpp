@@ -329,5 +329,34 @@ TEST(ProgramFile, CarriesItsNameVersionAndIconAndImportsOnlySystemLibraries) {
     EXPECT_GT(imports, 0);
 }
 
+TEST(ProgramFile, NamesItsMakerAndCopyrightInItsVersionStrings) {
+    const std::wstring path = testing::WinePath(ORVAK_PROGRAM_FILE);
+    DWORD ignored = 0;
+    std::vector<BYTE> info(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+    const struct {
+        const wchar_t* name;
+        const char* value;
+    } strings[] = {
+        {L"CompanyName", "The Orvak Screen Saver authors"},
+        {L"LegalCopyright", "Copyright (c) 2026 The Orvak Screen Saver authors"},
+        {L"ProductName", "Orvak Screen Saver"},
+        {L"FileDescription", "Orvak Screen Saver"},
+        {L"ProductVersion", "1.0.0.3"},
+        {L"FileVersion", "1.0.0.3"},
+    };
+    for (const auto& s : strings) {
+        // US English, Unicode: the block the desktop's file properties read.
+        const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + s.name;
+        wchar_t* value = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(
+            VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length))
+            << Narrow(s.name);
+        EXPECT_EQ(Narrow(value), s.value) << Narrow(s.name);
+    }
+}
+
 }  // namespace
 }  // namespace orvak::win32

@@ -358,8 +358,11 @@ void ImageControl::Resize(double width, double height) {
         // has gone meanwhile, or is refused now, ends its load at once.
         UniqueFd file = OpenRegularFile(*pending_);
         pending_.reset();
-        const std::optional<std::uint64_t> bytes =
-            file ? DecodeCost(ReadFileHead(file, kHeaderBytes), Box()) : std::nullopt;
+        std::optional<std::uint64_t> bytes;
+        if (file) {
+            FdSource header(file);
+            bytes = DecodeCost(header, Box());
+        }
         if (!bytes || !Decode(std::move(file), *bytes)) picture_done_();
     }
 }
@@ -389,8 +392,9 @@ bool ImageControl::LoadPicture(std::string_view path) {
     if (!file) return false;
     // Refused from its header: not a picture, or a decode over the memory budget.
     const QSize box = Box();
+    FdSource header(file);
     const std::optional<std::uint64_t> bytes =
-        DecodeCost(ReadFileHead(file, kHeaderBytes), box.isEmpty() ? QSize(1, 1) : box);
+        DecodeCost(header, box.isEmpty() ? QSize(1, 1) : box);
     if (!bytes) return false;
     Forget();
     if (box.isEmpty()) {

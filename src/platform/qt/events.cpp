@@ -96,11 +96,12 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
             return true;
         case QEvent::MouseMove: {
             const QPointF local = static_cast<QMouseEvent*>(e)->position();
-            // Over a cover of another screen: a place on the desktop beside the form's screen.
-            const QPointF logical = w->window() == this
-                                        ? w->mapTo(this, local)
-                                        : local + QPointF(w->screen()->geometry().topLeft() -
-                                                          screen()->geometry().topLeft());
+            // Over a screen's own window (on Wayland): its place in the form, which lies over
+            // every screen.
+            const QPointF logical =
+                w->window() == this
+                    ? w->mapTo(this, local)
+                    : local + QPointF(w->screen()->geometry().topLeft() - geometry().topLeft());
             // In the form's pixels, the screen's device pixels: on a scaled screen a movement
             // of two device pixels is one of two pixels.
             const QPointF at = logical * devicePixelRatioF();

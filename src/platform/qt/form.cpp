@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QIcon>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -231,33 +232,69 @@ bool QtForm::FullScreenByState() const {
     return style_ == FormStyle::ShowWindow && host_ == 0 && !PlacesItsOwnWindows();
 }
 
+namespace {
+
+// One screen's full-screen window of a show that spans every screen where the platform places
+// no windows of its programs' choosing: it shows its screen's part of the show window, which
+// is laid out over all of them but never shown itself. The show changes a tile at a time, at
+// most a few times a second; the screen copies it ten times a second.
+class ScreenView final : public QWidget {
+public:
+    ScreenView(QWidget* show, QPoint offset) : show_(show), offset_(offset) {
+        auto* refresh = new QTimer(this);
+        QObject::connect(refresh, &QTimer::timeout, this, [this] { update(); });
+        refresh->start(100);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (!show_) {
+            painter.fillRect(rect(), palette().color(QPalette::Window));
+            return;
+        }
+        show_->render(&painter, QPoint(), QRegion(QRect(offset_, size())),
+                      QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+
+private:
+    QPointer<QWidget> show_;
+    QPoint offset_;  // where the screen lies in the show window
+};
+
+}  // namespace
+
 void QtForm::ShowFullScreenEverywhere() {
+    // The show window spans the screens as they lie beside one another, as one window over
+    // the whole desktop does where the program places its windows itself.
+    QRect desktop;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (const QScreen* screen : screens) desktop = desktop.united(screen->geometry());
+    widget_->setGeometry(desktop);
     QScreen* primary = PrimaryScreen();
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen == primary) continue;
-        auto cover = std::make_unique<QWidget>();
-        cover->setWindowFlags(widget_->windowFlags());
-        cover->setWindowTitle(widget_->windowTitle());
-        cover->setPalette(widget_->palette());
-        cover->setAutoFillBackground(true);
-        cover->setFocusPolicy(Qt::StrongFocus);
-        widget_->Watch(cover.get());
-        cover->setGeometry(screen->geometry());
-        cover->winId();
-        cover->windowHandle()->setScreen(screen);
-        cover->showFullScreen();
-        covers_.push_back(std::move(cover));
+    ScreenView* first = nullptr;
+    for (QScreen* screen : screens) {
+        auto view =
+            std::make_unique<ScreenView>(widget_, screen->geometry().topLeft() - desktop.topLeft());
+        view->setWindowFlags(widget_->windowFlags());
+        view->setWindowTitle(widget_->windowTitle());
+        view->setPalette(widget_->palette());
+        view->setAutoFillBackground(true);
+        view->setFocusPolicy(Qt::StrongFocus);
+        widget_->Watch(view.get());
+        view->setGeometry(screen->geometry());
+        view->winId();
+        view->windowHandle()->setScreen(screen);
+        view->showFullScreen();
+        if (screen == primary || !first) first = view.get();
+        covers_.push_back(std::move(view));
     }
-    if (primary) {
-        widget_->setGeometry(primary->geometry());
-        widget_->winId();
-        widget_->windowHandle()->setScreen(primary);
-    }
-    widget_->showFullScreen();
-    widget_->raise();
-    widget_->activateWindow();
     FocusFirst();
-    widget_->grabKeyboard();
+    if (!first) return;
+    // The primary screen's window takes the keys, and hears them whichever window has them.
+    first->raise();
+    first->activateWindow();
+    first->grabKeyboard();
 }
 
 void QtForm::Activate() {
@@ -366,6 +403,7 @@ void QtForm::Close() {
     if (!open_ || closing_) return;
     closing_ = true;
     // Gone from the screen before anything else.
+    for (auto& view : covers_) view->hide();
     if (widget_) {
         widget_->hide();
         if (x11::Available()) x11::Flush();

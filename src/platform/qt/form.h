@@ -87,8 +87,9 @@ private:
     void Press(std::size_t at);
     void PollHost();
     // Where the platform places no windows of its programs' choosing (Wayland), the show window
-    // is full screen on the primary screen and every other screen gets a black cover whose
-    // input is the show's.
+    // is laid out over all screens as they lie beside one another but never shown: each screen
+    // gets a full-screen window of its own that shows its part of it, and whose input is the
+    // show's.
     bool FullScreenByState() const;
     void ShowFullScreenEverywhere();
 
@@ -108,7 +109,7 @@ private:
     WindowState state_ = WindowState::Maximized;
     QPointer<QTimer> raise_timer_;
     QPointer<QTimer> host_poll_;
-    std::vector<std::unique_ptr<QWidget>> covers_;
+    std::vector<std::unique_ptr<QWidget>> covers_;  // the screens' windows, on Wayland
     WindowHandle host_ = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/qt/platform_choice.h"
 #include "platform/qt/stall_watch.h"
 #include "platform/qt/switches.h"
+#include "platform/qt/watch.h"
 #include "startup/program.h"
 
 namespace {
@@ -76,9 +77,14 @@ private:
 int main(int argc, char** argv) {
     // The arguments as delivered, before Qt takes out the ones it knows.
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // The watcher needs no window of its own: the show it starts is a process of its own.
+    if (args == std::vector<std::string>{"--watch"}) return orvak::qt::RunWatch(argc, argv);
     // --help, --version and --add-to-xscreensaver need no display and open no window.
     if (const auto answered =
             orvak::qt::AnswerOwnSwitch(args, orvak::qt::SystemEnvironment(), std::cout, std::cerr))
+        return *answered;
+    if (const auto answered =
+            orvak::qt::AnswerWithoutDisplay(args, orvak::qt::SystemEnvironment(), std::cerr))
         return *answered;
     orvak::qt::QtArguments qt_args(
         argc, argv, orvak::qt::ChooseQtPlatform(args, orvak::qt::SystemEnvironment()));

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <random>
 
@@ -58,6 +60,11 @@ OwnFileRead ReadOwnFile(int dir_fd, const std::string& name, std::size_t largest
         } else if (errno == ELOOP && !follow_link) {
             file.state = OwnFileRead::State::NotPlain;
             ::fstatat(dir_fd, name.c_str(), &file.info, AT_SYMLINK_NOFOLLOW);
+        } else if (::fstatat(dir_fd, name.c_str(), &file.info,
+                             follow_link ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+                   !S_ISREG(file.info.st_mode)) {
+            // What cannot be opened at all: a socket (ENXIO), a device without its driver.
+            file.state = OwnFileRead::State::NotPlain;
         } else {
             file.state = OwnFileRead::State::Unreadable;
         }
@@ -98,6 +105,35 @@ OwnFileRead ReadOwnFile(int dir_fd, const std::string& name, std::size_t largest
     file.state = OwnFileRead::State::Read;
     file.text = std::move(text);
     return file;
+}
+
+std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISLNK(mode)) return "a link";
+    return "no plain file";
+}
+
+OwnFd OpenFolder(const std::string& path) {
+    return OwnFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::optional<std::string> LinkTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved)) return std::nullopt;
+    return std::string(resolved);
 }
 
 std::string WhyNotReplaceable(const struct stat& info) {
@@ -195,6 +231,17 @@ OwnFd OpenLockFile(int dir_fd, const std::string& name) {
         errno = EPERM;
     }
     return fd;
+}
+
+OwnFd OpenPrivateLock(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (path.empty() || path.front() != '/' || slash == 0) return OwnFd();
+    const std::string folder = path.substr(0, slash);
+    const std::size_t above = folder.rfind('/');
+    if (above > 0 && !MakeFolders(folder.substr(0, above), 0700)) return OwnFd();
+    const OwnFd dir = OpenPrivateFolder(AT_FDCWD, folder);
+    if (!dir) return OwnFd();
+    return OpenLockFile(dir.get(), path.substr(slash + 1));
 }
 
 }  // namespace orvak::qt

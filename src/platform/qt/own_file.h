@@ -60,6 +60,22 @@ struct OwnFileRead {
 // at `name` is followed; otherwise it is NotPlain.
 OwnFileRead ReadOwnFile(int dir_fd, const std::string& name, std::size_t largest, bool follow_link);
 
+// What a name that is no plain file holds (`mode` is its st_mode), in the words of a message:
+// "a folder", "a FIFO", "a socket", "a device", "a link".
+std::string KindOf(mode_t mode);
+
+// Opens the folder `path`, to read and replace files in it; empty, errno set, when it cannot.
+OwnFd OpenFolder(const std::string& path);
+
+// The folder that holds `path`, to open it by ("." for a bare name, "/" for a name at the
+// root), and the name `path` has in it.
+std::string FolderOf(const std::string& path);
+std::string NameOf(const std::string& path);
+
+// The file that a replacement of `path` replaces: `path` itself, or the file that a symbolic
+// link at `path` names (every link on the way followed). nullopt for a link that names nothing.
+std::optional<std::string> LinkTarget(const std::string& path);
+
 // Why this process must not replace the file that `info` describes: another user owns it, or
 // its owner may not write it (root keeps to the owner's bits too). Empty when it may.
 std::string WhyNotReplaceable(const struct stat& info);
@@ -89,5 +105,10 @@ OwnFd OpenPrivateFolder(int dir_fd, const std::string& name);
 // that others may open) is taken for planted and replaced by a new lock file. Empty when none
 // can be had, errno set.
 OwnFd OpenLockFile(int dir_fd, const std::string& name);
+
+// The lock file at the absolute `path` (OpenLockFile), in a folder that is this user's alone:
+// the folder is made, mode 0700, with those above it that are missing. Empty when there is no
+// such folder or no lock file can be had there.
+OwnFd OpenPrivateLock(const std::string& path);
 
 }  // namespace orvak::qt

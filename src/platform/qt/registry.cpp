@@ -1,11 +1,8 @@
 #include "platform/qt/registry.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "platform/qt/text.h"
 #include "platform/text.h"
@@ -120,12 +117,6 @@ std::string_view Unquote(std::string_view s) {
     return s;
 }
 
-bool IsExecutableFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           ::access(path.c_str(), X_OK) == 0;
-}
-
 }  // namespace
 
 std::string RegistryFilePath(const Environment& env) {
@@ -189,21 +180,8 @@ std::optional<RegistryValue> FileRegistry::Query(RegistryRoot root, std::string_
 
 std::optional<std::string> FileRegistry::FindSystemInformationTool() const {
     const std::string path = env_("PATH").value_or("");
-    for (std::string_view tool : kSystemInformationTools) {
-        std::string_view rest = path;
-        while (true) {
-            const std::size_t colon = rest.find(':');
-            const std::string_view dir = rest.substr(0, colon);
-            if (!dir.empty()) {
-                std::string candidate(dir);
-                if (candidate.back() != '/') candidate += '/';
-                candidate += tool;
-                if (IsExecutableFile(candidate)) return candidate;
-            }
-            if (colon == std::string_view::npos) break;
-            rest = rest.substr(colon + 1);
-        }
-    }
+    for (std::string_view tool : kSystemInformationTools)
+        if (auto found = FindOnPath(path, tool)) return found;
     return std::nullopt;
 }
 

@@ -11,8 +11,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -103,22 +101,6 @@ void RemoveLeftovers(int dir_fd, const std::string& name) {
     }
     while (const dirent* entry = ::readdir(dir.get()))
         if (IsTempFileOf(entry->d_name, name)) ::unlinkat(dir_fd, entry->d_name, 0);
-}
-
-// The file that a save rewrites: `path` itself, or the file that a symbolic link at `path`
-// names. nullopt for a link that names nothing.
-std::optional<std::string> FileToRewrite(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved)) return std::nullopt;
-    return std::string(resolved);
-}
-
-std::string Folder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -239,20 +221,20 @@ std::vector<std::string> IniSettingsStore::ReadAll(
 bool IniSettingsStore::WriteAll(std::string_view app, std::string_view section,
                                 std::span<const SettingsValue> values) {
     const std::string path = FileOf(app);
-    const std::string folder = Folder(path);
+    const std::string folder = FolderOf(path);
     if (!MakeFolders(folder, 0700))
         return Refuse("the folder " + folder + " cannot be made: " + std::strerror(errno));
-    const OwnFd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const OwnFd folder_fd = OpenFolder(folder);
     const OwnFd lock_folder = folder_fd ? OpenPrivateFolder(folder_fd.get(), kLockFolder) : OwnFd();
     const OwnFd lock = lock_folder ? OpenLockFile(lock_folder.get(), kLockFile) : OwnFd();
     if (!lock) return Refuse("no lock can be had in " + folder + ": " + std::strerror(errno));
     if (!Lock(lock.get())) return Refuse("another save of them does not end");
 
-    const auto target = FileToRewrite(path);
+    const auto target = LinkTarget(path);
     if (!target) return Refuse(path + " is a link to nothing");
-    const std::string target_folder = Folder(*target);
-    const std::string name = target->substr(target->rfind('/') + 1);
-    const OwnFd dir(::open(target_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string target_folder = FolderOf(*target);
+    const std::string name = NameOf(*target);
+    const OwnFd dir = OpenFolder(target_folder);
     if (!dir) return Refuse("the folder " + target_folder + " cannot be opened");
     RemoveLeftovers(dir.get(), name);
 

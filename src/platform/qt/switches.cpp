@@ -3,7 +3,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "platform/qt/autostart.h"
+#include "platform/qt/program_facts.h"
+#include "platform/qt/watch.h"
 #include "platform/qt/xscreensaver_list.h"
+#include "startup/command_line.h"
 
 namespace orvak::qt {
 
@@ -20,7 +24,19 @@ plays. A key, a click or a movement of the mouse ends the show.
                          or on the whole screen
   --window-id ID         the show inside the window ID (hexadecimal or decimal)
   --add-to-xscreensaver  put "Orvak Screen Saver" into the X screen saver daemon's list
-                         (~/.xscreensaver), then choose it in xscreensaver-settings
+                         (~/.xscreensaver), then choose it in xscreensaver-settings; where
+                         the session does not start the daemon, also an autostart entry
+                         for it (~/.config/autostart/xscreensaver.desktop)
+  --remove-from-xscreensaver
+                         take that line out of ~/.xscreensaver again, and the autostart
+                         entry when --add-to-xscreensaver made it
+  --watch                wait until the session has rested for the wait, then run the show on
+                         every monitor, and wait again once input has ended it
+  --enable-watch [MINUTES]
+                         start the watcher with every session (an entry in
+                         ~/.config/autostart) and now; MINUTES (1 to 120, at first 10) is the
+                         wait, kept in the settings
+  --disable-watch        take the watcher out of the autostart and stop it
   --help                 this text
   --version              the version
 
@@ -28,6 +44,16 @@ Pictures (jpg, jpeg, gif, bmp) come from the folder Orvak in your Pictures folde
 (mid, midi, wav, mp3) from Orvak in your Music folder; a copy of the program with an orvak
 folder beside it reads orvak/Pictures and orvak/Music there instead. The settings dialog names
 the folders it reads.
+
+Which one starts the show by itself: on GNOME, KDE Plasma and a bare X session that starts
+XDG autostart entries, the watcher (--enable-watch); on sway and other wlroots compositors,
+which do not, the line "exec orvak-screensaver --watch" in the compositor's configuration (the
+wait from the settings: --enable-watch MINUTES sets it). The watcher reads the rest from the
+compositor's idle protocol, GNOME's idle monitor or the X server, and keeps still while a film
+or a call inhibits the session, while the screen is locked and while another saver shows. MATE
+and Xfce list savers of their own: choose it there. With the X screen saver daemon,
+--add-to-xscreensaver. The desktop's own screen blanking and locking still come after their
+own delays: set them longer than the wait to see the pictures.
 )";
 
 // $HOME, or the home folder of the user the process runs as.
@@ -37,14 +63,129 @@ std::string HomeFolder(const Environment& env) {
     return {};
 }
 
+// The daemon's entry in the session's autostart, as --add-to-xscreensaver writes it.
+AutostartEntry DaemonAutostart() {
+    return {"xscreensaver",
+            "X screen saver daemon",
+            "Started with the session for Orvak Screen Saver (orvak-screensaver "
+            "--add-to-xscreensaver)",
+            {"xscreensaver", "--no-splash"},
+            "X-Orvak-Screensaver-Added"};
+}
+
+constexpr std::string_view kStartDaemonNow = "xscreensaver --no-splash &";
+
+// Whether an autostart entry runs the X screen saver daemon (itself, or its wrapper script).
+bool StartsTheDaemon(const FoundAutostart& entry) {
+    if (entry.exec.empty()) return false;
+    const std::string& program = entry.exec.front();
+    const std::string name = program.substr(program.find_last_of('/') + 1);
+    return name == "xscreensaver" || name.starts_with("xscreensaver-wrapper");
+}
+
+// Makes sure the session starts the daemon: an entry of ours in the user's autostart folder
+// when no folder the session reads has one. False when the entry could not be written.
+bool EnsureDaemonStarts(const Environment& env, std::ostream& out, std::ostream& err) {
+    for (const FoundAutostart& found : SessionAutostart(AutostartFolders(env))) {
+        if (!StartsTheDaemon(found)) continue;
+        if (found.hidden) {
+            out << "The X screen saver daemon's autostart entry " << found.path
+                << " is switched off, and was left so: start the daemon yourself ("
+                << kStartDaemonNow << ").\n";
+        } else {
+            out << "The X screen saver daemon starts with your session (" << found.path << ").\n";
+        }
+        return true;
+    }
+    const std::string folder = UserAutostartFolder(env);
+    if (folder.empty()) {
+        err << "orvak-screensaver: no home folder, so no autostart entry for the X screen saver "
+               "daemon: start it yourself ("
+            << kStartDaemonNow << ")\n";
+        return false;
+    }
+    const AutostartResult result = WriteAutostart(folder, DaemonAutostart());
+    switch (result.change) {
+        case AutostartChange::Written:
+        case AutostartChange::Unchanged:
+            out << "Made " << result.path
+                << " so that the X screen saver daemon starts with your session; for this "
+                   "session start it now: "
+                << kStartDaemonNow << "\n";
+            if (!FindOnPath(env("PATH").value_or("/usr/local/bin:/usr/bin:/bin"), "xscreensaver"))
+                out << "The daemon is not installed: sudo apt-get install xscreensaver\n";
+            return true;
+        case AutostartChange::NotOurs:
+            out << "Left " << result.path << " as it is (" << result.problem
+                << "): the X screen saver daemon does not start with your session by itself; "
+                   "start it yourself ("
+                << kStartDaemonNow << ").\n";
+            return true;
+        default:
+            err << "orvak-screensaver: could not write " << result.path << ": " << result.problem
+                << "; the X screen saver daemon does not start with your session by itself\n";
+            return false;
+    }
+}
+
+// Takes back the daemon's autostart entry when it is ours. False when it could not.
+bool RemoveDaemonAutostart(const Environment& env, std::ostream& out, std::ostream& err) {
+    const std::string folder = UserAutostartFolder(env);
+    if (folder.empty()) return true;
+    const AutostartEntry entry = DaemonAutostart();
+    const AutostartResult result = RemoveAutostart(folder, entry.name, entry.marker);
+    if (result.change == AutostartChange::Removed)
+        out << "Removed " << result.path
+            << ", which --add-to-xscreensaver made so that the X screen saver daemon starts "
+               "with your session.\n";
+    if (result.change != AutostartChange::Failed) return true;
+    err << "orvak-screensaver: could not remove " << result.path << ": " << result.problem << "\n";
+    return false;
+}
+
+// Edits $HOME/.xscreensaver with `edit` and says what it did, then sees to the daemon's
+// autostart entry with `then`: 0, or 1 when either could not be done.
+int EditDaemonList(const Environment& env, std::string_view action,
+                   ListResult (*edit)(const std::string&),
+                   bool (*then)(const Environment&, std::ostream&, std::ostream&),
+                   std::ostream& out, std::ostream& err) {
+    const std::string home = HomeFolder(env);
+    if (home.empty()) {
+        err << "orvak-screensaver: no home folder, so no ~/.xscreensaver to " << action << "\n";
+        return 1;
+    }
+    const ListResult result = edit(home + "/.xscreensaver");
+    if (result.edit == ListEdit::Failed) {
+        err << "orvak-screensaver: " << result.message << "\n";
+        return 1;
+    }
+    out << result.message << "\n";
+    return then(env, out, err) ? 0 : 1;
+}
+
+// Whether Qt has a display to open: one named, or a platform the user chose.
+bool DisplayNamed(const std::vector<std::string>& args, const Environment& env) {
+    const auto named = [&env](const char* name) {
+        const auto value = env(name);
+        return value && !value->empty();
+    };
+    if (env("QT_QPA_PLATFORM") || named("DISPLAY") || named("WAYLAND_DISPLAY")) return true;
+    for (const std::string& arg : args)
+        if (arg == "-platform" || arg == "--platform") return true;
+    return false;
+}
+
 }  // namespace
 
 std::string_view ProgramVersion() { return ORVAK_VERSION; }
 
 std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const Environment& env,
                                    std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args[0] == "--enable-watch" && args.size() <= 2)
+        return EnableWatch(args, env, out, err);
     if (args.size() != 1) return std::nullopt;
     const std::string& a = args[0];
+    if (a == "--disable-watch") return DisableWatch(env, out, err);
     if (a == "--help") {
         out << kHelp;
         return 0;
@@ -53,21 +194,28 @@ std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const E
         out << "orvak-screensaver " << ProgramVersion() << "\n";
         return 0;
     }
-    if (a == "--add-to-xscreensaver") {
-        const std::string home = HomeFolder(env);
-        if (home.empty()) {
-            err << "orvak-screensaver: no home folder, so no ~/.xscreensaver to add to\n";
-            return 1;
-        }
-        const ListResult result = AddToXScreenSaver(home + "/.xscreensaver");
-        if (result.edit == ListEdit::Failed) {
-            err << "orvak-screensaver: " << result.message << "\n";
-            return 1;
-        }
-        out << result.message << "\n";
-        return 0;
-    }
+    if (a == "--add-to-xscreensaver")
+        return EditDaemonList(
+            env, "add to", [](const std::string& config) { return AddToXScreenSaver(config); },
+            EnsureDaemonStarts, out, err);
+    if (a == "--remove-from-xscreensaver")
+        return EditDaemonList(env, "remove from", RemoveFromXScreenSaver, RemoveDaemonAutostart,
+                              out, err);
     return std::nullopt;
+}
+
+std::optional<int> AnswerWithoutDisplay(const std::vector<std::string>& args,
+                                        const Environment& env, std::ostream& err) {
+    if (DisplayNamed(args, env)) return std::nullopt;
+    LinuxProgramFacts facts(args, env, {}, std::string());
+    const std::string delivered = facts.CommandLine();
+    if (!facts.Hosted() && ModeOf(NormaliseCommandLine(delivered)) == RunMode::Unrecognised) {
+        err << "orvak-screensaver: " << UnrecognisedMessage(delivered) << "\n";
+        return 1;
+    }
+    err << "orvak-screensaver: no display to show a window on (DISPLAY and WAYLAND_DISPLAY are "
+           "unset); try orvak-screensaver --help\n";
+    return 1;
 }
 
 }  // namespace orvak::qt

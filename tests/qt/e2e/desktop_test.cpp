@@ -2,6 +2,8 @@
 // manager (openbox), and in a Wayland session, with XWayland and without X.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <fstream>
 #include <iostream>
@@ -118,7 +120,7 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         return std::make_unique<Process>(argv, env, sandbox_.log());
     }
-    // Whether a screen shows a picture's colour in a tile, and whether it is black all over.
+    // Whether a screen shows a picture's colour in a tile.
     bool ShowsTiles(XWindow output) {
         const Screenshot shot = x_->Grab(output);
         for (const QPoint at :
@@ -126,34 +128,55 @@ protected:
             if (!IsBlack(shot.At(at.x(), at.y()))) return true;
         return false;
     }
-    bool AllBlack(XWindow output) {
-        const Screenshot shot = x_->Grab(output);
-        for (int y = 0; y < shot.height(); y += 4)
-            for (int x = 0; x < shot.width(); x += 4)
-                if (!IsBlack(shot.At(x, y))) return false;
-        return true;
-    }
-    // Waits until one screen shows the show's tiles and the other is black; the index of the
-    // one with the tiles.
-    std::optional<std::size_t> WaitForTheShow() {
-        std::optional<std::size_t> shown;
-        WaitUntil(
+    // Waits until both screens show the show's tiles.
+    bool WaitForTheShow() {
+        return WaitUntil(
             [&] {
                 const auto& o = compositor_->outputs();
-                for (std::size_t i : {0u, 1u})
-                    if (ShowsTiles(o[i]) && AllBlack(o[1 - i])) shown = i;
-                return shown.has_value();
+                return ShowsTiles(o[0]) && ShowsTiles(o[1]);
             },
             30s, 100ms);
-        return shown;
     }
 
     std::unique_ptr<Compositor> compositor_;
 };
 
+// Without X each screen has a full-screen window of the show, which lies over both screens as
+// one window over the X desktop does: a grid of one tile stretches one picture, red on its left
+// half and blue on its right, over both, the red filling the left screen to its edges and the
+// blue the right one.
+TEST_F(WaylandTest, OneTileSpansBothScreens) {
+    fs::remove_all(sandbox_.pictures());
+    fs::create_directories(sandbox_.pictures());
+    QImage halves(64, 24, QImage::Format_RGB32);
+    halves.fill(QColor(230, 20, 20));
+    for (int y = 0; y < halves.height(); ++y)
+        for (int x = 32; x < halves.width(); ++x) halves.setPixelColor(x, y, QColor(20, 20, 230));
+    ASSERT_TRUE(halves.save(QString::fromStdString(sandbox_.pictures() / "halves.bmp")));
+    sandbox_.WriteSettings(0, 0, 0);
+    auto show = Start({"/s"}, false);
+    // The picture is smoothed where its halves meet: the points keep 40 pixels off that seam.
+    const auto filled = [&](XWindow output, QColor colour, std::initializer_list<int> xs) {
+        const Screenshot shot = x_->Grab(output);
+        for (const int x : xs)
+            for (const int y : {4, 240, 475})
+                if (!Near(shot.At(x, y), colour)) return false;
+        return true;
+    };
+    const auto& o = compositor_->outputs();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return filled(o[0], QColor(230, 20, 20), {4, 320, 595}) &&
+                   filled(o[1], QColor(20, 20, 230), {45, 320, 635});
+        },
+        30s, 100ms))
+        << "the one tile does not lie over both screens";
+    EXPECT_TRUE(show->Running());
+}
+
 struct WaylandInput {
     const char* name;
-    bool over_the_cover;  // on the screen without the tiles
+    bool on_the_second_screen;
     std::function<void(Xvfb&, QPoint)> act;
 };
 
@@ -162,12 +185,11 @@ void PrintTo(const WaylandInput& c, std::ostream* out) { *out << c.name; }
 class WaylandInputEndsTheShow : public WaylandTest,
                                 public testing::WithParamInterface<WaylandInput> {};
 
-// Without X the show is full screen on one screen and covers the other; input on either ends it.
+// Without X the show is full screen on both screens; input on either ends it.
 TEST_P(WaylandInputEndsTheShow, OnEveryScreen) {
     auto show = Start({"/s"}, false);
-    const auto shown = WaitForTheShow();
-    ASSERT_TRUE(shown) << "no screen shows the tiles beside a black one";
-    const std::size_t screen = GetParam().over_the_cover ? 1 - *shown : *shown;
+    ASSERT_TRUE(WaitForTheShow()) << "the screens do not both show the tiles";
+    const std::size_t screen = GetParam().on_the_second_screen ? 1 : 0;
     const QPoint origin = OriginOf(*x_, compositor_->outputs()[screen]);
     std::this_thread::sleep_for(700ms);  // past the half second in which input is ignored
     // The pointer comes onto the screen (the window under it hears of its entering, not of a
@@ -183,11 +205,12 @@ TEST_P(WaylandInputEndsTheShow, OnEveryScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, WaylandInputEndsTheShow,
-    testing::Values(WaylandInput{"key", false, [](Xvfb& x, QPoint) { x.Key("space"); }},
-                    WaylandInput{"click_on_the_cover", true, [](Xvfb& x, QPoint) { x.Click(1); }},
-                    WaylandInput{
-                        "move_over_the_cover", true,
-                        [](Xvfb& x, QPoint o) { x.MovePointer(o.x() + 340, o.y() + 200); }}),
+    testing::Values(
+        WaylandInput{"key", false, [](Xvfb& x, QPoint) { x.Key("space"); }},
+        WaylandInput{"key_over_the_second_screen", true, [](Xvfb& x, QPoint) { x.Key("space"); }},
+        WaylandInput{"click_on_the_second_screen", true, [](Xvfb& x, QPoint) { x.Click(1); }},
+        WaylandInput{"move_over_the_second_screen", true,
+                     [](Xvfb& x, QPoint o) { x.MovePointer(o.x() + 340, o.y() + 200); }}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(WaylandTest, WithoutXThePreviewEndsAtOnce) {

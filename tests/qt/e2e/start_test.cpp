@@ -57,5 +57,21 @@ TEST(StartTest, HelpAndVersionAnswerWithoutADisplay) {
     }
 }
 
+// With no display an unknown switch is said on standard error, and the program ends with 1
+// rather than aborting in the toolkit; so does a show that has nowhere to go.
+TEST(StartTest, WithoutADisplayTheProgramSaysWhyAndEndsWith1) {
+    Sandbox sandbox;
+    for (const auto& [which, said] :
+         {std::pair{"--bogus", "orvak-screensaver: Unknown command-line arguments: [--bogus]\n"},
+          std::pair{"/s", "orvak-screensaver: no display"}}) {
+        const fs::path log = sandbox.folder() / (std::string("no-display") + (which + 1) + ".log");
+        Process program({sandbox.program().string(), which}, {{"PATH", "/usr/bin:/bin"}}, log);
+        EXPECT_EQ(program.WaitExit(10s), std::optional<int>(1)) << which;
+        std::ifstream in(log);
+        const std::string out((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_TRUE(out.starts_with(said)) << which << ": " << out;
+    }
+}
+
 }  // namespace
 }  // namespace orvak::e2e

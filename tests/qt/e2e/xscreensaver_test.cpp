@@ -22,35 +22,37 @@ namespace {
 constexpr const char* kDaemon = "/usr/bin/xscreensaver";
 constexpr const char* kCommand = "/usr/bin/xscreensaver-command";
 
-// The processes whose program file is `program`.
-std::vector<pid_t> ProcessesOf(const fs::path& program) {
+// The processes whose folder in /proc `is` says yes to.
+template <typename Is>
+std::vector<pid_t> ProcessesWhere(Is is) {
     std::vector<pid_t> found;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code error;
-        const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-        if (!error && exe == program) found.push_back(static_cast<pid_t>(std::stol(name)));
+        if (is(entry.path())) found.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return found;
 }
 
+// The processes whose program file is `program`.
+std::vector<pid_t> ProcessesOf(const fs::path& program) {
+    return ProcessesWhere([&program](const fs::path& proc) {
+        std::error_code error;
+        const fs::path exe = fs::read_symlink(proc / "exe", error);
+        return !error && exe == program;
+    });
+}
+
 // The processes that run as `uid`.
 std::vector<pid_t> ProcessesOfUser(uid_t uid) {
-    std::vector<pid_t> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream status(entry.path() / "status");
+    return ProcessesWhere([uid](const fs::path& proc) {
+        std::ifstream status(proc / "status");
         for (std::string line; std::getline(status, line);) {
             unsigned long real = 0;
-            if (std::sscanf(line.c_str(), "Uid: %lu", &real) == 1) {
-                if (real == uid) found.push_back(static_cast<pid_t>(std::stol(name)));
-                break;
-            }
+            if (std::sscanf(line.c_str(), "Uid: %lu", &real) == 1) return real == uid;
         }
-    }
-    return found;
+        return false;
+    });
 }
 
 const std::map<std::string, std::string> kAdminPath{{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}};

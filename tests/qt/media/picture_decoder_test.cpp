@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPoint>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "made_pictures.h"
+#include "odd_pictures.h"
 
 namespace orvak::qt {
 namespace {
@@ -351,6 +353,25 @@ TEST_F(PictureDecoderTest, DamagedRleBitmapsShowBlackWhereTheyDrawNothing) {
         }
         EXPECT_EQ(drawn, c.drawn) << c.name;
         EXPECT_EQ(DecodePicture(path, {4, 2}), first) << c.name << ": the same every time";
+    }
+}
+
+// --- Odd variants, judged as the Windows build judges them -----------------------------------
+
+// Each odd bitmap and GIF of the shared table is shown in its colour or refused, as on Windows.
+TEST_F(PictureDecoderTest, OddVariantsShowOrAreRefusedAsOnTheOtherBuild) {
+    LimitReaderAllocations();
+    for (const auto& c : test_pictures::OddPictures()) {
+        const QByteArray bytes(reinterpret_cast<const char*>(c.bytes.data()),
+                               static_cast<qsizetype>(c.bytes.size()));
+        const QImage image = DecodePicture(Write("odd.bin", bytes), {4, 2});
+        ASSERT_EQ(!image.isNull(), c.shown) << c.name;
+        if (!c.shown) continue;
+        const QColor want(QRgb{c.colour});
+        for (const QPoint at : {QPoint(0, 0), QPoint(3, 1)})
+            EXPECT_TRUE(Near(image.pixelColor(at), want))
+                << c.name << ": " << Name(image.pixelColor(at)) << " at " << at.x() << ","
+                << at.y();
     }
 }
 

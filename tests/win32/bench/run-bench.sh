@@ -27,7 +27,6 @@ presses=${1:-8}
 bench="$build/tests/win32/bench/win32_bench.exe"
 program="$build/Orvak Screen Saver.scr"
 [ -x "$bench" ] && [ -f "$program" ] || { echo "build the windows preset first" >&2; exit 1; }
-wine_quiet() { "$WINE" "$@" </dev/null >/dev/null 2>&1; }
 
 photos="$build/bench-photos"
 mkdir -p "$photos"

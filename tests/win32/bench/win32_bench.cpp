@@ -337,6 +337,13 @@ int Wic(const std::wstring& path) {
     return 0;
 }
 
+std::size_t PeakWorkingSetMiB() {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    K32GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    return memory.PeakWorkingSetSize >> 20;
+}
+
 int Open(const std::string& file) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     auto player = orvak::win32::CreateDirectShowPlayer();
@@ -352,7 +359,22 @@ int Open(const std::string& file) {
         player->Stop();
     }
     const Summary s = Summarise(times);
-    std::printf("Open holds its caller: median %.1f ms, worst %.1f ms\n", s.median, s.worst);
+    std::printf("Open holds its caller: median %.1f ms, worst %.1f ms; peak working set %zu MiB\n",
+                s.median, s.worst, PeakWorkingSetMiB());
+    return 0;
+}
+
+// The decoder's way with one picture file for a full-screen tile: shown or refused, timed, with
+// the process's peak memory.
+int Decode(const std::wstring& path) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const std::size_t idle = PeakWorkingSetMiB();
+    const auto start = Clock::now();
+    const bool shown = orvak::win32::DecodePicture(path, 1920, 1080).has_value();
+    std::printf(
+        "DecodePicture for 1920 x 1080: %s in %.0f ms, peak working set %zu MiB (%zu "
+        "before)\n",
+        shown ? "shown" : "refused", Ms(Clock::now() - start), PeakWorkingSetMiB(), idle);
     return 0;
 }
 
@@ -421,10 +443,11 @@ int wmain(int argc, wchar_t** argv) {
     if (what == L"clear") return Clear();
     if (what == L"wic" && argc == 3) return Wic(argv[2]);
     if (what == L"open" && argc == 3) return Open(narrow(argv[2]));
+    if (what == L"decode" && argc == 3) return Decode(argv[2]);
     if (what == L"preview" && argc == 4)
         return Preview(L"\"" + std::wstring(argv[2]) + L"\" /c", _wtoi(argv[3]));
     std::fprintf(stderr,
                  "usage: win32_bench show PROGRAM PRESSES | bare PRESSES | scan FOLDER | "
-                 "open MUSIC-FILE | preview PROGRAM STEPS\n");
+                 "open MUSIC-FILE | decode PICTURE | preview PROGRAM STEPS\n");
     return 2;
 }

@@ -52,9 +52,6 @@ finish() {
 }
 trap finish EXIT
 
-# Runs a Wine command with every descriptor away from the test's own output.
-wine_quiet() { "$WINE" "$@" </dev/null >/dev/null 2>&1; }
-
 # settings <Screen_Divide> <Music> <Time>: the stored settings of the program, as the
 # settings dialog stores them (texts).
 settings() {

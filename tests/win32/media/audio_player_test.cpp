@@ -99,11 +99,13 @@ TEST_F(AudioPlayerTest, OpenReplacesWhatPlays) {
 }
 
 // A file that cannot be played leaves the player stopped, ready for the next pick, also after
-// a file that played: what is plainly no file at once, the rest once the player has tried it.
+// a file that played: what is plainly no file, or music that would hold more memory than music
+// may, at once; the rest once the player has tried it.
 TEST_F(AudioPlayerTest, RefusesWhatIsNoMusic) {
     ASSERT_TRUE(player_->Open(Fixture(L"tone.wav")));
     for (const std::string& path :
-         {Fixture(L"no-such-file.mp3"), Utf8Path(test::MediaFixtures()) + "\\", std::string()}) {
+         {Fixture(L"no-such-file.mp3"), Utf8Path(test::MediaFixtures()) + "\\", std::string(),
+          Fixture(L"huge-list.wav"), Fixture(L"huge.mid")}) {
         EXPECT_FALSE(player_->Open(path)) << path;
         EXPECT_EQ(player_->PlayState(), kStopped) << path;
     }

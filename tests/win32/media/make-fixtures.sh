@@ -85,3 +85,7 @@ lame --quiet -b 128 tone.wav tone.mp3
 cp quadrants-o1.jpg picture.mp3
 printf 'this is not a sound\n' > text.wav
 : > empty.mid
+# Music that would hold more memory than the player may: a WAV whose metadata chunk (read whole)
+# claims 4 GB, a MIDI file (read whole) of over 2 MiB.
+{ cat tone.wav; printf 'LIST\xf0\xff\xff\xffINFO'; } > huge-list.wav
+cp tune.mid huge.mid && truncate -s 2097153 huge.mid

@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <cwctype>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "media_test_support.h"
+#include "odd_pictures.h"
 
 namespace orvak::win32 {
 namespace {
@@ -151,6 +154,29 @@ INSTANTIATE_TEST_SUITE_P(LyingHeaders, RefusesFromTheHeader,
                          ::testing::Values(L"claims-65500.jpg", L"claims-30000-progressive.jpg",
                                            L"claims-65535.gif", L"claims-60000.bmp"),
                          FileCaseName);
+
+// Each odd bitmap and GIF of the shared table is shown in its colour or refused, as on Linux.
+TEST_F(PictureDecoderTest, OddVariantsShowOrAreRefusedAsOnTheOtherBuild) {
+    const fs::path file = fs::temp_directory_path() / L"orvak-odd-picture.bin";
+    for (const auto& c : test_pictures::OddPictures()) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        const auto picture = DecodePicture(file, 4, 2);
+        ASSERT_EQ(picture.has_value(), c.shown) << c.name;
+        if (!picture) continue;
+        const Rgb want{static_cast<int>(c.colour >> 16), static_cast<int>((c.colour >> 8) & 0xff),
+                       static_cast<int>(c.colour & 0xff)};
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{3, 1}}) {
+            const Rgb got = PixelAt(*picture, x, y);
+            EXPECT_TRUE(std::abs(got.r - want.r) < 40 && std::abs(got.g - want.g) < 40 &&
+                        std::abs(got.b - want.b) < 40)
+                << c.name << ": (" << got.r << ", " << got.g << ", " << got.b << ") at " << x << ","
+                << y;
+        }
+    }
+    fs::remove(file);
+}
 
 // True when this is Wine (whose ntdll has a function of its own for its version).
 bool UnderWine() {

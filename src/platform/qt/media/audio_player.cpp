@@ -189,6 +189,9 @@ public:
         const UniqueFd file = OpenRegularFile(path);
         if (!file || !media::LooksPlayable(ReadFileHead(file, media::kMusicHeadBytes)))
             return false;
+        // Nor when playing it would hold more memory than music may.
+        FdSource source(file);
+        if (!media::WithinMusicBudget(source)) return false;
         {
             const std::lock_guard lock(audio_.mutex);
             Mixer::PlayerState& p = audio_.players[number_];

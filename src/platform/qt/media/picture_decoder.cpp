@@ -1,6 +1,5 @@
 #include "platform/qt/media/picture_decoder.h"
 
-#include <QByteArray>
 #include <QFile>
 #include <QIODevice>
 #include <QImageIOHandler>
@@ -9,8 +8,10 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <vector>
 
 #include "media/bmp_rle.h"
+#include "media/jpeg_pieces.h"
 #include "media/picture_header.h"
 #include "platform/qt/media/unique_fd.h"
 
@@ -52,6 +53,45 @@ private:
     bool read_past_end_ = false;
 };
 
+// The file as the pieces of it given (picture::JpegPieces), one after another, read where they
+// lie: the reader sees a JPEG without the metadata it would keep and the show never uses.
+class PiecesDevice final : public QIODevice {
+public:
+    PiecesDevice(QIODevice& inner, const std::vector<picture::ByteRange>& pieces)
+        : inner_(inner), pieces_(pieces) {
+        for (const picture::ByteRange& piece : pieces_) ends_.push_back(size_ += piece.length);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return static_cast<qint64>(size_); }
+
+protected:
+    qint64 readData(char* data, qint64 max_size) override {
+        qint64 got = 0;
+        auto at = static_cast<std::uint64_t>(pos());
+        while (got < max_size && at < size_) {
+            const auto i = static_cast<std::size_t>(
+                std::upper_bound(ends_.begin(), ends_.end(), at) - ends_.begin());
+            const std::uint64_t into = at - (ends_[i] - pieces_[i].length);
+            const qint64 want =
+                std::min<qint64>(max_size - got, static_cast<qint64>(ends_[i] - at));
+            if (!inner_.seek(static_cast<qint64>(pieces_[i].offset + into))) break;
+            const qint64 n = inner_.read(data + got, want);
+            if (n <= 0) break;
+            got += n;
+            at += static_cast<std::uint64_t>(n);
+        }
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QIODevice& inner_;
+    const std::vector<picture::ByteRange>& pieces_;
+    std::vector<std::uint64_t> ends_;  // where each piece ends, counted through the pieces
+    std::uint64_t size_ = 0;
+};
+
 // EXIF orientations 5 to 8 turn the picture a quarter: the stored width becomes the height.
 bool TurnsAQuarter(QImageIOHandler::Transformations transformation) {
     return transformation.testFlag(QImageIOHandler::TransformationRotate90);
@@ -60,11 +100,11 @@ bool TurnsAQuarter(QImageIOHandler::Transformations transformation) {
 // Qt's BMP reader draws a bitmap whose pixel rows stop short (in one read of all the rows, so
 // the data never seems read past its end): compare the length with the rows that the header
 // promises. Only uncompressed bitmaps have rows of a known length.
-bool BitmapCutShort(const picture::Header& header, std::span<const std::uint8_t> head,
-                    qint64 size) {
+bool BitmapCutShort(const picture::Header& header, picture::ByteSource& file, qint64 size) {
     constexpr std::uint32_t kRgb = 0, kBitFields = 3;
     if (header.compression != kRgb && header.compression != kBitFields) return false;
-    if (head.size() < 14) return true;
+    std::uint8_t head[14];
+    if (file.ReadAt(0, head) < sizeof head) return true;
     const qint64 pixels_at = picture::detail::Little32(head, 10);
     const qint64 row = (qint64{header.width} * header.bits_per_pixel + 31) / 32 * 4;
     const qint64 available = size - pixels_at;
@@ -79,23 +119,15 @@ QImage Stretched(QImage picture, QSize box) {
     return picture.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// Only as much of the file as its stream can use is read.
-QImage DecodeRle(QIODevice& device, std::span<const std::uint8_t> head,
-                 const picture::Header& header, QSize box) {
-    if (!picture::RleBitmapHeader(head)) return {};
-    // QIODevice::read sets aside all it is asked for before it reads: never ask for more than
-    // the file holds (a lying header asks for gigabytes).
-    const auto wanted = std::min<std::uint64_t>(picture::RleBitmapBytes(head, header), INT32_MAX);
-    const qint64 limit = std::min(static_cast<qint64>(wanted), std::max<qint64>(0, device.size()));
-    if (!device.seek(0)) return {};
-    const QByteArray bytes = device.read(limit);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+// Drawn here from the stream, read in pieces: the pixels are all that the decode holds.
+QImage DecodeRle(picture::ByteSource& file, const picture::Header& header, QSize box) {
+    if (!picture::RleBitmapHeader(file)) return {};
     QImage image(static_cast<int>(header.width), static_cast<int>(header.height),
                  QImage::Format_RGB32);
     if (image.isNull() || image.bytesPerLine() != image.width() * 4) return {};
     const std::span<std::uint32_t> pixels(reinterpret_cast<std::uint32_t*>(image.bits()),
                                           std::size_t(header.width) * header.height);
-    if (!picture::DrawRleBitmap({data, static_cast<std::size_t>(bytes.size())}, pixels)) return {};
+    if (!picture::DrawRleBitmap(file, pixels)) return {};
     return Stretched(std::move(image), box);
 }
 
@@ -105,40 +137,62 @@ int AllocationLimitMiB() { return static_cast<int>(picture::kDecodeBudget >> 20)
 
 void LimitReaderAllocations() { QImageReader::setAllocationLimit(AllocationLimitMiB()); }
 
-bool WorthDecoding(std::span<const std::uint8_t> head, QSize box) {
-    const std::optional<picture::Header> header = picture::ReadHeader(head);
+bool WorthDecoding(picture::ByteSource& file, QSize box) {
+    const std::optional<picture::Header> header = picture::ReadHeader(file);
     return header && picture::WithinBudget(*header, std::max(1, box.width()),
                                            std::max(1, box.height()), kQtReaders);
 }
 
-std::optional<std::uint64_t> DecodeCost(std::span<const std::uint8_t> head, QSize box) {
-    if (!WorthDecoding(head, box)) return std::nullopt;
-    return picture::DecodeBytes(*picture::ReadHeader(head), std::max(1, box.width()),
-                                std::max(1, box.height()), kQtReaders);
+bool WorthDecoding(std::span<const std::uint8_t> file, QSize box) {
+    picture::MemorySource source(file);
+    return WorthDecoding(source, box);
 }
 
-std::vector<std::uint8_t> ReadHead(QIODevice& device) {
-    std::vector<std::uint8_t> head;
-    if (!device.seek(0)) return head;
-    head.resize(kHeaderBytes);
-    const qint64 got = device.read(reinterpret_cast<char*>(head.data()), qint64{kHeaderBytes});
-    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    device.seek(0);
-    return head;
+std::optional<std::uint64_t> DecodeCost(picture::ByteSource& file, QSize box) {
+    const std::optional<picture::Header> header = picture::ReadHeader(file);
+    const int width = std::max(1, box.width()), height = std::max(1, box.height());
+    if (!header || !picture::WithinBudget(*header, width, height, kQtReaders)) return std::nullopt;
+    return picture::DecodeBytes(*header, width, height, kQtReaders);
+}
+
+std::uint64_t DeviceSource::Size() {
+    return static_cast<std::uint64_t>(std::max<qint64>(0, device_.size()));
+}
+
+std::size_t DeviceSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
+    if (offset > static_cast<std::uint64_t>(INT64_MAX) ||
+        !device_.seek(static_cast<qint64>(offset)))
+        return 0;
+    std::size_t got = 0;
+    while (got < into.size()) {
+        const qint64 n = device_.read(reinterpret_cast<char*>(into.data() + got),
+                                      static_cast<qint64>(into.size() - got));
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
 }
 
 QImage DecodePicture(QIODevice& device, QSize box) {
-    if (box.isEmpty() || !device.isReadable()) return {};
-    const std::vector<std::uint8_t> head = ReadHead(device);
-    if (!WorthDecoding(head, box)) return {};
-    const picture::Header header = *picture::ReadHeader(head);
+    if (box.isEmpty() || !device.isReadable() || device.isSequential()) return {};
+    DeviceSource source(device);
+    const std::optional<picture::Header> read = picture::ReadHeader(source);
+    if (!read || !picture::WithinBudget(*read, box.width(), box.height(), kQtReaders)) return {};
+    const picture::Header& header = *read;
+    if (picture::TooManyScans(source, header) || picture::GifFramesOverBudget(source, header))
+        return {};
     if (header.format == picture::Format::Bmp) {
         if (header.compression == 1 || header.compression == 2)
-            return DecodeRle(device, head, header, box);
-        if (BitmapCutShort(header, head, device.size())) return {};
+            return DecodeRle(source, header, box);
+        if (BitmapCutShort(header, source, device.size())) return {};
     }
+    // A JPEG goes to the reader without the metadata that it would keep (slowly, for a file of
+    // very many segments) and the show never uses.
+    const auto pieces = picture::JpegPieces(source, header);
+    if (!pieces || !device.seek(0)) return {};
 
-    WatchedDevice file(device);
+    PiecesDevice pieced(device, *pieces);
+    WatchedDevice file(pieced);
     QImageReader reader(&file);
     reader.setAutoTransform(true);
     // The stored (unrotated) size; asking for it also reads the EXIF orientation.

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QSize>
 
+#include "media/picture_header.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,38 +16,46 @@ class QIODevice;
 
 namespace orvak::qt {
 
-// How many of a file's first bytes the header is looked for in (a JPEG's frame header may come
-// after large metadata segments).
-inline constexpr std::size_t kHeaderBytes = 256 * 1024;
-
 // Qt's own limit on an image that its readers allocate, in MiB: the decode budget
 // (picture_header.h), so that both say the same.
 int AllocationLimitMiB();
 // Sets Qt's readers' limit to AllocationLimitMiB(). Once per process, before any decode.
 void LimitReaderAllocations();
 
-// Whether a picture file may be decoded for a box of `box` device pixels, from its first bytes
-// (up to kHeaderBytes): false when they are not the start of a JPEG, GIF or BMP, or when its
-// decode would take more memory than the budget allows.
-bool WorthDecoding(std::span<const std::uint8_t> head, QSize box);
+// Whether a picture file may be decoded for a box of `box` device pixels, from its header (read
+// where it lies, however far into the file): false when the file is not a JPEG, GIF or BMP, ends
+// before its header, or when its decode would take more memory than the budget allows.
+bool WorthDecoding(picture::ByteSource& file, QSize box);
+// The same for a file held in memory.
+bool WorthDecoding(std::span<const std::uint8_t> file, QSize box);
 // The most memory its decode takes, for a picture that WorthDecoding lets through; nullopt for
 // one that it refuses.
-std::optional<std::uint64_t> DecodeCost(std::span<const std::uint8_t> head, QSize box);
+std::optional<std::uint64_t> DecodeCost(picture::ByteSource& file, QSize box);
+
+// A device's bytes read where they lie (a seek, then a read); the device is left wherever the
+// last read ended.
+class DeviceSource final : public picture::ByteSource {
+public:
+    explicit DeviceSource(QIODevice& device) : device_(device) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override;
+    std::uint64_t Size() override;
+
+private:
+    QIODevice& device_;
+};
 
 // Reads a JPEG, GIF (its first frame) or BMP picture from `device` (open for reading, at any
 // position; it is read from its start) straight at `box` (the reader's scaled read, so a large
 // photo never sits in memory at full size), turned upright by its EXIF orientation and
 // stretched to exactly box.width() x box.height(), proportions not kept. Any bytes at all may
-// come: a picture that WorthDecoding refuses, a damaged or cut file, give a null image, and an
-// RLE bitmap is drawn by picture::DecodeRleBitmap, never by Qt's reader. Null also for an
-// empty box. Safe on any thread.
+// come: a picture that WorthDecoding refuses, a JPEG of more scans than an encoder makes
+// (picture::TooManyScans), a GIF whose frames together are over the budget
+// (picture::GifFramesOverBudget), a damaged or cut file, give a null image, and an RLE bitmap is
+// drawn by picture::DrawRleBitmap, never by Qt's reader. Null also for an empty box. Safe on any
+// thread.
 QImage DecodePicture(QIODevice& device, QSize box);
 
 // The same for a file named by the bytes of its path (not necessarily UTF-8).
 QImage DecodePicture(std::string_view path, QSize box);
-
-// The first bytes of a device (up to kHeaderBytes), read from its start; the device is left at
-// its start.
-std::vector<std::uint8_t> ReadHead(QIODevice& device);
 
 }  // namespace orvak::qt

@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "media/byte_source.h"
 
 namespace orvak::qt {
 
@@ -67,5 +70,33 @@ inline std::vector<std::uint8_t> ReadFileHead(const UniqueFd& fd, std::size_t li
     head.resize(got);
     return head;
 }
+
+// An open file's bytes read where they lie (pread: the file's position is left alone).
+class FdSource final : public media::ByteSource {
+public:
+    explicit FdSource(const UniqueFd& fd) : fd_(fd) {}
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        std::size_t got = 0;
+        while (fd_ && got < into.size()) {
+            const std::uint64_t at = offset + got;
+            if (at > static_cast<std::uint64_t>(INT64_MAX)) break;
+            const ssize_t n =
+                ::pread(fd_.get(), into.data() + got, into.size() - got, static_cast<off_t>(at));
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return got;
+    }
+
+    std::uint64_t Size() override {
+        struct stat st {};
+        return fd_ && ::fstat(fd_.get(), &st) == 0 && st.st_size > 0
+                   ? static_cast<std::uint64_t>(st.st_size)
+                   : 0;
+    }
+
+private:
+    const UniqueFd& fd_;
+};
 
 }  // namespace orvak::qt

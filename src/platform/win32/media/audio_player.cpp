@@ -26,7 +26,9 @@
 #include <thread>
 #include <vector>
 
+#include "media/music_sniff.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/media/file_source.h"
 #include "platform/win32/text.h"
 
 namespace orvak::win32 {
@@ -232,8 +234,13 @@ public:
         // What is plainly no file is refused at once; whether the rest plays, the worker finds.
         const DWORD attributes =
             file.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(file.c_str());
-        const bool found =
+        bool found =
             attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        // Nor is a file whose playing would hold more memory than music may.
+        if (found) {
+            FileSource source(file);
+            found = source && media::WithinMusicBudget(source);
+        }
         Command(found ? std::optional<std::wstring>(std::move(file)) : std::nullopt,
                 found ? kWaiting : kStopped);
         return found;

@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <span>
 
 #include "media/exif_orientation.h"
+#include "media/jpeg_pieces.h"
+#include "platform/win32/media/file_source.h"
 
 namespace orvak::win32 {
 namespace {
@@ -46,30 +46,19 @@ constexpr IID kIidBitmapSourceTransform = {
 // The rows copied out of the scaler at a time.
 constexpr UINT kBandRows = 32;
 
-// The first bytes of a file: enough for a JPEG's frame header behind large metadata segments
-// (and so for its EXIF block, one segment of at most 64 KiB near the start).
-constexpr std::size_t kHeadBytes = 256 * 1024;
+// The first bytes of a JPEG in which its EXIF block (one segment of at most 64 KiB near the
+// start) is looked for, where the decoder's metadata reader finds none.
+constexpr std::size_t kExifBytes = 256 * 1024;
 
-// nullopt when the file cannot be opened (or is a folder).
-std::optional<std::vector<std::uint8_t>> ReadHead(const std::wstring& path) {
-    std::ifstream file(std::filesystem::path(path), std::ios::binary);
-    if (!file) return std::nullopt;
-    std::vector<std::uint8_t> head(kHeadBytes);
-    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    if (file.bad()) return std::nullopt;
-    head.resize(static_cast<std::size_t>(file.gcount()));
-    return head;
-}
-
-bool Admits(std::span<const std::uint8_t> head, int width, int height) {
-    const auto header = picture::ReadHeader(head);
+bool Admits(picture::ByteSource& file, int width, int height) {
+    const auto header = picture::ReadHeader(file);
     return header && picture::WithinBudget(*header, width, height, WicDecoder());
 }
 
 // The EXIF orientation tag (274) of a JPEG, 1 to 8; 1 (upright) when absent or unreadable.
 // The decoder's metadata reader is asked first; where it has nothing (some decoders expose no
 // metadata blocks at all), the file's own header segments are read.
-int ExifOrientation(std::span<const std::uint8_t> head, IWICBitmapDecoder& decoder,
+int ExifOrientation(picture::ByteSource& file, IWICBitmapDecoder& decoder,
                     IWICBitmapFrameDecode& frame) {
     GUID container{};
     if (FAILED(decoder.GetContainerFormat(&container)) || container != GUID_ContainerFormatJpeg)
@@ -87,7 +76,11 @@ int ExifOrientation(std::span<const std::uint8_t> head, IWICBitmapDecoder& decod
         }
         PropVariantClear(&value);
     }
-    if (orientation < 1 || orientation > 8) orientation = media::ExifOrientationOfJpeg(head);
+    if (orientation < 1 || orientation > 8) {
+        std::vector<std::uint8_t> head(kExifBytes);
+        head.resize(file.ReadAt(0, head));
+        orientation = media::ExifOrientationOfJpeg(head);
+    }
     return orientation >= 1 && orientation <= 8 ? orientation : 1;
 }
 
@@ -184,18 +177,29 @@ ComPtr<IWICBitmapSource> PreScaled(IWICImagingFactory& factory, IWICBitmapFrameD
     else
         return whole;
 
-    const UINT stride = (scaled_width * bytes_per_pixel + 3u) & ~3u;
-    const std::size_t size = std::size_t{stride} * scaled_height;
+    const std::size_t size =
+        std::size_t{(scaled_width * bytes_per_pixel + 3u) & ~3u} * scaled_height;
     if (size > std::numeric_limits<UINT>::max()) return whole;
-    std::vector<BYTE> buffer(size);
-    if (FAILED(transform->CopyPixels(nullptr, scaled_width, scaled_height, &format,
-                                     WICBitmapTransformRotate0, stride, static_cast<UINT>(size),
-                                     buffer.data())))
-        return whole;
+    // The decoder writes the reduced picture straight into the bitmap's own memory: it is held
+    // once, as the budget reckons it, not also in a buffer copied from.
     ComPtr<IWICBitmap> bitmap;
-    if (FAILED(factory.CreateBitmapFromMemory(scaled_width, scaled_height, format, stride,
-                                              static_cast<UINT>(size), buffer.data(), &bitmap)))
+    if (FAILED(factory.CreateBitmap(scaled_width, scaled_height, format, WICBitmapCacheOnLoad,
+                                    &bitmap)))
         return whole;
+    {
+        const WICRect all{0, 0, static_cast<INT>(scaled_width), static_cast<INT>(scaled_height)};
+        ComPtr<IWICBitmapLock> lock;
+        UINT stride = 0, held = 0;
+        BYTE* pixels = nullptr;
+        WICPixelFormatGUID written = format;
+        if (FAILED(bitmap->Lock(&all, WICBitmapLockWrite, &lock)) ||
+            FAILED(lock->GetStride(&stride)) || FAILED(lock->GetDataPointer(&held, &pixels)) ||
+            !pixels ||
+            FAILED(transform->CopyPixels(nullptr, scaled_width, scaled_height, &written,
+                                         WICBitmapTransformRotate0, stride, held, pixels)) ||
+            written != format)
+            return whole;
+    }
     return bitmap;
 }
 
@@ -287,22 +291,29 @@ const picture::Decoder& WicDecoder() {
 }
 
 bool AdmitPicture(const std::wstring& path, int width, int height) {
-    const auto head = ReadHead(path);
-    return head && Admits(*head, width, height);
+    FileSource file(path);
+    return file && Admits(file, width, height);
 }
 
 std::optional<std::uint64_t> PictureCost(const std::wstring& path, int width, int height) {
-    const auto head = ReadHead(path);
-    if (!head || !Admits(*head, width, height)) return std::nullopt;
-    return picture::DecodeBytes(*picture::ReadHeader(*head), width, height, WicDecoder());
+    FileSource file(path);
+    if (!file || !Admits(file, width, height)) return std::nullopt;
+    return picture::DecodeBytes(*picture::ReadHeader(file), width, height, WicDecoder());
 }
 
 std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width, int height) {
     if (width <= 0 || height <= 0) return std::nullopt;
     // Decided from the header before WIC sees the file: some JPEG decoders decode the whole
     // picture as soon as it is opened, trusting the size its header claims.
-    const auto head = ReadHead(path);
-    if (!head || !Admits(*head, width, height)) return std::nullopt;
+    FileSource file(path);
+    if (!file) return std::nullopt;
+    const auto header = picture::ReadHeader(file);
+    // Nor is a JPEG that its metadata cuts into more pieces than a real file has, as on the
+    // other build (picture::JpegPieces).
+    if (!header || !picture::WithinBudget(*header, width, height, WicDecoder()) ||
+        picture::TooManyScans(file, *header) || picture::GifFramesOverBudget(file, *header) ||
+        !picture::JpegPieces(file, *header))
+        return std::nullopt;
     const auto out_width = static_cast<UINT>(width);
     const auto out_height = static_cast<UINT>(height);
     if (std::size_t{out_width} * out_height * 4u > std::numeric_limits<UINT>::max())
@@ -319,7 +330,7 @@ std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width,
     ComPtr<IWICBitmapFrameDecode> frame;
     if (FAILED(decoder->GetFrame(0, &frame))) return std::nullopt;
 
-    const int orientation = ExifOrientation(*head, *decoder.Get(), *frame.Get());
+    const int orientation = ExifOrientation(file, *decoder.Get(), *frame.Get());
     // The size to scale to before the picture is turned upright.
     const UINT stored_width = SwapsAxes(orientation) ? out_height : out_width;
     const UINT stored_height = SwapsAxes(orientation) ? out_width : out_height;

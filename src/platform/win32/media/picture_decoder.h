@@ -30,7 +30,7 @@ const picture::Decoder& WicDecoder();
 
 // Whether the file may go to WIC for a box of width x height: it can be opened, it begins as a
 // JPEG, GIF or BMP does, and its header's size keeps the decode within picture::kDecodeBudget.
-// Reads the file's first bytes only; decodes nothing.
+// Reads the file's header where it lies (however far into the file); decodes nothing.
 bool AdmitPicture(const std::wstring& path, int width, int height);
 // The most memory the decode of a picture that AdmitPicture lets through takes; nullopt for one
 // that it refuses.
@@ -39,7 +39,9 @@ std::optional<std::uint64_t> PictureCost(const std::wstring& path, int width, in
 // Decodes a JPEG, GIF (its first frame) or BMP file at width x height (through
 // IWICBitmapSourceTransform where the decoder offers it, else its scaler), upright by its EXIF
 // orientation and stretched to exactly that size, proportions not kept. nullopt when the file
-// cannot be read or decoded, AdmitPicture refuses it, or the size is empty. COM must be
+// cannot be read or decoded, AdmitPicture refuses it, it is a JPEG of more scans than an
+// encoder makes (picture::TooManyScans) or a GIF whose frames together are over the budget
+// (picture::GifFramesOverBudget), or the size is empty. COM must be
 // initialised on the thread.
 std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width, int height);
 

@@ -1,0 +1,221 @@
+// The memory that hostile media files cost the Linux build (run by hand, not by ctest): for each
+// file, in a process of its own, the peak resident memory (VmHWM) above that process before it,
+// while the player opens and plays a music file for a second, or the decoder decodes a picture
+// for a full-screen tile, and the time it takes. Goals: a music file within 64 MiB, a picture
+// within its 256 MiB budget, a JPEG behind any number of comments at once.
+//   build/linux/bench/orvak-media-budget-bench [folder for the files, /tmp unless told]
+// The files are sparse where they can be (a 2 GB WAV takes a few kilobytes of disk).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "odd_pictures.h"
+#include "platform/qt/media/audio_player.h"
+#include "platform/qt/media/picture_decoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+long PeakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    return -1;
+}
+
+void Put32(Bytes& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+void Put16(Bytes& b, std::uint32_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+// `head`, then zeros (a hole) up to `size` bytes.
+void WriteSparse(const fs::path& path, const Bytes& head, std::uintmax_t size) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(head.data()),
+               static_cast<std::streamsize>(head.size()));
+    fs::resize_file(path, size);
+}
+
+// A RIFF WAVE header of 16-bit stereo at 44.1 kHz, its fmt chunk, then a chunk `id` claiming
+// `length` bytes.
+Bytes Wave(const char* id, std::uint32_t length) {
+    Bytes b{'R', 'I', 'F', 'F'};
+    Put32(b, 0xFFFFFFF0u);
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(b, 16);
+    Put16(b, 1);
+    Put16(b, 2);
+    Put32(b, 44100);
+    Put32(b, 44100 * 4);
+    Put16(b, 4);
+    Put16(b, 16);
+    b.insert(b.end(), id, id + 4);
+    Put32(b, length);
+    return b;
+}
+
+// A MIDI file's header and one track claiming `length` bytes, of one note.
+Bytes Midi(std::uint32_t length) {
+    Bytes b{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    for (int i = 3; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+    b.insert(b.end(), {0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0});
+    return b;
+}
+
+// A MIDI file of one track of notes, `size` bytes in all: a dense file of the largest size
+// played, for what the player holds of the events it parses.
+Bytes NotesMidi(std::uint32_t size) {
+    const std::uint32_t events = (size - 22 - 4) / 4;
+    Bytes b{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    const std::uint32_t length = events * 4 + 4;
+    for (int i = 3; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+    for (std::uint32_t i = 0; i < events; ++i)  // a note on, then off, a tick apart
+        b.insert(b.end(), {1, static_cast<std::uint8_t>(i % 2 ? 0x80 : 0x90),
+                           static_cast<std::uint8_t>(40 + (i / 2) % 40), 100});
+    b.insert(b.end(), {0, 0xFF, 0x2F, 0});
+    return b;
+}
+
+// An RLE8 bitmap of width x height whose every pixel is coded as a run of one (two bytes a
+// pixel): a stream of some 2 x width x height bytes, read while the picture is drawn.
+void WriteRleBitmap(const fs::path& path, std::uint32_t width, std::uint32_t height) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::uint64_t stream = (2ull * width + 2) * height + 2;
+    Bytes head{'B', 'M'};
+    Put32(head, static_cast<std::uint32_t>(54 + 1024 + stream));
+    Put32(head, 0);
+    Put32(head, 54 + 1024);
+    Put32(head, 40);
+    Put32(head, width);
+    Put32(head, height);
+    Put16(head, 1);
+    Put16(head, 8);
+    Put32(head, 1);
+    Put32(head, static_cast<std::uint32_t>(stream));
+    Put32(head, 2835);
+    Put32(head, 2835);
+    Put32(head, 256);
+    Put32(head, 0);
+    for (int i = 0; i < 256; ++i) Put32(head, 0x00406080u);
+    out.write(reinterpret_cast<const char*>(head.data()),
+              static_cast<std::streamsize>(head.size()));
+    Bytes row;
+    for (std::uint32_t x = 0; x < width; ++x)
+        row.insert(row.end(), {1, static_cast<std::uint8_t>(x)});
+    row.insert(row.end(), {0, 0});
+    for (std::uint32_t y = 0; y < height; ++y)
+        out.write(reinterpret_cast<const char*>(row.data()),
+                  static_cast<std::streamsize>(row.size()));
+    out.put(0).put(1);
+}
+
+struct Case {
+    std::string name;
+    std::function<std::string()> run;  // what came of it
+};
+
+// Runs the case in a process of its own; its peak above that process's idle figure, in KiB.
+void Measure(const Case& c) {
+    int out[2];
+    if (::pipe(out) != 0) std::exit(2);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        const long idle = PeakKiB();
+        const auto start = std::chrono::steady_clock::now();
+        const std::string outcome = c.run();
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        char line[256];
+        std::snprintf(line, sizeof line, "%-52s %-10s %8.1f MiB %6.2f s\n", c.name.c_str(),
+                      outcome.c_str(), static_cast<double>(PeakKiB() - idle) / 1024.0, s);
+        if (::write(out[1], line, std::char_traits<char>::length(line)) < 0) ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    char buffer[256];
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer - 1);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (n > 0) {
+        buffer[n] = 0;
+        std::fputs(buffer, stdout);
+    } else {
+        std::printf("%-52s failed (status %d)\n", c.name.c_str(), status);
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path dir = fs::path(argc > 1 ? argv[1] : "/tmp") / "orvak-media-budget-bench";
+    fs::create_directories(dir);
+    constexpr std::uintmax_t k2GB = std::uintmax_t{2} << 30;
+    WriteSparse(dir / "list 4 GB.wav", Wave("LIST", 0xFFFFFFF0u), k2GB);
+    WriteSparse(dir / "data 2 GB.wav", Wave("data", static_cast<std::uint32_t>(k2GB - 44)), k2GB);
+    WriteSparse(dir / "2 GB.mid", Midi(static_cast<std::uint32_t>(k2GB - 22)), k2GB);
+    WriteSparse(dir / "2 MiB of notes.mid", NotesMidi(2u << 20), 2u << 20);
+    WriteRleBitmap(dir / "rle 8000.bmp", 8000, 8000);
+    const auto write = [&dir](const char* name, const Bytes& b) {
+        std::ofstream(dir / name, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    };
+    using orvak::test_pictures::odd_detail::GifBehindComments;
+    write("gif 16000 behind comments.gif", GifBehindComments(300 * 1024, 16000, 16000));
+    write("gif 1 behind comments.gif", GifBehindComments(300 * 1024, 1, 1));
+    using orvak::test_pictures::odd_detail::JpegAfter;
+    using orvak::test_pictures::odd_detail::Segments;
+    write("jpeg behind comments.jpg", JpegAfter(Segments(0xFE, 140000, 2)));
+
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    const auto play = [&dir](const char* name) {
+        return [path = (dir / name).string()] {
+            orvak::qt::SdlAudio audio;
+            auto player = audio.CreatePlayer();
+            const bool opened = player->Open(path);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            return std::string(opened ? "played" : "refused");
+        };
+    };
+    const auto decode = [&dir](const char* name) {
+        return [path = (dir / name).string()] {
+            orvak::qt::LimitReaderAllocations();
+            return std::string(orvak::qt::DecodePicture(path, {1920, 1080}).isNull() ? "refused"
+                                                                                     : "shown");
+        };
+    };
+    const std::vector<Case> cases = {
+        {"WAV of 2 GB whose LIST chunk claims 4 GB", play("list 4 GB.wav")},
+        {"WAV of 2 GB of sound (streamed)", play("data 2 GB.wav")},
+        {"MIDI file of 2 GB", play("2 GB.mid")},
+        {"MIDI file of 2 MiB of notes (the largest played)", play("2 MiB of notes.mid")},
+        {"RLE8 bitmap 8000 x 8000, a stream of 128 MB", decode("rle 8000.bmp")},
+        {"GIF frame 16000 x 16000 behind 300 KB of comments",
+         decode("gif 16000 behind comments.gif")},
+        {"GIF frame 1 x 1 behind 300 KB of comments", decode("gif 1 behind comments.gif")},
+        {"JPEG behind 140,000 empty comments", decode("jpeg behind comments.jpg")},
+    };
+    std::printf("%-52s %-10s %12s %8s\n", "file", "outcome", "peak above", "time");
+    for (const Case& c : cases) Measure(c);
+    fs::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,146 @@
+// The edits of the X screen saver daemon's list on any ~/.xscreensaver, and the Exec line of an
+// autostart entry on any arguments: adding the entry keeps every byte of the file, writes its
+// lines with the file's line ends, makes the list one program longer and no empty program more,
+// is never done twice, and taking the entry out again gives the file back; taking out only
+// takes bytes out; every argument written into an Exec line is read back as it was.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "platform/qt/autostart.h"
+#include "platform/qt/xscreensaver_list.h"
+
+namespace {
+
+// Whether `part` is `whole` with bytes taken out (none changed, none moved).
+bool IsSubsequence(std::string_view part, std::string_view whole) {
+    std::size_t at = 0;
+    for (const char c : whole)
+        if (at < part.size() && part[at] == c) ++at;
+    return at == part.size();
+}
+
+// Whether every line end of `text` is CRLF, and it has one.
+bool AllCrlf(std::string_view text) {
+    if (text.find('\n') == std::string_view::npos) return false;
+    for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+         at = text.find('\n', at + 1))
+        if (at == 0 || text[at - 1] != '\r') return false;
+    return true;
+}
+
+// The programs of the first programs resource, as the daemon reads them: the value with its
+// continuations joined, cut at each escape "\n". Counted: those with a word, and the empty ones
+// (blanks only) before the last cut; nullopt when there is no such resource.
+struct ProgramCount {
+    int named = 0, empty = 0;
+};
+std::optional<ProgramCount> CountPrograms(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    std::string value;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        std::size_t at = line.find_first_not_of(" \t");
+        if (at == std::string_view::npos) continue;
+        if (line[at] == '*') ++at;
+        if (line.substr(at, 8) != "programs") continue;
+        at = line.find_first_not_of(" \t", at + 8);
+        if (at == std::string_view::npos || line[at] != ':') continue;
+        line.remove_prefix(at + 1);
+        for (;;) {
+            const std::size_t words = line.find_last_not_of('\\');
+            if ((line.size() - (words == std::string_view::npos ? 0 : words + 1)) % 2 == 0) {
+                value.append(line);
+                break;
+            }
+            value.append(line.substr(0, line.size() - 1));
+            if (++i == lines.size()) break;
+            line = lines[i];
+        }
+        ProgramCount count;
+        std::string program;
+        const auto cut = [&](bool last) {
+            const bool blank = program.find_first_not_of(" \t") == std::string::npos;
+            if (!blank)
+                ++count.named;
+            else if (!last)
+                ++count.empty;
+            program.clear();
+        };
+        for (std::size_t c = 0; c < value.size(); ++c) {
+            if (value[c] == '\\' && c + 1 < value.size()) {
+                if (value[++c] == 'n')
+                    cut(false);
+                else
+                    program += value[c];
+            } else {
+                program += value[c];
+            }
+        }
+        cut(true);
+        return count;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using orvak::fuzz::Require;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    constexpr std::string_view kDefaults = "*programs: \\\n  maze -root \\n\\\n  pyro -root \\n\n";
+    if (const auto added = orvak::qt::WithOurEntry(std::string(text), kDefaults)) {
+        Require(added->find(orvak::qt::kXScreenSaverEntry) != std::string::npos,
+                "the entry is in the file");
+        Require(IsSubsequence(text, *added), "every byte of the file is kept");
+        Require(!AllCrlf(text) || AllCrlf(*added), "a CRLF file stays CRLF");
+        const auto before = CountPrograms(text);
+        const auto after = CountPrograms(*added);
+        Require(after.has_value(), "the file has programs");
+        if (before) {
+            Require(after->named == before->named + 1, "the list is one program longer");
+            Require(after->empty <= before->empty, "no empty program is added");
+        } else {
+            Require(after->empty == 0, "the daemon's programs come without an empty one");
+        }
+        Require(!orvak::qt::WithOurEntry(*added, kDefaults), "the entry is never added twice");
+        const auto removed = orvak::qt::WithoutOurEntry(*added);
+        Require(removed.has_value(), "the entry added can be taken out");
+        // Taken out, the file is as it was; where it had no programs, it keeps the daemon's
+        // (the list it had) after its own bytes.
+        Require(*removed == text || (removed->starts_with(text) &&
+                                     removed->find_first_not_of("\r\n", text.size()) ==
+                                         removed->find("programs:", text.size())),
+                "adding, then taking out gives the file back");
+    }
+    if (const auto removed = orvak::qt::WithoutOurEntry(text))
+        Require(removed->size() < text.size() && IsSubsequence(*removed, text),
+                "taking out only takes bytes out");
+
+    // The input as arguments, split at NUL bytes.
+    std::vector<std::string> argv;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\0') {
+            argv.emplace_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    if (const auto exec = orvak::qt::DesktopExec(argv)) {
+        Require(exec->find('\n') == std::string::npos, "the Exec value is one line");
+        Require(orvak::qt::ParseDesktopExec(*exec) == argv, "the arguments read back");
+    }
+    orvak::qt::ParseDesktopExec(text);
+    return 0;
+}

@@ -1,0 +1,62 @@
+#include "platform/qt/watch_policy.h"
+
+#include <charconv>
+
+namespace orvak::qt {
+
+namespace {
+
+std::optional<int> WholeNumber(std::string_view text, int low, int high) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return {};
+    if (value < low || value > high) return {};
+    return value;
+}
+
+}  // namespace
+
+std::optional<int> ParseWatchMinutes(std::string_view text) {
+    return WholeNumber(text, 1, kWatchMinutesMax);
+}
+
+std::chrono::seconds WatchWait(SettingsStore& store, std::string_view app, const Environment& env) {
+    if (const auto seconds = env("ORVAK_WATCH_SECONDS"))
+        if (const auto value = WholeNumber(*seconds, 1, kWatchMinutesMax * 60))
+            return std::chrono::seconds(*value);
+    const auto minutes = ParseWatchMinutes(store.Read(app, kWatchSection, kWatchMinutesKey, ""));
+    return std::chrono::minutes(minutes.value_or(kWatchMinutesDefault));
+}
+
+WatchPolicy::Action WatchPolicy::Try(const std::optional<std::string>& blocked) {
+    if (!idle_ || showing_ || !armed_) return Action::None;
+    if (blocked) {
+        blocked_by_ = *blocked;
+        return Action::TryLater;
+    }
+    blocked_by_.clear();
+    showing_ = true;
+    armed_ = false;
+    return Action::StartShow;
+}
+
+WatchPolicy::Action WatchPolicy::Idle(const std::optional<std::string>& blocked) {
+    idle_ = true;
+    return Try(blocked);
+}
+
+void WatchPolicy::Active() {
+    idle_ = false;
+    armed_ = true;
+    blocked_by_.clear();
+}
+
+WatchPolicy::Action WatchPolicy::Retry(const std::optional<std::string>& blocked) {
+    return Try(blocked);
+}
+
+void WatchPolicy::ShowEnded() { showing_ = false; }
+
+}  // namespace orvak::qt

@@ -1,0 +1,115 @@
+// A JPEG as the decoder gets it: without the metadata a reader would keep and never use.
+#include "media/jpeg_pieces.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvak::picture {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A marker segment: the marker, its length, then `body`.
+Bytes Segment(std::uint8_t code, const std::string& body) {
+    const auto length = static_cast<std::uint32_t>(body.size() + 2);
+    Bytes b{0xFF, code, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+    return b + Bytes(body.begin(), body.end());
+}
+
+Bytes Repeat(const Bytes& part, int times) {
+    Bytes b;
+    for (int i = 0; i < times; ++i) b.insert(b.end(), part.begin(), part.end());
+    return b;
+}
+
+const Bytes kSoi{0xFF, 0xD8};
+const Bytes kJfif = Segment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14));
+const Bytes kExif = Segment(0xE1, std::string("Exif\0\0II*\0", 10));
+const Bytes kXmp = Segment(0xE1, "http://ns.adobe.com/xap/1.0/ <x:xmpmeta/>");
+const Bytes kIcc = Segment(0xE2, std::string("ICC_PROFILE\0\1\1", 14));
+const Bytes kComment = Segment(0xFE, "made by hand");
+const Bytes kAdobe = Segment(0xEE, std::string("Adobe\0\144\0\0\0\0\1", 12));
+const Bytes kTables = Segment(0xDB, std::string(65, '\1')) + Segment(0xC4, std::string(30, '\2'));
+const Bytes kFrame = Segment(0xC0, std::string("\x08\0\x10\0\x10\x01\x01\x11\0", 9));
+// The first scan, its coded data (with a coded FF and a restart marker), a comment between the
+// scans, a second scan and the end of image.
+const Bytes kScans = Segment(0xDA, std::string("\x01\x01\0\0\x3F\0", 6)) +
+                     Bytes{0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56} + kComment +
+                     Segment(0xDA, std::string("\x01\x01\0\0\x3F\0", 6)) + Bytes{0x78, 0xFF, 0xD9};
+
+// The bytes of `file` that `pieces` name, one after another.
+Bytes Joined(const Bytes& file, const std::vector<ByteRange>& pieces) {
+    Bytes joined;
+    for (const ByteRange& p : pieces)
+        joined.insert(joined.end(), file.begin() + static_cast<std::ptrdiff_t>(p.offset),
+                      file.begin() + static_cast<std::ptrdiff_t>(p.offset + p.length));
+    return joined;
+}
+
+TEST(JpegPieces, LeaveOutTheMetadataAReaderWouldKeepAndNothingElse) {
+    const Bytes plain = kSoi + kJfif + kTables + kFrame + kScans;
+    const Bytes comments = Repeat(Segment(0xFE, ""), 70000);
+    // clang-format off
+    const struct { const char* name; Bytes file; Bytes read; } cases[] = {
+        {"a plain JPEG, whole", plain, plain},
+        {"comments, a colour profile, XMP and a second EXIF block left out, the first kept",
+         kSoi + kComment + kExif + kIcc + kXmp + kExif + kAdobe + kTables + kFrame + kScans,
+         kSoi + kExif + kAdobe + kTables + kFrame + kScans},
+        {"70,000 empty comments before the frame", kSoi + comments + kFrame + kScans,
+         kSoi + kFrame + kScans},
+        {"XMP between the frame and the first scan", kSoi + kTables + kFrame + kXmp + kScans,
+         kSoi + kTables + kFrame + kScans},
+        {"fill bytes kept, bytes that are no marker left out",
+         kSoi + Bytes{0xFF, 0xFF} + kJfif + kFrame + Bytes{'j', 'u', 'n', 'k', 0xFF, 0x00} + kScans,
+         kSoi + Bytes{0xFF, 0xFF} + kJfif + kFrame + kScans},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySource source(c.file);
+        const auto header = ReadHeader(source);
+        ASSERT_TRUE(header);
+        const auto pieces = JpegPieces(source, *header);
+        ASSERT_TRUE(pieces);
+        EXPECT_EQ(Joined(c.file, *pieces), c.read);
+    }
+}
+
+TEST(JpegPieces, RefuseWhatNeverReachesAScanOrIsCutIntoTooManyPieces) {
+    const Bytes start = kSoi + kTables + kFrame;
+    // clang-format off
+    const struct { const char* name; Bytes file; } cases[] = {
+        {"a file that ends before its first scan", start + kComment},
+        {"an end of image before any scan", start + Bytes{0xFF, 0xD9} + kScans},
+        {"a segment length of 1 before the scan", start + Bytes{0xFF, 0xE5, 0, 1} + kScans},
+        {"more pieces than any real file",
+         kSoi + Repeat(kJfif + kComment, static_cast<int>(kMaxJpegPieces)) + kFrame + kScans},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySource source(c.file);
+        const auto header = ReadHeader(source);
+        ASSERT_TRUE(header);
+        EXPECT_FALSE(JpegPieces(source, *header));
+    }
+    // A file of another kind is read whole.
+    const Bytes gif{'G', 'I',  'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0,
+                    0,   0x2C, 0,   0,   0,   0,   1, 0, 1, 0, 0, 0x3B};
+    MemorySource source(gif);
+    const auto pieces = JpegPieces(source, *ReadHeader(source));
+    ASSERT_TRUE(pieces);
+    EXPECT_EQ(Joined(gif, *pieces), gif);
+}
+
+}  // namespace
+}  // namespace orvak::picture
