@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds both builds and runs every test: the native tests (core on
 # the fake backend, the Qt backend, the real program under Xvfb), the core again under
-# AddressSanitizer and UBSan, the Windows build's tests under Wine (with the installer's), and
-# the checks of the release files made from those builds.
+# AddressSanitizer and UBSan and under ThreadSanitizer (with the picture queue's tests), the
+# Windows build's tests under Wine (with the installer's), and the checks of the release files
+# made from those builds.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -50,6 +51,7 @@ run_suite() {  # name, preset
 
 run_suite "Linux" linux
 run_suite "Core under ASan+UBSan" linux-sanitize
+run_suite "Core and media under TSan" linux-tsan
 
 if bash scripts/wine-setup.sh start; then
   trap 'bash scripts/wine-setup.sh stop >/dev/null 2>&1' EXIT

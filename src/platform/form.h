@@ -19,18 +19,19 @@
 namespace orvak {
 
 enum class EventKind {
-    Click,      // a button, an option button, a label, a list's selection changed by the user
-                // (mouse or keys), or the form itself (a press and release over it)
-    DblClick,   // a list entry or a label double-clicked: the first press and release of the
-                // double-click gave its Click, the second gives this in place of a second Click;
-                // a list's entry is selected first. A button has none: each press of a
-                // double-click on it is a Click.
-    KeyDown,    // any key, also those that give no character; on the form
-    KeyPress,   // a key that gives a character, after its KeyDown; on the form
-    MouseDown,  // any mouse button, over the form or any of its controls
-    MouseMove,  // the pointer moved over the form or any of its controls; x, y in form pixels
-    Timer,      // a timer's interval has passed
-    Unload,     // the form is closing: last event before its controls go
+    Click,        // a button, an option button, a label, a list's selection changed by the user
+                  // (mouse or keys), or the form itself (a press and release over it)
+    DblClick,     // a list entry or a label double-clicked: the first press and release of the
+                  // double-click gave its Click, the second gives this in place of a second Click;
+                  // a list's entry is selected first. A button has none: each press of a
+                  // double-click on it is a Click.
+    KeyDown,      // any key, also those that give no character; on the form
+    KeyPress,     // a key that gives a character, after its KeyDown; on the form
+    MouseDown,    // any mouse button, over the form or any of its controls
+    MouseMove,    // the pointer moved over the form or any of its controls; x, y in form pixels
+    Timer,        // a timer's interval has passed
+    Unload,       // the form is closing: last event before its controls go
+    PictureDone,  // an image's load has ended: its picture is shown, or it failed (see Image)
 };
 
 // An event as the backend delivers it. `control` points into the backend's own copy of the
@@ -99,14 +100,20 @@ public:
     virtual bool Visible() = 0;
     // Loads the picture file (JPEG, GIF's first frame, BMP; upright by its EXIF orientation) at
     // the image's present size in device pixels, off the event loop, and shows it stretched over
-    // the box as soon as it is decoded. Returns at once: false when the file cannot be opened or
-    // is refused before decoding (see the budget below); true when the load was taken on. A load
-    // that then fails to decode leaves the image showing what it showed before.
-    // Order and backlog, per form: pictures appear in the order their loads were asked for; one
-    // load is decoded at a time and at most one waits behind it, so a newer load takes the
-    // waiting one's place and the load it replaced never appears. A later LoadPicture,
-    // SetPixels or ClearPicture of the same image, and the form's closing, drop what is pending
-    // for that image: a result that arrives afterwards is thrown away.
+    // the box as soon as it is decoded. Returns at once: false when the file cannot be opened, is
+    // refused before decoding (see the budget below) or has failed before in this run; true
+    // when the load was taken on. Every load taken on ends in one PictureDone event of the
+    // image (control and index name it), delivered by the event loop once the picture is shown,
+    // or once the load has failed: the picture did not decode, or was not decoded within 10 s of
+    // the LoadPicture. A failed load leaves the image showing what it showed before; a picture
+    // that comes after its load has failed is thrown away, and a file that failed is refused
+    // at once for the rest of the run (false).
+    // Order, per form: pictures appear, and their PictureDone events come, in the order their
+    // loads were asked for; no load takes another's place. The forms of the process share a few
+    // decodes at once (one fewer than the processors, 1 to 4), their memory summed within one
+    // limit. A later LoadPicture, SetPixels or ClearPicture of the same image, and the form's
+    // closing, drop what is pending for that image: neither its picture nor its PictureDone
+    // comes.
     // Budget: a picture whose decode would need more than 256 MiB at any stage (the full frame
     // of a decode at full size, a progressive JPEG's coefficients) is refused from its header,
     // before anything is decoded.

@@ -49,6 +49,7 @@ void FormDisplay::OnEvent(const Event& event) {
         case EventKind::Click: HandleUserInput(); break;
         case EventKind::MouseMove: MouseMoved(event.x, event.y); break;
         case EventKind::Unload: CleanUp(); break;
+        case EventKind::PictureDone: PictureArrived(event.index); break;
         case EventKind::DblClick: break;
     }
 }
@@ -148,7 +149,13 @@ void FormDisplay::Tick() {
         const int n = GridSize(s.Settings.ScreenDivide);
         int next_interval = Pace();
         if (s.TileIndex < n * n) {
-            FillTile(s.TileIndex, pictures, s.TickCount == 0);
+            // A tile without a whole pixel would wait for no picture.
+            if (FillTile(s.TileIndex, pictures, s.TickCount == 0) && s.TileWidth >= 1 &&
+                s.TileHeight >= 1) {
+                // Timer1 waits: the interval is set anew when the picture has come.
+                awaited_tile_ = s.TileIndex;
+                next_interval = 0;
+            }
         } else {
             StartNewPass();
             next_interval = kClearedPause;
@@ -160,7 +167,7 @@ void FormDisplay::Tick() {
     CountUp(s.TickCount);
 }
 
-void FormDisplay::FillTile(int step, int picture_count, bool first_tick) {
+bool FormDisplay::FillTile(int step, int picture_count, bool first_tick) {
     SubMain& s = state();
     Image& tile = form_->image("Image1", step);
     const TileRect r = TileRectOf(s, step);
@@ -180,6 +187,13 @@ void FormDisplay::FillTile(int step, int picture_count, bool first_tick) {
     bool loaded = false;
     Guarded([&] { loaded = tile.LoadPicture(path); });
     if (!loaded) tile.ClearPicture();
+    return loaded;
+}
+
+void FormDisplay::PictureArrived(int index) {
+    if (index < 0 || index != awaited_tile_) return;
+    awaited_tile_ = -1;
+    form_->timer("Timer1").SetInterval(Pace());
 }
 
 void FormDisplay::StartNewPass() {

@@ -3,8 +3,11 @@
 // The load handling reads the settings, scans the media, builds the first tile order and
 // starts the music; Timer2 places the first tile once the window has its final size; every
 // tick of Timer1 fills the next tile of the shuffled order with a random picture, and blacks
-// the grid out and reshuffles once it is full. In the full-screen show a key, a click or a real
-// movement of the mouse ends it, after the desktop's password prompt where one is in force.
+// the grid out and reshuffles once it is full. The pace follows the pictures: the interval after
+// a tick that fills a tile counts from the moment its picture is on show (or has failed), so
+// that slow pictures slow the show down instead of leaving their tiles black. In the full-screen
+// show a key, a click or a real movement of the mouse ends it, after the desktop's password prompt
+// where one is in force.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +49,9 @@ private:
     void ResolveSettings();
     void Placement();
     void Tick();
-    void FillTile(int step, int picture_count, bool first_tick);
+    // True when the tile's picture is on its way: the next interval starts once it has come.
+    bool FillTile(int step, int picture_count, bool first_tick);
+    void PictureArrived(int index);
     void StartNewPass();
     void CheckMusic();
     void PrepareFullScreen();
@@ -59,6 +64,8 @@ private:
     int Pace();  // milliseconds per picture
 
     Values values_;
+    // The tile whose picture the show waits for before the next interval begins; -1 for none.
+    int awaited_tile_ = -1;
 };
 
 }  // namespace orvak

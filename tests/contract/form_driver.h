@@ -20,8 +20,9 @@ namespace orvak::test {
 
 // "Click Command2", "Click Image1(5)", "MouseMove 105,57", "Unload"...
 inline std::string Describe(const Event& e) {
-    static const char* const kNames[] = {"Click",     "DblClick",  "KeyDown", "KeyPress",
-                                         "MouseDown", "MouseMove", "Timer",   "Unload"};
+    static const char* const kNames[] = {"Click",    "DblClick",  "KeyDown",
+                                         "KeyPress", "MouseDown", "MouseMove",
+                                         "Timer",    "Unload",    "PictureDone"};
     std::string s = kNames[static_cast<int>(e.kind)];
     if (!e.control.empty()) s += " " + std::string(e.control);
     if (e.index >= 0) s += "(" + std::to_string(e.index) + ")";

@@ -39,6 +39,10 @@ struct FakeEntry {
     bool folder = false;
     bool unreadable_name = false;
     bool damaged = false;  // a file that is there but does not decode or play
+    // A picture: how long its decode takes in virtual time (0: shown at once, as LoadPicture
+    // returns), and whether the decode then fails.
+    int decode_ms = 0;
+    bool decode_fails = false;
 };
 
 // Folders and their entries, keyed by the folder path exactly as the program writes it.
@@ -100,6 +104,9 @@ struct FakeList final : ListControl {
     bool fail_reads = false;  // fault switch: reading the selection throws PlatformError
 };
 
+// Pictures load as on the real backends: a load taken on ends in PictureDone, delivered by
+// FakeToolkit::Advance when the decode's time is up (at once for a decode of 0 ms, whose
+// picture shows as LoadPicture returns), within the form's order and the decode deadline.
 struct FakeImage final : Image {
     void Move(double l, double t) override { left = l, top = t; }
     void Resize(double w, double h) override { width = w, height = h; }
@@ -107,17 +114,23 @@ struct FakeImage final : Image {
     bool Visible() override { return visible; }
     bool LoadPicture(std::string_view path) override;
     void SetPixels(int w, int h, std::span<const Color> px) override {
+        pending_ticket = 0;
         picture = "<pixels>";
         pixels_width = w;
         pixels_height = h;
         pixels.assign(px.begin(), px.end());
     }
     void ClearPicture() override {
+        pending_ticket = 0;
         picture.clear();
         pixels.clear();
     }
-    bool HasPicture() override { return !picture.empty(); }
+    bool HasPicture() override { return !picture.empty() || pending_ticket != 0; }
     FakeToolkit* toolkit = nullptr;
+    FakeForm* form = nullptr;
+    std::string name;
+    int index = -1;
+    std::uint64_t pending_ticket = 0;  // the load whose PictureDone is to come, 0 for none
     double left = 0, top = 0, width = 0, height = 0;
     bool visible = true;
     std::string picture;                         // path of the picture shown, empty when none
@@ -291,8 +304,23 @@ public:
     std::set<std::string> listing_throws;
     std::uint64_t timer_sequence = 0;
     WindowHandle next_handle = 1000;
-    // A log of picture loads: path, or "!" + path for a failed one.
+    // A log of picture loads: path, or "!" + path for one refused at once.
     std::vector<std::string> picture_log;
+    // Loads taken on whose decode has not ended yet, and the files whose decode failed (refused
+    // at once from then on, as the real backends do for the rest of the run).
+    struct PendingPicture {
+        std::int64_t due_ms = 0;
+        std::uint64_t order = 0;
+        FakeImage* image = nullptr;
+        std::uint64_t ticket = 0;
+        std::string path;
+        bool decodes = true;
+        double width = 0, height = 0;
+    };
+    std::vector<PendingPicture> pending_pictures;
+    std::set<std::string> failed_pictures;
+    // How long a decode may take before its load counts as failed.
+    std::int64_t decode_deadline_ms = 10'000;
     // Run on every form as soon as it is built, before the program sees it (to set a control's
     // fault switch before the form's load handling).
     std::function<void(FakeForm&)> on_create;

@@ -217,6 +217,7 @@ std::unique_ptr<Control> BuildListBox(const ControlSpec& spec, const BuildSite& 
 
 std::unique_ptr<Control> BuildImage(const ControlSpec& spec, const BuildSite& site) {
     return std::make_unique<ImageControl>(spec, new ImageView(site.form), site.pictures,
+                                          site.form->Sender(EventKind::PictureDone, spec),
                                           site.twips_x, site.twips_y);
 }
 

@@ -220,8 +220,8 @@ std::string ComboControl::Text() {
 }
 
 ImageControl::ImageControl(const ControlSpec& spec, ImageView* view, PictureLoader& loader,
-                           double twips_x, double twips_y)
-    : Control(spec, view), loader_(loader) {
+                           std::function<void()> picture_done, double twips_x, double twips_y)
+    : Control(spec, view), loader_(loader), picture_done_(std::move(picture_done)) {
     const double ratio = Ratio();
     left_ = spec.left / twips_x * ratio;
     top_ = spec.top / twips_y * ratio;
@@ -256,10 +256,11 @@ void ImageControl::Resize(double width, double height) {
     width_ = width, height_ = height;
     Apply();
     if (pending_ && !Box().isEmpty()) {
-        // A picture loaded while the image had no size is decoded once it has one.
-        UniqueFd file = OpenRegularFile(*pending_);
+        // A picture loaded while the image had no size is decoded once it has one; a file that
+        // has gone meanwhile, or is refused now, ends its load at once.
+        AdmittedPicture admitted = AdmitPicture(*pending_, Box());
         pending_.reset();
-        if (file) Decode(std::move(file));
+        if (!admitted.file || !Decode(std::move(admitted.file), admitted.bytes)) picture_done_();
     }
 }
 void ImageControl::SetVisible(bool visible) {
@@ -267,32 +268,26 @@ void ImageControl::SetVisible(bool visible) {
 }
 bool ImageControl::Visible() { return widget_ && !widget_->isHidden(); }
 void ImageControl::Forget() {
-    ++serial_;
-    decoding_ = false;
+    if (ticket_) loader_.Cancel(std::exchange(ticket_, 0));
     pending_.reset();
 }
-void ImageControl::Decode(UniqueFd file) {
-    decoding_ = true;
-    const std::uint64_t serial = serial_;
-    loader_.Load(
-        std::move(file), Box(),
-        [this, serial](QImage picture) {
-            if (serial != serial_) return;
-            decoding_ = false;
-            // A picture that did not decode leaves what was shown before.
-            if (picture.isNull() || !widget_) return;
+bool ImageControl::Decode(UniqueFd file, std::uint64_t bytes) {
+    ticket_ = loader_.Load(std::move(file), Box(), bytes, [this](QImage picture) {
+        ticket_ = 0;
+        // A picture that did not decode leaves what was shown before.
+        if (!picture.isNull() && widget_) {
             view()->picture = std::move(picture);
             widget_->update();
-        },
-        [this, serial] {
-            if (serial == serial_) decoding_ = false;
-        });
+        }
+        picture_done_();
+    });
+    return ticket_ != 0;
 }
 bool ImageControl::LoadPicture(std::string_view path) {
     if (!widget_) return false;
     const QSize box = Box();
-    UniqueFd file = AdmitPicture(path, box.isEmpty() ? QSize(1, 1) : box);
-    if (!file) return false;
+    AdmittedPicture admitted = AdmitPicture(path, box.isEmpty() ? QSize(1, 1) : box);
+    if (!admitted.file) return false;
     Forget();
     if (box.isEmpty()) {
         view()->picture = QImage();
@@ -300,8 +295,7 @@ bool ImageControl::LoadPicture(std::string_view path) {
         widget_->update();
         return true;
     }
-    Decode(std::move(file));
-    return true;
+    return Decode(std::move(admitted.file), admitted.bytes);
 }
 void ImageControl::SetPixels(int width, int height, std::span<const Color> pixels) {
     Forget();
@@ -326,7 +320,7 @@ void ImageControl::ClearPicture() {
     widget_->update();
 }
 bool ImageControl::HasPicture() {
-    return widget_ && (!view()->picture.isNull() || decoding_ || pending_.has_value());
+    return widget_ && (!view()->picture.isNull() || ticket_ != 0 || pending_.has_value());
 }
 
 ShapeControl::ShapeControl(const ControlSpec& spec, QWidget* view) : Control(spec, view) {}

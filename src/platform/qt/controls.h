@@ -155,8 +155,8 @@ protected:
 // picture is decoded for the device pixels it covers, so it shows all its detail.
 class ImageControl final : public Control, public Image {
 public:
-    ImageControl(const ControlSpec& spec, ImageView* view, PictureLoader& loader, double twips_x,
-                 double twips_y);
+    ImageControl(const ControlSpec& spec, ImageView* view, PictureLoader& loader,
+                 std::function<void()> picture_done, double twips_x, double twips_y);
     void Move(double left, double top) override;
     void Resize(double width, double height) override;
     void SetVisible(bool visible) override;
@@ -173,15 +173,16 @@ private:
     void Apply();
     // The device pixels that the widget covers.
     QSize Box() const;
-    // Hands the open file to the loader for the present box; the picture shows when it comes.
-    void Decode(UniqueFd file);
+    // Hands the open file to the loader for the present box; the picture shows when it comes,
+    // and then PictureDone. False when the loader refuses it.
+    bool Decode(UniqueFd file, std::uint64_t bytes);
     // What is pending goes: a result that comes later is thrown away.
     void Forget();
 
     PictureLoader& loader_;
+    std::function<void()> picture_done_;
     double left_, top_, width_, height_;
-    std::uint64_t serial_ = 0;  // of the latest LoadPicture, SetPixels or ClearPicture
-    bool decoding_ = false;     // the latest load is with the loader
+    std::uint64_t ticket_ = 0;  // of the load with the loader, 0 for none
     // A picture loaded while the box was empty, decoded once it has a size.
     std::optional<std::string> pending_;
 };

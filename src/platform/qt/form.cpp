@@ -41,8 +41,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
       events_(events),
       style_(spec.style),
       placement_(spec.placement),
-      pictures_(std::make_unique<PictureLoader>(
-          [&toolkit](std::thread worker) { toolkit.KeepUntilExit(std::move(worker)); })),
+      pictures_(std::make_unique<PictureLoader>(toolkit.pictures())),
       lookup_(spec.name) {
     const bool show_window = style_ == FormStyle::ShowWindow;
     widget_ = new FormWidget(this, show_window);

@@ -33,7 +33,6 @@ QtToolkit::~QtToolkit() {
     // Forms that closed leave their widgets to be deleted by the event loop; let them go now.
     for (const QPointer<QWidget>& widget : kept_widgets_) delete widget.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (std::thread& worker : finishing_) worker.join();
 }
 
 std::unique_ptr<Form> QtToolkit::CreateForm(const FormSpec& spec, FormEvents& events) {

@@ -6,9 +6,9 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "media/picture_queue.h"
 #include "platform/toolkit.h"
 
 namespace orvak::qt {
@@ -64,9 +64,8 @@ public:
     void FormOpened(QtForm* form);
     void FormClosed(QtForm* form);
     std::unique_ptr<AudioPlayer> CreatePlayer();
-    // A closed form's decoding thread, which ends once its decode in flight is done: joined when
-    // the toolkit goes, never before (nothing waits for a decode).
-    void KeepUntilExit(std::thread worker) { finishing_.push_back(std::move(worker)); }
+    // The process's picture decodes, shared by its forms.
+    media::PictureQueue& pictures() { return pictures_; }
     // Whether closing `form` ends the running event loop: it is the last open form.
     bool EndsWith(const QtForm* form) const;
     // The widget of the form whose closing ends the loop, hidden: deleted when the toolkit goes
@@ -82,7 +81,8 @@ private:
     int pointer_count_ = 0;
     bool pointer_blank_ = false;
     int modal_depth_ = 0;
-    std::vector<std::thread> finishing_;
+    // Its workers start with the first load. A form's loader may outlive it.
+    media::PictureQueue pictures_{media::DefaultPictureQueueSettings()};
     std::vector<QPointer<QWidget>> kept_widgets_;
 };
 

@@ -176,16 +176,19 @@ bool ImageControl::LoadPicture(std::string_view path) {
     if (form_.closed()) return false;
     std::wstring file = Widen(path);
     const int width = Round(width_), height = Round(height_);
-    if (width <= 0 || height <= 0 || !AdmitPicture(file, width, height)) return false;
+    if (width <= 0 || height <= 0) return false;
+    const std::optional<std::uint64_t> bytes = PictureCost(file, width, height);
+    if (!bytes) return false;
     DropPending();
-    pending_ = form_.LoadLater(std::move(file), width, height);
-    return true;
-}
-
-void ImageControl::Receive(PictureResult& result) {
-    if (!pending_ || result.ticket != pending_) return;
-    pending_ = 0;
-    if (result.bitmap) ShowBitmap(std::move(result.bitmap), result.width, result.height);
+    pending_ = form_.LoadLater(
+        {.path = std::move(file), .width = width, .height = height, .bytes = *bytes},
+        [this](PictureResult result) {
+            pending_ = 0;
+            // A picture that did not decode leaves what was shown.
+            if (result.bitmap) ShowBitmap(std::move(result.bitmap), result.width, result.height);
+            form_.Deliver(EventKind::PictureDone, this);
+        });
+    return pending_ != 0;
 }
 
 void ImageControl::DropPending() {

@@ -128,8 +128,9 @@ public:
     // Shows the native window while the image is visible and has a picture, hides it
     // otherwise; a window that was moved while hidden is put in its place first.
     void SyncNative();
-    // Refuses at once what cannot be opened or would not fit the decode budget; the rest is
-    // decoded by the form's loader and shown when it comes (Receive).
+    // Refuses at once what cannot be opened, would not fit the decode budget or failed before;
+    // the rest is decoded by the form's loader and shown when it comes, and then the form's
+    // PictureDone event of the image follows (also when it failed).
     bool LoadPicture(std::string_view path) override;
     void SetPixels(int width, int height, std::span<const Color> pixels) override;
     // Shows a 32-bit DIB section of width x height, stretched over the box.
@@ -138,12 +139,6 @@ public:
     bool HasPicture() override { return bitmap_ || pending_; }
     // While a load of it is pending: asked for, neither shown nor dropped yet.
     bool Loading() const { return pending_ != 0; }
-    // A decoded picture: shown if it is the one the image waits for.
-    void Receive(PictureResult& result);
-    // The load with this ticket will never come.
-    void Forget(std::uint64_t ticket) {
-        if (pending_ == ticket) pending_ = 0;
-    }
 
     // The box it covers: round(left) to round(left + width), so tiles side by side meet.
     RECT Box() const;

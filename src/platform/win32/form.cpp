@@ -223,23 +223,21 @@ void Win32Form::ChooseOption(Control& chosen) {
 
 // --- pictures -----------------------------------------------------------------------------
 
-std::uint64_t Win32Form::LoadLater(std::wstring path, int width, int height) {
-    if (!loader_) loader_ = std::make_unique<PictureLoader>(hwnd_, kPicturesReady);
-    const std::uint64_t ticket = ++last_ticket_;
-    const std::uint64_t replaced = loader_->Submit({ticket, std::move(path), width, height});
-    if (replaced)
-        for (auto* image : images_) image->Forget(replaced);
-    return ticket;
+std::uint64_t Win32Form::LoadLater(PictureRequest request, PictureLoader::Done done) {
+    if (state_ != State::Open || !hwnd_) return 0;
+    if (!loader_)
+        loader_ = std::make_unique<PictureLoader>(toolkit_.pictures(), hwnd_, kPicturesReady);
+    return loader_->Submit(std::move(request), std::move(done));
 }
 
 void Win32Form::DropLoad(std::uint64_t ticket) {
-    if (loader_) loader_->Drop(ticket);
+    if (loader_) loader_->Cancel(ticket);
 }
 
 void Win32Form::ShowLoadedPictures() {
-    if (!loader_) return;
-    for (PictureResult& result : loader_->TakeResults())
-        for (auto* image : images_) image->Receive(result);
+    // A result's handler may close the form, and so end the loader: the lane stays whole
+    // through its own Deliver.
+    if (loader_) loader_->Deliver();
 }
 
 // --- drawing ------------------------------------------------------------------------------

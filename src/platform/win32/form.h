@@ -21,7 +21,7 @@
 
 namespace orvak::win32 {
 
-// Posted to a form's window when pictures it asked for have been decoded.
+// Posted to a form's window when results of its picture loads wait (PictureLoader).
 inline constexpr UINT kPicturesReady = WM_APP + 1;
 // Posted to a form's window by the first change in a handler whose drawing waits for the
 // handler's end: entries added to a list box, tiles hidden on a shown form.
@@ -86,11 +86,11 @@ public:
     void InvalidateShapes() {
         if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
     }
-    // Pictures for the images, decoded off the event loop (media/picture_loader.h), one at a
-    // time for the whole form. LoadLater gives the load's ticket: the image shows the result
-    // of the load whose ticket it holds when the result comes. A load that a newer one replaces
-    // before it has started is forgotten by the image that waited for it.
-    std::uint64_t LoadLater(std::wstring path, int width, int height);
+    // Pictures for the images, decoded off the event loop by the process's picture queue
+    // (media/picture_loader.h), the form's results in the order of its loads. LoadLater gives
+    // the load's ticket (0 when refused: the file failed before in this run); `done` runs on
+    // the window's thread unless the load is dropped first.
+    std::uint64_t LoadLater(PictureRequest request, PictureLoader::Done done);
     void DropLoad(std::uint64_t ticket);
     // Holds the drawing of the shown form until the handler is over (kDrawAgain): a pass's end
     // hides a hundred tiles, which one by one would each expose the form anew.
@@ -118,7 +118,7 @@ private:
         return r;
     }
     void Teardown();
-    // Hands the decoded pictures to the images that still wait for them.
+    // Hands the results whose turn has come to the images that wait for them.
     void ShowLoadedPictures();
     // The handler that held the drawing of the form or its lists is over: all is drawn anew.
     void DrawAgain();
@@ -160,8 +160,7 @@ private:
     std::vector<ImageControl*> images_;
     std::vector<OptionControl*> options_;
     std::vector<PlayerControl*> players_;
-    std::unique_ptr<PictureLoader> loader_;
-    std::uint64_t last_ticket_ = 0;
+    std::unique_ptr<PictureLoader> loader_;  // made with the first load
     bool drawing_held_ = false;
     // Made top-most (the full-screen show): it stays above every window that is not, and goes
     // back above another top-most window that takes the activation from it.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "media/picture_queue.h"
 #include "platform/toolkit.h"
 #include "platform/win32/form.h"
 
@@ -52,6 +53,8 @@ public:
     void FormOpened(HWND hwnd, Win32Form& form);
     void FormClosed(HWND hwnd);
     int open_forms() const { return static_cast<int>(forms_.size()); }
+    // The process's picture decodes, shared by its forms.
+    media::PictureQueue& pictures() { return pictures_; }
     // True once the last form has closed while Run delivers events: the loop is ending, and
     // the process with it.
     bool ending() const { return running_ && forms_.empty(); }
@@ -69,6 +72,8 @@ private:
     std::map<HWND, Win32Form*> forms_;
     bool running_ = false;
     int modal_depth_ = 0;
+    // Its workers start with the first load. A form's loader may outlive it.
+    media::PictureQueue pictures_{PictureQueueSettingsForWic()};
 };
 
 }  // namespace orvak::win32

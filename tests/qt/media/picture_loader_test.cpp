@@ -1,6 +1,7 @@
-// PictureLoader's order and backlog, with a decoder that the test holds up: one load decoded at
-// a time, at most one waiting, a newer load taking the waiting one's place, nothing delivered
-// after Close, and Close not waiting for the decode in flight.
+// The Linux build's side of the picture queue: the file decoded on a worker, the result handed
+// back to Qt's event loop by a queued call, a file that failed refused until it changes, and a
+// closed loader given nothing. The queue's own order, budget and deadline are
+// tests/media/picture_queue_test.cpp's.
 #include "platform/qt/media/picture_loader.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,60 +22,47 @@
 namespace orvak::qt {
 namespace {
 
-// A decoder that gives a picture as wide as the file's first byte, each decode held until the
-// test lets it go.
-class HeldDecoder {
-public:
-    QImage Decode(QIODevice& device, QSize) {
+// A decoder that gives a picture as wide as the file's first byte (none for 0), each decode held
+// until the test lets it go. Shared with the workers, which may outlive a test.
+struct HeldDecoder {
+    QImage Decode(QIODevice& device) {
         char width = 0;
         device.seek(0);
         device.getChar(&width);
-        std::unique_lock lock(mutex_);
-        ++started_;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return released_ >= started_; });
-        return QImage(width, 1, QImage::Format_RGB32);
-    }
-    void WaitUntilStarted(int count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return started_ >= count; });
+        std::unique_lock lock(mutex);
+        ++started;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released >= started; });
+        if (std::this_thread::get_id() == loop_thread) ++on_loop;
+        return width ? QImage(width, 1, QImage::Format_RGB32) : QImage();
     }
     void Release(int count) {
-        const std::lock_guard lock(mutex_);
-        released_ += count;
-        changed_.notify_all();
+        const std::lock_guard lock(mutex);
+        released += count;
+        changed.notify_all();
     }
-    int Started() {
-        const std::lock_guard lock(mutex_);
-        return started_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int started_ = 0, released_ = 0;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int started = 0, released = 0, on_loop = 0;
+    std::thread::id loop_thread = std::this_thread::get_id();
 };
 
 class PictureLoaderTest : public testing::Test {
 protected:
-    ~PictureLoaderTest() override {
-        for (std::thread& t : retired_) t.join();
+    ~PictureLoaderTest() override { decoder_->Release(1000); }
+    // Writes `width` as the file's only byte (again); the file stays open for the next write.
+    std::string Write(QTemporaryFile& file, char width) {
+        EXPECT_TRUE(file.isOpen() || file.open());
+        file.seek(0);
+        file.write(&width, 1);
+        file.flush();
+        return file.fileName().toStdString();
     }
-    // An open file whose first byte is `width`.
-    UniqueFd File(char width) {
-        auto file = std::make_unique<QTemporaryFile>();
-        EXPECT_TRUE(file->open());
-        file->write(&width, 1);
-        file->flush();
-        UniqueFd fd = OpenRegularFile(file->fileName().toStdString());
-        files_.push_back(std::move(file));
-        return fd;
-    }
-    void Load(PictureLoader& loader, char width) {
-        loader.Load(
-            File(width), {10, 10},
-            [this](QImage picture) { log_.push_back("done " + std::to_string(picture.width())); },
-            [this, width] { log_.push_back("dropped " + std::to_string(width)); });
+    std::uint64_t Load(PictureLoader& loader, const std::string& path) {
+        return loader.Load(OpenRegularFile(path), {10, 10}, 1, [this](QImage picture) {
+            EXPECT_EQ(std::this_thread::get_id(), decoder_->loop_thread);
+            log_.push_back(picture.isNull() ? "failed" : "done " + std::to_string(picture.width()));
+        });
     }
     // Runs the event loop until `count` entries are logged, or a few seconds have passed.
     void WaitForLog(std::size_t count) {
@@ -81,58 +70,47 @@ protected:
         clock.start();
         while (log_.size() < count && clock.elapsed() < 5000) QTest::qWait(5);
     }
-    PictureLoader MakeLoader() {
-        return PictureLoader([this](std::thread t) { retired_.push_back(std::move(t)); },
-                             [this](QIODevice& d, QSize box) { return decoder_.Decode(d, box); });
-    }
 
-    HeldDecoder decoder_;
+    std::shared_ptr<HeldDecoder> decoder_ = std::make_shared<HeldDecoder>();
+    media::PictureQueue queue_{[] {
+        media::PictureQueueSettings settings;
+        settings.workers = 2;
+        return settings;
+    }()};
+    PictureLoader loader_{
+        queue_, [decoder = decoder_](QIODevice& device, QSize) { return decoder->Decode(device); }};
     std::vector<std::string> log_;
-    std::vector<std::unique_ptr<QTemporaryFile>> files_;
-    std::vector<std::thread> retired_;
 };
 
-TEST_F(PictureLoaderTest, OneAtATimeInOrderAndANewerLoadTakesTheWaitingOnesPlace) {
-    PictureLoader loader(MakeLoader());
-    Load(loader, 1);
-    decoder_.WaitUntilStarted(1);
-    Load(loader, 2);  // waits behind 1
-    Load(loader, 3);  // takes 2's place: 2 is dropped at once
-    EXPECT_EQ(log_, (std::vector<std::string>{"dropped 2"}));
-    decoder_.Release(1);
+TEST_F(PictureLoaderTest, ResultsComeOnTheEventLoopAndAFailedFileIsRefusedUntilItChanges) {
+    QTemporaryFile good, bad;
+    const std::string good_path = Write(good, 3), bad_path = Write(bad, 0);
+    EXPECT_NE(Load(loader_, bad_path), 0u);
+    EXPECT_NE(Load(loader_, good_path), 0u);
+    decoder_->Release(2);
     WaitForLog(2);
-    decoder_.WaitUntilStarted(2);
-    EXPECT_EQ(decoder_.Started(), 2) << "one decode at a time";
-    decoder_.Release(1);
+    EXPECT_EQ(log_, (std::vector<std::string>{"failed", "done 3"}));
+    EXPECT_EQ(decoder_->on_loop, 0) << "decoded off the event loop";
+
+    EXPECT_EQ(Load(loader_, bad_path), 0u) << "the file that failed is not decoded again";
+    QTest::qWait(20);  // a new time of change
+    Write(bad, 0);
+    Write(bad, 5);
+    bad.resize(2);
+    EXPECT_NE(Load(loader_, bad_path), 0u) << "once it has changed, it is another picture";
+    decoder_->Release(1);
     WaitForLog(3);
-    EXPECT_EQ(log_, (std::vector<std::string>{"dropped 2", "done 1", "done 3"}));
-    QTest::qWait(50);
-    EXPECT_EQ(decoder_.Started(), 2) << "the dropped load is never decoded";
+    EXPECT_EQ(log_.back(), "done 5");
 }
 
-TEST_F(PictureLoaderTest, AfterCloseNothingIsDeliveredAndCloseDoesNotWaitForTheDecode) {
-    PictureLoader loader(MakeLoader());
-    Load(loader, 1);
-    decoder_.WaitUntilStarted(1);
-    Load(loader, 2);
-    loader.Close();  // returns while 1 is still being decoded
-    Load(loader, 4);
-    decoder_.Release(3);
+TEST_F(PictureLoaderTest, AClosedLoaderIsGivenNothingAndDoesNotWaitForItsDecode) {
+    QTemporaryFile file;
+    const std::string path = Write(file, 1);
+    Load(loader_, path);
+    loader_.Close();  // returns while the decode is held
+    EXPECT_EQ(Load(loader_, path), 0u);
+    decoder_->Release(1);
     QTest::qWait(100);
-    EXPECT_EQ(log_, std::vector<std::string>{});
-    EXPECT_EQ(decoder_.Started(), 1);
-}
-
-// A result already on its way to the event loop when the loader closes is thrown away.
-TEST_F(PictureLoaderTest, AResultQueuedBeforeCloseIsThrownAway) {
-    PictureLoader loader(MakeLoader());
-    Load(loader, 1);
-    decoder_.Release(1);
-    // Wait until the decode is done without running the event loop, which would deliver it.
-    decoder_.WaitUntilStarted(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    loader.Close();
-    QTest::qWait(50);
     EXPECT_EQ(log_, std::vector<std::string>{});
 }
 

@@ -1,13 +1,20 @@
-// The loader's queue, with a decode that the test holds at a gate: which load runs, which
-// waits, which is replaced or dropped, and that a loader going away waits for nothing.
+// The Windows build's side of the picture queue: the decode on a worker with COM, the bitmap
+// made there, the result handed back by a message posted to the window and delivered on its
+// thread, a file that failed refused until it changes, and a loader that goes given nothing.
+// The queue's own order, budget and deadline are tests/media/picture_queue_test.cpp's.
 #include "platform/win32/media/picture_loader.h"
+
+#include <objbase.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,124 +25,128 @@ using namespace std::chrono_literals;
 
 constexpr UINT kReady = WM_APP + 7;
 
-// A decode that records each load it starts and then waits until the test opens the gate.
-class Gate {
-public:
-    PictureLoader::Decode decode() {
-        return [this](const PictureRequest& request) -> std::optional<DecodedPicture> {
-            std::unique_lock lock(mutex_);
-            started_.push_back(request.ticket);
-            changed_.notify_all();
-            changed_.wait(lock, [&] { return open_; });
-            ++finished_;
-            changed_.notify_all();
-            DecodedPicture picture;
-            picture.width = request.width;
-            picture.height = request.height;
-            picture.pixels.resize(static_cast<std::size_t>(request.width) * request.height);
-            return picture;
-        };
+// A decode held until the test lets it go, giving a picture as wide as the request (none for a
+// width of 0). Shared with the workers, which may outlive a test.
+struct HeldDecode {
+    std::optional<DecodedPicture> Decode(const PictureRequest& request) {
+        // CoInitializeEx answers S_FALSE on a thread that has COM in the same apartment.
+        const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (SUCCEEDED(com)) CoUninitialize();
+        std::unique_lock lock(mutex);
+        ++started;
+        if (com == S_FALSE) ++with_com;
+        if (std::this_thread::get_id() == loop_thread) ++on_loop;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released >= started; });
+        if (request.width == 0) return std::nullopt;
+        DecodedPicture picture;
+        picture.width = request.width;
+        picture.height = request.height;
+        picture.pixels.resize(static_cast<std::size_t>(request.width) * request.height);
+        return picture;
     }
-    void Open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
+    void Release(int count) {
+        const std::lock_guard lock(mutex);
+        released += count;
+        changed.notify_all();
     }
-    // Waits (within a bound, for a failing test) until `count` loads have started.
-    bool Started(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 5s, [&] { return started_.size() >= count; });
+    bool Started(int count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 5s, [&] { return started >= count; });
     }
-    bool Finished(int count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 5s, [&] { return finished_ >= count; });
-    }
-    std::vector<std::uint64_t> started() {
-        std::lock_guard lock(mutex_);
-        return started_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::uint64_t> started_;
-    int finished_ = 0;
-    bool open_ = false;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int started = 0, released = 0, with_com = 0, on_loop = 0;
+    std::thread::id loop_thread = std::this_thread::get_id();
 };
 
 class PictureLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(window_); }
-    void TearDown() override { DestroyWindow(window_); }
-
-    PictureRequest Request(std::uint64_t ticket) { return {ticket, L"unused", 4, 3}; }
-    // The notices posted to the window so far, taken from its queue.
-    int Notices() {
-        int count = 0;
-        MSG msg;
-        while (PeekMessageW(&msg, window_, kReady, kReady, PM_REMOVE)) ++count;
-        return count;
+    ~PictureLoaderTest() override {
+        decode_->Release(1000);
+        loader_.reset();
+        DestroyWindow(window_);
+        std::error_code ignored;
+        for (const auto& path : made_) std::filesystem::remove(path, ignored);
     }
-    // Takes the results as they come until `count` have come, within a bound.
-    std::vector<std::uint64_t> Results(PictureLoader& loader, std::size_t count) {
-        std::vector<std::uint64_t> tickets;
+
+    // A file of `bytes` bytes (its size and time of change are all its key looks at).
+    std::wstring File(const std::string& name, std::size_t bytes) {
+        const auto path = std::filesystem::temp_directory_path() / ("orvak-loader-" + name);
+        std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
+        made_.push_back(path);
+        return path.wstring();
+    }
+    std::uint64_t Load(const std::wstring& path, int width) {
+        return loader_->Submit(
+            {.path = path, .width = width, .height = 3, .bytes = 1}, [this](PictureResult result) {
+                EXPECT_EQ(std::this_thread::get_id(), decode_->loop_thread);
+                log_.push_back(result.bitmap ? "shown " + std::to_string(result.width) : "failed");
+            });
+    }
+    // Runs the window's messages, each notice as the form does, until `count` entries are
+    // logged or a few seconds have passed; the notices seen.
+    int Pump(std::size_t count) {
+        int notices = 0;
         const auto give_up = std::chrono::steady_clock::now() + 5s;
-        while (tickets.size() < count && std::chrono::steady_clock::now() < give_up) {
+        while (log_.size() < count && std::chrono::steady_clock::now() < give_up) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_POSTMESSAGE);
-            for (const PictureResult& result : loader.TakeResults()) {
-                tickets.push_back(result.ticket);
-                EXPECT_TRUE(result.bitmap) << "made on the worker, ready to draw";
-                EXPECT_EQ(result.width, 4);
-                EXPECT_EQ(result.height, 3);
+            MSG msg;
+            while (PeekMessageW(&msg, window_, kReady, kReady, PM_REMOVE)) {
+                ++notices;
+                if (loader_) loader_->Deliver();
             }
         }
-        return tickets;
+        return notices;
     }
 
     HWND window_ = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
-    Gate gate_;
+    std::shared_ptr<HeldDecode> decode_ = std::make_shared<HeldDecode>();
+    media::PictureQueue queue_{[] {
+        media::PictureQueueSettings settings = PictureQueueSettingsForWic();
+        settings.workers = 2;
+        return settings;
+    }()};
+    std::unique_ptr<PictureLoader> loader_ = std::make_unique<PictureLoader>(
+        queue_, window_, kReady,
+        [decode = decode_](const PictureRequest& request) { return decode->Decode(request); });
+    std::vector<std::string> log_;
+    std::vector<std::filesystem::path> made_;
 };
 
-TEST_F(PictureLoaderTest, OneDecodesOneWaitsAndANewerLoadTakesTheWaitingOnesPlace) {
-    PictureLoader loader(window_, kReady, gate_.decode());
-    EXPECT_EQ(loader.Submit(Request(1)), 0u);
-    ASSERT_TRUE(gate_.Started(1));
-    EXPECT_EQ(loader.Submit(Request(2)), 0u);
-    EXPECT_EQ(loader.Submit(Request(3)), 2u) << "the load that waited is replaced";
-    EXPECT_EQ(loader.Submit(Request(4)), 3u);
-    gate_.Open();
-    EXPECT_EQ(Results(loader, 2), (std::vector<std::uint64_t>{1, 4}));
-    EXPECT_EQ(gate_.started(), (std::vector<std::uint64_t>{1, 4}));
-    EXPECT_EQ(Notices(), 2) << "one notice for each result";
-    EXPECT_TRUE(loader.TakeResults().empty());
+TEST_F(PictureLoaderTest,
+       ResultsComeInOrderOnTheWindowsThreadAndAFailedFileIsRefusedUntilItChanges) {
+    const std::wstring bad = File("bad", 1), good = File("good", 2);
+    EXPECT_NE(Load(bad, 0), 0u);
+    EXPECT_NE(Load(good, 4), 0u);
+    ASSERT_TRUE(decode_->Started(2)) << "two workers: both decode at once";
+    decode_->Release(2);
+    EXPECT_GE(Pump(2), 1);
+    EXPECT_EQ(log_, (std::vector<std::string>{"failed", "shown 4"}));
+    EXPECT_EQ(decode_->with_com, 2) << "each worker has COM for WIC";
+    EXPECT_EQ(decode_->on_loop, 0) << "decoded off the window's thread";
+
+    EXPECT_EQ(Load(bad, 4), 0u) << "the file that failed is not decoded again";
+    std::ofstream(std::filesystem::path(bad), std::ios::binary | std::ios::app) << "more";
+    EXPECT_NE(Load(bad, 5), 0u) << "once it has changed, it is another picture";
+    decode_->Release(1);
+    Pump(3);
+    EXPECT_EQ(log_.back(), "shown 5");
 }
 
-TEST_F(PictureLoaderTest, ADroppedLoadNeverStartsAndTheRunningOneFinishes) {
-    PictureLoader loader(window_, kReady, gate_.decode());
-    loader.Submit(Request(1));
-    ASSERT_TRUE(gate_.Started(1));
-    loader.Submit(Request(2));
-    loader.Drop(2);
-    loader.Drop(1);  // running: it goes on, and its result comes
-    gate_.Open();
-    EXPECT_EQ(Results(loader, 1), (std::vector<std::uint64_t>{1}));
-    loader.Submit(Request(3));  // the worker is free again: it runs at once
-    EXPECT_EQ(Results(loader, 1), (std::vector<std::uint64_t>{3}));
-    EXPECT_EQ(gate_.started(), (std::vector<std::uint64_t>{1, 3}));
-}
-
-TEST_F(PictureLoaderTest, GoingAwayWaitsForNoDecodeAndNothingComesAfter) {
-    auto loader = std::make_unique<PictureLoader>(window_, kReady, gate_.decode());
-    loader->Submit(Request(1));
-    ASSERT_TRUE(gate_.Started(1));
-    loader->Submit(Request(2));
-    loader.reset();  // with the decode held at the gate: waiting for it would hang here
-    gate_.Open();
-    ASSERT_TRUE(gate_.Finished(1));
+TEST_F(PictureLoaderTest, ALoaderThatGoesIsGivenNothingAndDoesNotWaitForItsDecode) {
+    const std::wstring path = File("gone", 1);
+    Load(path, 4);
+    ASSERT_TRUE(decode_->Started(1));
+    loader_.reset();  // with the decode held: waiting for it would hang here
+    decode_->Release(1);
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(Notices(), 0) << "the result of a loader that has gone is for nobody";
-    EXPECT_EQ(gate_.started(), (std::vector<std::uint64_t>{1}));
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, window_, kReady, kReady, PM_REMOVE))
+        << "no notice for a loader that has gone";
+    EXPECT_TRUE(log_.empty());
 }
 
 }  // namespace

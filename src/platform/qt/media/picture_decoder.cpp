@@ -151,6 +151,13 @@ bool WorthDecoding(std::span<const std::uint8_t> file, QSize box) {
     return WorthDecoding(source, box);
 }
 
+std::optional<std::uint64_t> DecodeCost(picture::ByteSource& file, QSize box) {
+    const std::optional<picture::Header> header = picture::ReadHeader(file);
+    const int width = std::max(1, box.width()), height = std::max(1, box.height());
+    if (!header || !picture::WithinBudget(*header, width, height, kQtReaders)) return std::nullopt;
+    return picture::DecodeBytes(*header, width, height, kQtReaders);
+}
+
 std::uint64_t DeviceSource::Size() {
     return static_cast<std::uint64_t>(std::max<qint64>(0, device_.size()));
 }
@@ -169,12 +176,14 @@ std::size_t DeviceSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> i
     return got;
 }
 
-UniqueFd AdmitPicture(std::string_view path, QSize box) {
-    UniqueFd file = OpenRegularFile(path);
-    if (!file) return {};
-    FdSource header(file);
-    if (!WorthDecoding(header, box)) return {};
-    return file;
+AdmittedPicture AdmitPicture(std::string_view path, QSize box) {
+    AdmittedPicture admitted{OpenRegularFile(path)};
+    if (!admitted.file) return {};
+    FdSource header(admitted.file);
+    const std::optional<std::uint64_t> bytes = DecodeCost(header, box);
+    if (!bytes) return {};
+    admitted.bytes = *bytes;
+    return admitted;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "media/picture_header.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ void LimitReaderAllocations();
 bool WorthDecoding(picture::ByteSource& file, QSize box);
 // The same for a file held in memory.
 bool WorthDecoding(std::span<const std::uint8_t> file, QSize box);
+// The most memory its decode takes, for a picture that WorthDecoding lets through; nullopt for
+// one that it refuses.
+std::optional<std::uint64_t> DecodeCost(picture::ByteSource& file, QSize box);
 
 // A device's bytes read where they lie (a seek, then a read); the device is left wherever the
 // last read ended.
@@ -42,10 +46,15 @@ private:
     QIODevice& device_;
 };
 
-// The picture file named by the bytes of `path`, open for its decode at `box` device pixels; an
-// empty UniqueFd when it cannot be opened as a regular file or WorthDecoding refuses its header
-// (not a picture, or a decode over the memory budget).
-UniqueFd AdmitPicture(std::string_view path, QSize box);
+// The picture file named by the bytes of `path`, open for its decode at `box` device pixels,
+// with the most memory that decode takes (DecodeCost); an empty `file` when it cannot be opened
+// as a regular file or its header is refused (not a picture, or a decode over the memory
+// budget).
+struct AdmittedPicture {
+    UniqueFd file;
+    std::uint64_t bytes = 0;
+};
+AdmittedPicture AdmitPicture(std::string_view path, QSize box);
 
 // Reads a JPEG, GIF (its first frame) or BMP picture from `device` (open for reading, at any
 // position; it is read from its start) straight at `box` (the reader's scaled read, so a large

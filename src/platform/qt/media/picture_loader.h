@@ -1,52 +1,51 @@
-// Decoding pictures off the event loop, one form's loads at a time.
+// One form's picture loads on the Linux build: its lane of the process's picture queue
+// (media/picture_queue.h), with the decode and the way back to the event loop of Qt.
 #pragma once
 
 #include <QImage>
 #include <QSize>
 
-class QIODevice;
-
+#include <cstdint>
 #include <functional>
-#include <memory>
-#include <thread>
+#include <string>
 
+#include "media/picture_queue.h"
 #include "platform/qt/media/unique_fd.h"
+
+class QIODevice;
 
 namespace orvak::qt {
 
-// One form's picture loads, decoded on a thread of the loader's own, one at a time and in the
-// order they were asked for. At most one load waits behind the one being decoded: a newer load
-// takes its place, and the load it replaced is dropped (never decoded). Every result comes back
-// on the event loop's thread as a queued call, unless the loader has closed by then.
-class PictureLoader {
+class PictureLoader final : public media::LoopWaker {
 public:
-    // Runs on the event loop with the decoded picture, null when it did not decode.
+    // Runs on the event loop with the decoded picture; null when it failed.
     using Done = std::function<void(QImage)>;
-    // Runs at once (on the event loop) when a newer load takes this one's place.
-    using Dropped = std::function<void()>;
-
-    // What decodes, on the loader's thread: DecodePicture unless a test says otherwise.
+    // What decodes, on a worker of the queue: DecodePicture unless a test says otherwise.
     using Decoder = std::function<QImage(QIODevice&, QSize)>;
 
-    // `retire` takes the worker thread when the loader closes; whoever keeps it joins it later,
-    // so that closing never waits for a decode in flight.
-    explicit PictureLoader(std::function<void(std::thread)> retire, Decoder decoder = {});
-    ~PictureLoader();
+    explicit PictureLoader(media::PictureQueue& queue, Decoder decoder = {});
     PictureLoader(const PictureLoader&) = delete;
     PictureLoader& operator=(const PictureLoader&) = delete;
 
-    // Decodes the open file for a box of `box` device pixels (DecodePicture).
-    void Load(UniqueFd file, QSize box, Done done, Dropped dropped);
-    // Drops the waiting load and every result still to come; the decode in flight runs to its
-    // end on its own and is thrown away. Loads asked for afterwards are dropped at once.
-    void Close();
+    // Decodes the open file for a box of `box` device pixels, within `bytes` of the queue's
+    // memory. The load's ticket; 0 when refused (the file failed before, or the loader has
+    // closed), and then `done` never runs.
+    std::uint64_t Load(UniqueFd file, QSize box, std::uint64_t bytes, Done done);
+    // The load's `done` will not run.
+    void Cancel(std::uint64_t ticket) { lane_.Cancel(ticket); }
+    // Cancels every load; later ones are refused. A decode under way runs to its end on its own
+    // and is thrown away.
+    void Close() { lane_.Close(); }
+
+    // A queued call on the event loop's thread.
+    void Wake(std::function<void()> deliver) override;
 
 private:
-    struct Shared;
-    std::shared_ptr<Shared> shared_;
-    std::thread worker_;
-    std::function<void(std::thread)> retire_;
-    Dropped waiting_dropped_;  // the last load asked for, while it may still be waiting
+    Decoder decoder_;
+    media::PictureLane lane_;
 };
+
+// What names a file's content for the queue: its device, inode, size and time of change.
+std::string PictureKey(const UniqueFd& file);
 
 }  // namespace orvak::qt

@@ -295,6 +295,12 @@ bool AdmitPicture(const std::wstring& path, int width, int height) {
     return file && Admits(file, width, height);
 }
 
+std::optional<std::uint64_t> PictureCost(const std::wstring& path, int width, int height) {
+    FileSource file(path);
+    if (!file || !Admits(file, width, height)) return std::nullopt;
+    return picture::DecodeBytes(*picture::ReadHeader(file), width, height, WicDecoder());
+}
+
 std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width, int height) {
     if (width <= 0 || height <= 0) return std::nullopt;
     // Decided from the header before WIC sees the file: some JPEG decoders decode the whole

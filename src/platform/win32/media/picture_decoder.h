@@ -32,6 +32,9 @@ const picture::Decoder& WicDecoder();
 // JPEG, GIF or BMP does, and its header's size keeps the decode within picture::kDecodeBudget.
 // Reads the file's header where it lies (however far into the file); decodes nothing.
 bool AdmitPicture(const std::wstring& path, int width, int height);
+// The most memory the decode of a picture that AdmitPicture lets through takes; nullopt for one
+// that it refuses.
+std::optional<std::uint64_t> PictureCost(const std::wstring& path, int width, int height);
 
 // Decodes a JPEG, GIF (its first frame) or BMP file at width x height (through
 // IWICBitmapSourceTransform where the decoder offers it, else its scaler), upright by its EXIF

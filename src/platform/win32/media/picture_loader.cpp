@@ -1,100 +1,69 @@
-// The worker holds the shared state by its own reference, so a loader that goes (its form has
-// closed, or the program ends) never waits for a decode: the worker outlives it by that decode
-// at most, and finds on its return that nobody wants the result.
 #include "platform/win32/media/picture_loader.h"
 
 #include <objbase.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 namespace orvak::win32 {
 
-struct PictureLoader::Shared {
-    Shared(HWND window, UINT notice, Decode decoder)
-        : notify(window), message(notice), decode(std::move(decoder)) {}
-
-    const HWND notify;
-    const UINT message;
-    const Decode decode;
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::optional<PictureRequest> waiting;
-    std::vector<PictureResult> results;
-    bool closed = false;
-};
-
-PictureLoader::PictureLoader(HWND notify, UINT message, Decode decode) {
-    if (!decode)
-        decode = [](const PictureRequest& request) {
-            return DecodePicture(request.path, request.width, request.height);
-        };
-    shared_ = std::make_shared<Shared>(notify, message, std::move(decode));
-    std::thread(Work, shared_).detach();
+media::PictureQueueSettings PictureQueueSettingsForWic() {
+    media::PictureQueueSettings settings = media::DefaultPictureQueueSettings();
+    // A worker that COM refuses decodes nothing: each of its decodes fails on its own.
+    settings.worker_setup = []() -> std::function<void()> {
+        if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return {};
+        return [] { CoUninitialize(); };
+    };
+    return settings;
 }
 
-PictureLoader::~PictureLoader() {
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->closed = true;
-        shared_->waiting.reset();
-        shared_->results.clear();
+PictureLoader::PictureLoader(media::PictureQueue& queue, HWND notify, UINT message, Decode decode)
+    : notify_(notify),
+      message_(message),
+      decode_(decode ? std::move(decode)
+                     : [](const PictureRequest& request) {
+                           return DecodePicture(request.path, request.width, request.height);
+                       }),
+      lane_(queue, *this) {}
+
+std::uint64_t PictureLoader::Submit(PictureRequest request, Done done) {
+    auto result = std::make_shared<PictureResult>();
+    std::string key = PictureKey(request.path);
+    const std::uint64_t bytes = request.bytes;
+    return lane_.Submit({
+        .key = std::move(key),
+        .bytes = bytes,
+        .decode =
+            [decode = decode_, request = std::move(request), result] {
+                const std::optional<DecodedPicture> picture = decode(request);
+                if (!picture) return false;
+                result->bitmap = BitmapOf(*picture);
+                result->width = picture->width;
+                result->height = picture->height;
+                return static_cast<bool>(result->bitmap);
+            },
+        .done = [done = std::move(done),
+                 result](bool decoded) { done(decoded ? std::move(*result) : PictureResult{}); },
+    });
+}
+
+void PictureLoader::Wake(std::function<void()>) {
+    // The queue never wakes a closed lane, and the lane closes before its window goes.
+    PostMessageW(notify_, message_, 0, 0);
+}
+
+std::string PictureKey(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return {};
+    std::string key;  // the name's every unit, as bytes: a name, not text
+    key.reserve(path.size() * 2 + 40);
+    for (const wchar_t unit : path) {
+        key += static_cast<char>(unit & 0xFF);
+        key += static_cast<char>((unit >> 8) & 0xFF);
     }
-    shared_->wake.notify_all();
-}
-
-std::uint64_t PictureLoader::Submit(PictureRequest request) {
-    std::uint64_t replaced = 0;
-    {
-        std::lock_guard lock(shared_->mutex);
-        if (shared_->waiting) replaced = shared_->waiting->ticket;
-        shared_->waiting = std::move(request);
-    }
-    shared_->wake.notify_all();
-    return replaced;
-}
-
-void PictureLoader::Drop(std::uint64_t ticket) {
-    std::lock_guard lock(shared_->mutex);
-    if (shared_->waiting && shared_->waiting->ticket == ticket) shared_->waiting.reset();
-}
-
-std::vector<PictureResult> PictureLoader::TakeResults() {
-    std::lock_guard lock(shared_->mutex);
-    return std::exchange(shared_->results, {});
-}
-
-void PictureLoader::Work(std::shared_ptr<Shared> shared) {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    std::unique_lock lock(shared->mutex);
-    for (;;) {
-        shared->wake.wait(lock, [&] { return shared->closed || shared->waiting.has_value(); });
-        if (shared->closed) break;
-        PictureRequest request = std::move(*shared->waiting);
-        shared->waiting.reset();
-        lock.unlock();
-        PictureResult result;
-        result.ticket = request.ticket;
-        try {
-            if (const auto picture = shared->decode(request)) {
-                result.bitmap = BitmapOf(*picture);
-                result.width = picture->width;
-                result.height = picture->height;
-            }
-        } catch (const std::bad_alloc&) {
-            // A picture too large for what memory is left: it did not decode.
-        }
-        lock.lock();
-        if (shared->closed) break;
-        shared->results.push_back(std::move(result));
-        // Under the lock: once the loader has closed, its window may be gone.
-        PostMessageW(shared->notify, shared->message, 0, 0);
-    }
-    lock.unlock();
-    if (SUCCEEDED(com)) CoUninitialize();
+    return key + ":" + std::to_string(data.nFileSizeHigh) + ":" +
+           std::to_string(data.nFileSizeLow) + ":" +
+           std::to_string(data.ftLastWriteTime.dwHighDateTime) + ":" +
+           std::to_string(data.ftLastWriteTime.dwLowDateTime);
 }
 
 }  // namespace orvak::win32

@@ -1,5 +1,5 @@
-// Pictures decoded off the event loop: one worker thread per loader decodes one picture at a
-// time, with at most one load waiting behind it, and tells a window when a result is ready.
+// One form's picture loads on the Windows build: its lane of the process's picture queue
+// (media/picture_queue.h), with WIC's decode and a posted message back to the window.
 #pragma once
 
 #include <windows.h>
@@ -9,54 +9,60 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "media/picture_queue.h"
 #include "platform/win32/media/picture_decoder.h"
 
 namespace orvak::win32 {
 
 struct PictureRequest {
-    std::uint64_t ticket = 0;  // the asker's number for this load; never 0
     std::wstring path;
     int width = 0, height = 0;
+    std::uint64_t bytes = 0;  // the most memory its decode takes
 };
 
 struct PictureResult {
-    std::uint64_t ticket = 0;
     // The picture, made on the worker so that the window's thread only has to draw it; empty
     // when the file did not decode.
     OwnedBitmap bitmap;
     int width = 0, height = 0;
 };
 
-class PictureLoader {
-public:
-    // Runs on the worker, with COM initialised there (multithreaded apartment).
-    using Decode = std::function<std::optional<DecodedPicture>(const PictureRequest&)>;
+// The queue's settings on Windows: COM (multithreaded) on every worker, for WIC.
+media::PictureQueueSettings PictureQueueSettingsForWic();
 
-    // Each result that becomes ready posts `message` to `notify` (wparam and lparam 0); the
-    // window's thread then takes the results. `decode` is DecodePicture unless a test says else.
-    PictureLoader(HWND notify, UINT message, Decode decode = {});
-    // Drops what waits and every result not yet taken; a decode in flight is not waited for:
-    // the worker finishes it, throws the result away and ends.
-    ~PictureLoader();
+class PictureLoader final : public media::LoopWaker {
+public:
+    // Runs on a worker of the queue, with COM initialised there.
+    using Decode = std::function<std::optional<DecodedPicture>(const PictureRequest&)>;
+    // Runs on the window's thread, in the order of the loads; the bitmap is empty when the
+    // load failed.
+    using Done = std::function<void(PictureResult)>;
+
+    // Each time results wait, `message` is posted to `notify` (wparam and lparam 0), whose
+    // window then calls Deliver. `decode` is DecodePicture unless a test says else.
+    PictureLoader(media::PictureQueue& queue, HWND notify, UINT message, Decode decode = {});
     PictureLoader(const PictureLoader&) = delete;
     PictureLoader& operator=(const PictureLoader&) = delete;
 
-    // Queues a load behind the one being decoded, in place of the load that waited there.
-    // The ticket of the load it replaced, which will never give a result; 0 for none.
-    std::uint64_t Submit(PictureRequest request);
-    // Forgets the load with this ticket if it still waits. A decode already running goes on;
-    // its result comes all the same, for the asker to throw away.
-    void Drop(std::uint64_t ticket);
-    // The results ready so far, in the order their loads were submitted.
-    std::vector<PictureResult> TakeResults();
+    // The load's ticket; 0 when refused (the file failed before in this run), and then `done`
+    // never runs.
+    std::uint64_t Submit(PictureRequest request, Done done);
+    // The load's `done` will not run; a decode under way goes on and is thrown away.
+    void Cancel(std::uint64_t ticket) { lane_.Cancel(ticket); }
+    // Runs the `done` of the results whose turn has come.
+    void Deliver() { lane_.Deliver(); }
+
+    void Wake(std::function<void()> deliver) override;
 
 private:
-    struct Shared;
-    static void Work(std::shared_ptr<Shared> shared);
-
-    std::shared_ptr<Shared> shared_;
+    const HWND notify_;
+    const UINT message_;
+    Decode decode_;
+    media::PictureLane lane_;  // last: it closes first, before what its loads use
 };
+
+// What names a file's content for the queue: its path, size and time of change.
+std::string PictureKey(const std::wstring& path);
 
 }  // namespace orvak::win32
