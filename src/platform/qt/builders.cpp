@@ -189,7 +189,7 @@ QPalette StandardPalette() {
 // A list's entries in the table's colours, the same whether its window is active or not and
 // whether it is enabled or not (BuildControl gives them solid strokes as well). Its scroll bars
 // keep the system's colours, so that their thumbs show against the list.
-void ListColours(QListWidget* view, const ControlSpec& spec) {
+void ListColors(QListWidget* view, const ControlSpec& spec) {
     QPalette p = view->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         if (spec.fore) p.setColor(group, QPalette::Text, ToColor(*spec.fore));
@@ -207,7 +207,7 @@ std::unique_ptr<Control> BuildListBox(const ControlSpec& spec, const BuildSite& 
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     // Every row is one line of the same font: the list need not measure each item it is given.
     view->setUniformItemSizes(true);
-    ListColours(view, spec);
+    ListColors(view, spec);
     auto list =
         std::make_unique<ListBoxControl>(spec, view, site.form->Sender(EventKind::Click, spec),
                                          site.form->Sender(EventKind::DblClick, spec));
