@@ -63,7 +63,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::Window, spec.back_system == SystemColor::MenuText
                                            ? QApplication::palette().color(QPalette::WindowText)
-                                           : ToColor(spec.back));
+                                           : QColorOf(spec.back));
     widget_->setPalette(palette);
     widget_->setAutoFillBackground(true);
     widget_->setFont(FontOf(Font{}));
