@@ -4,8 +4,6 @@
 #include <QImage>
 #include <QSize>
 
-#include "media/picture_header.h"
-
 #include <cstdint>
 #include <string_view>
 
