@@ -22,6 +22,7 @@ struct OddPicture {
 namespace odd_detail {
 
 using picture_bytes::Bytes;
+using picture_bytes::Cut;
 using picture_bytes::Little16;
 using picture_bytes::Little32;
 
@@ -133,11 +134,6 @@ inline Bytes Segments(std::uint8_t code, std::size_t count, std::uint32_t length
                            static_cast<std::uint8_t>(length)});
         b.insert(b.end(), length - 2, 'x');
     }
-    return b;
-}
-
-inline Bytes Cut(Bytes b, std::size_t size) {
-    b.resize(size);
     return b;
 }
 

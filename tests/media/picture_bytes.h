@@ -32,6 +32,30 @@ inline void Append(Bytes& b, std::size_t count, std::uint8_t byte) {
     b.insert(b.end(), count, byte);
 }
 
+// The bytes of `a`, then those of `b`.
+inline Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+// The first `size` bytes of `b`.
+inline Bytes Cut(Bytes b, std::size_t size) {
+    b.resize(size);
+    return b;
+}
+// `piece`, `times` times over.
+inline Bytes Repeat(const Bytes& piece, std::size_t times) {
+    Bytes b;
+    b.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) b.insert(b.end(), piece.begin(), piece.end());
+    return b;
+}
+// A JPEG marker segment: FF, `code`, its big-endian length (counting itself), then `payload`.
+inline Bytes Segment(std::uint8_t code, const Bytes& payload) {
+    Bytes b{0xFF, code};
+    Big16(b, static_cast<std::uint32_t>(payload.size() + 2));
+    return b + payload;
+}
+
 // A BMP header (and the colour table `palette`, four bytes an entry, or whatever else follows
 // the header: bit-field masks) claiming width x height at `bits` bits per pixel with
 // `compression` (0 none, 1 RLE8, 2 RLE4, 3 bit fields), followed by `pixels`. The header's count
