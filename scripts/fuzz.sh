@@ -27,7 +27,8 @@ fi
 echo "== fuzz: build"
 mkdir -p "$build"
 if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_COMPILER=clang++ -DORVAK_FUZZ=ON -DORVAK_TESTS=OFF >"$build/build.log" 2>&1 ||
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVAK_FUZZ=ON -DORVAK_TESTS=OFF \
+      >"$build/build.log" 2>&1 ||
    ! cmake --build "$build" --target orvak_fuzz_all -j "$(nproc)" >>"$build/build.log" 2>&1; then
   tail -n 40 "$build/build.log"
   echo "== fuzz: build failed (log: $build/build.log)"
