@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "odd_pictures.h"
+#include "peak_memory.h"
 #include "platform/qt/media/audio_player.h"
 #include "platform/qt/media/picture_decoder.h"
 
@@ -28,13 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-long PeakKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-    return -1;
-}
+using orvak::bench::PeakKiB;
 
 void Put32(Bytes& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "photo.h"
 #include "hostile_files.h"
 #include "platform/qt/file_list.h"
 #include "platform/qt/media/picture_decoder.h"
@@ -58,24 +59,7 @@ constexpr Screen kScreens[] = {{1920, 1080}, {3840, 2160}};
 constexpr PhotoSize kPhotos[] = {{"24 MP", 6000, 4000}, {"48 MP", 8000, 6000}};
 constexpr int kGrids[] = {1, 10};
 
-// A photo stand-in: a diagonal colour gradient with noise, so that the JPEG has detail
-// everywhere, as a camera's has.
-void MakePhoto(const fs::path& path, int width, int height, unsigned seed) {
-    QImage image(width, height, QImage::Format_RGB32);
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> noise(-24, 24);
-    const int tint = static_cast<int>(seed % 5) * 40;
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int n = noise(random);
-            line[x] = qRgb(std::clamp(x * 255 / width + n, 0, 255),
-                           std::clamp(y * 255 / height + n, 0, 255),
-                           std::clamp(tint + (x + y) * 40 / (width + height) + n, 0, 255));
-        }
-    }
-    image.save(QString::fromStdString(path), "jpg", 90);
-}
+using bench::MakePhoto;
 
 double Median(std::vector<double> v) {
     if (v.empty()) return NAN;

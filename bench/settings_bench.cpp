@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "peak_memory.h"
 #include "platform/qt/environment.h"
 #include "platform/qt/program_facts.h"
 #include "platform/qt/settings_store.h"
@@ -27,14 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The process's peak resident memory so far, in KiB.
-long PeakKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-    return -1;
-}
+using orvak::bench::PeakKiB;
 
 struct Result {
     double read_ms;  // median of the reads

@@ -25,7 +25,6 @@
 //   --driver    SDL's sound driver of the cases with music off and of the dialog (default alsa,
 //               what SDL takes on a machine without a sound server)
 #include <QApplication>
-#include <QImage>
 
 #include <signal.h>
 #include <unistd.h>
@@ -37,13 +36,13 @@
 #include <fstream>
 #include <future>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "harness.h"
+#include "photo.h"
 
 namespace orvak::e2e {
 namespace {
@@ -52,22 +51,7 @@ constexpr int kWidth = 1920, kHeight = 1080;
 constexpr auto kSettle = 3s;  // past the first tick at 1 s a picture, and the placement
 constexpr auto kWineStart = 4s;
 
-// A photo stand-in with detail everywhere, as a camera's has.
-void MakePhoto(const fs::path& path, int width, int height, unsigned seed) {
-    QImage image(width, height, QImage::Format_RGB32);
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> noise(-24, 24);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const int n = noise(random);
-            line[x] = qRgb(std::clamp(x * 255 / width + n, 0, 255),
-                           std::clamp(y * 255 / height + n, 0, 255),
-                           std::clamp(static_cast<int>(seed) * 50 + n, 0, 255));
-        }
-    }
-    image.save(QString::fromStdString(path), "jpg", 90);
-}
+using bench::MakePhoto;
 
 // The context switches so far of each thread of the processes, apart for the ones where the
 // thread slept and woke again ("woke") and where the system took the processor from it

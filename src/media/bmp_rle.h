@@ -3,7 +3,7 @@
 // its row, an index past the colour table) is common in old files, and decoders that trust it
 // leave pixels that were never written. Here every pixel starts black and only what the
 // stream really draws, inside the picture, is drawn: the same file always gives the same
-// picture. Backends decode such files with this before their own decoder could see them.
+// picture. The Linux backend draws such files with this before Qt's reader could see them.
 #pragma once
 
 #include <algorithm>
@@ -16,12 +16,6 @@
 #include "media/picture_header.h"
 
 namespace orvak::picture {
-
-struct Bitmap {
-    std::uint32_t width = 0, height = 0;
-    // 0xFFRRGGBB, row by row from the top, each row from the left.
-    std::vector<std::uint32_t> pixels;
-};
 
 namespace detail {
 
@@ -152,20 +146,7 @@ inline bool DrawRleBitmap(ByteSource& file, std::span<std::uint32_t> pixels) {
     return true;
 }
 
-// The same into a bitmap of its own; nullopt as RleBitmapHeader gives it.
-inline std::optional<Bitmap> DecodeRleBitmap(ByteSource& file,
-                                             std::uint64_t budget = kDecodeBudget) {
-    const std::optional<Header> header = RleBitmapHeader(file, budget);
-    if (!header) return std::nullopt;
-    Bitmap bitmap;
-    bitmap.width = header->width;
-    bitmap.height = header->height;
-    bitmap.pixels.resize(static_cast<std::size_t>(std::uint64_t{bitmap.width} * bitmap.height));
-    DrawRleBitmap(file, bitmap.pixels);
-    return bitmap;
-}
-
-// The three for a file held in memory.
+// The two for a file held in memory.
 inline std::optional<Header> RleBitmapHeader(std::span<const std::uint8_t> file,
                                              std::uint64_t budget = kDecodeBudget) {
     MemorySource source(file);
@@ -174,11 +155,6 @@ inline std::optional<Header> RleBitmapHeader(std::span<const std::uint8_t> file,
 inline bool DrawRleBitmap(std::span<const std::uint8_t> file, std::span<std::uint32_t> pixels) {
     MemorySource source(file);
     return DrawRleBitmap(source, pixels);
-}
-inline std::optional<Bitmap> DecodeRleBitmap(std::span<const std::uint8_t> file,
-                                             std::uint64_t budget = kDecodeBudget) {
-    MemorySource source(file);
-    return DecodeRleBitmap(source, budget);
 }
 
 }  // namespace orvak::picture

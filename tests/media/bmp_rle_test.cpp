@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,23 @@ namespace {
 
 using picture_bytes::Bytes;
 using picture_bytes::Little32;
+
+// A bitmap drawn into memory of its own: 0xFFRRGGBB, row by row from the top.
+struct Bitmap {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// The file's bitmap, drawn by DrawRleBitmap at the size RleBitmapHeader gives; nullopt when the
+// header is refused.
+std::optional<Bitmap> DecodeRleBitmap(std::span<const std::uint8_t> file) {
+    const std::optional<Header> header = RleBitmapHeader(file);
+    if (!header) return std::nullopt;
+    Bitmap bitmap{header->width, header->height, {}};
+    bitmap.pixels.resize(static_cast<std::size_t>(std::uint64_t{bitmap.width} * bitmap.height));
+    DrawRleBitmap(file, bitmap.pixels);
+    return bitmap;
+}
 
 constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu,
                         kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;

@@ -6,25 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "picture_bytes.h"
+
 namespace orvak::media {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using picture_bytes::Bytes;
+using picture_bytes::operator+;
+using picture_bytes::Segment;
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// A header segment: marker, big-endian length counting itself, payload.
-Bytes Segment(std::uint8_t code, const Bytes& payload) {
-    const std::size_t length = payload.size() + 2;
-    return Bytes{0xff, code, static_cast<std::uint8_t>(length >> 8),
-                 static_cast<std::uint8_t>(length & 0xff)} +
-           payload;
-}
 
 struct Entry {
     std::uint16_t tag, type;

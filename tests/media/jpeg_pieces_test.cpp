@@ -8,27 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "picture_bytes.h"
+
 namespace orvak::picture {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
+using picture_bytes::Bytes;
+using picture_bytes::operator+;
+using picture_bytes::Repeat;
 
 // A marker segment: the marker, its length, then `body`.
 Bytes Segment(std::uint8_t code, const std::string& body) {
-    const auto length = static_cast<std::uint32_t>(body.size() + 2);
-    Bytes b{0xFF, code, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
-    return b + Bytes(body.begin(), body.end());
-}
-
-Bytes Repeat(const Bytes& part, int times) {
-    Bytes b;
-    for (int i = 0; i < times; ++i) b.insert(b.end(), part.begin(), part.end());
-    return b;
+    return picture_bytes::Segment(code, Bytes(body.begin(), body.end()));
 }
 
 const Bytes kSoi{0xFF, 0xD8};
@@ -92,7 +83,7 @@ TEST(JpegPieces, RefuseWhatNeverReachesAScanOrIsCutIntoTooManyPieces) {
         {"an end of image before any scan", start + Bytes{0xFF, 0xD9} + kScans},
         {"a segment length of 1 before the scan", start + Bytes{0xFF, 0xE5, 0, 1} + kScans},
         {"more pieces than any real file",
-         kSoi + Repeat(kJfif + kComment, static_cast<int>(kMaxJpegPieces)) + kFrame + kScans},
+         kSoi + Repeat(kJfif + kComment, kMaxJpegPieces) + kFrame + kScans},
     };
     // clang-format on
     for (const auto& c : cases) {

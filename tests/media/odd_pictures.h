@@ -22,6 +22,7 @@ struct OddPicture {
 namespace odd_detail {
 
 using picture_bytes::Bytes;
+using picture_bytes::Cut;
 using picture_bytes::Little16;
 using picture_bytes::Little32;
 
@@ -31,25 +32,9 @@ inline Bytes Bitmap(int bits, std::uint32_t compression, std::uint32_t colours_u
                     const Bytes& extra, const Bytes& row) {
     Bytes padded = row;
     padded.resize((row.size() + 3) / 4 * 4, 0);
-    const auto data_at = static_cast<std::uint32_t>(54 + extra.size());
-    Bytes b{'B', 'M'};
-    Little32(b, data_at + static_cast<std::uint32_t>(2 * padded.size()));
-    Little32(b, 0);
-    Little32(b, data_at);
-    Little32(b, 40);
-    Little32(b, 4);  // width
-    Little32(b, 2);  // height
-    Little16(b, 1);  // planes
-    Little16(b, static_cast<std::uint32_t>(bits));
-    Little32(b, compression);
-    Little32(b, static_cast<std::uint32_t>(2 * padded.size()));
-    Little32(b, 2835);
-    Little32(b, 2835);
-    Little32(b, colours_used);
-    Little32(b, 0);
-    b.insert(b.end(), extra.begin(), extra.end());
-    for (int y = 0; y < 2; ++y) b.insert(b.end(), padded.begin(), padded.end());
-    return b;
+    Bytes rows = padded;
+    rows.insert(rows.end(), padded.begin(), padded.end());
+    return picture_bytes::Bitmap(4, 2, bits, compression, rows, extra, colours_used);
 }
 
 // A 1-bit bitmap whose every pixel is colour 1 of its table (black, then blue), with the
@@ -149,11 +134,6 @@ inline Bytes Segments(std::uint8_t code, std::size_t count, std::uint32_t length
                            static_cast<std::uint8_t>(length)});
         b.insert(b.end(), length - 2, 'x');
     }
-    return b;
-}
-
-inline Bytes Cut(Bytes b, std::size_t size) {
-    b.resize(size);
     return b;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace orvak::picture_bytes {
@@ -31,10 +32,37 @@ inline void Append(Bytes& b, std::size_t count, std::uint8_t byte) {
     b.insert(b.end(), count, byte);
 }
 
-// A BMP header (and the colour table `palette`, four bytes an entry) claiming width x height
-// at `bits` bits per pixel with `compression` (0 none, 1 RLE8, 2 RLE4), followed by `pixels`.
+// The bytes of `a`, then those of `b`.
+inline Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+// The first `size` bytes of `b`.
+inline Bytes Cut(Bytes b, std::size_t size) {
+    b.resize(size);
+    return b;
+}
+// `piece`, `times` times over.
+inline Bytes Repeat(const Bytes& piece, std::size_t times) {
+    Bytes b;
+    b.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) b.insert(b.end(), piece.begin(), piece.end());
+    return b;
+}
+// A JPEG marker segment: FF, `code`, its big-endian length (counting itself), then `payload`.
+inline Bytes Segment(std::uint8_t code, const Bytes& payload) {
+    Bytes b{0xFF, code};
+    Big16(b, static_cast<std::uint32_t>(payload.size() + 2));
+    return b + payload;
+}
+
+// A BMP header (and the colour table `palette`, four bytes an entry, or whatever else follows
+// the header: bit-field masks) claiming width x height at `bits` bits per pixel with
+// `compression` (0 none, 1 RLE8, 2 RLE4, 3 bit fields), followed by `pixels`. The header's count
+// of colours used is the table's entries unless `colours_used` is given.
 inline Bytes Bitmap(std::int32_t width, std::int32_t height, int bits, std::uint32_t compression,
-                    const Bytes& pixels, const Bytes& palette = {}) {
+                    const Bytes& pixels, const Bytes& palette = {},
+                    std::optional<std::uint32_t> colours_used = std::nullopt) {
     Bytes b{'B', 'M'};
     const auto data_at = static_cast<std::uint32_t>(54 + palette.size());
     Little32(b, data_at + static_cast<std::uint32_t>(pixels.size()));
@@ -49,7 +77,7 @@ inline Bytes Bitmap(std::int32_t width, std::int32_t height, int bits, std::uint
     Little32(b, static_cast<std::uint32_t>(pixels.size()));
     Little32(b, 2835);
     Little32(b, 2835);
-    Little32(b, static_cast<std::uint32_t>(palette.size() / 4));
+    Little32(b, colours_used.value_or(static_cast<std::uint32_t>(palette.size() / 4)));
     Little32(b, 0);
     b.insert(b.end(), palette.begin(), palette.end());
     b.insert(b.end(), pixels.begin(), pixels.end());

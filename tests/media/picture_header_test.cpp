@@ -60,24 +60,12 @@ Bytes Bmp(std::int32_t width, std::int32_t height, int bits, std::uint32_t compr
     return picture_bytes::Bitmap(width, height, bits, compression, {});
 }
 
-Bytes Cut(Bytes b, std::size_t size) {
-    b.resize(size);
-    return b;
-}
-
-Bytes Repeat(const Bytes& piece, std::size_t times) {
-    Bytes b;
-    b.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) b.insert(b.end(), piece.begin(), piece.end());
-    return b;
-}
+using picture_bytes::Cut;
+using picture_bytes::Repeat;
 
 // A marker segment of `marker` with `bytes` bytes of its own.
 Bytes Segment(std::uint8_t marker, std::size_t bytes, std::uint8_t fill = 0x20) {
-    Bytes b{0xFF, marker};
-    Big16(b, static_cast<std::uint32_t>(bytes + 2));
-    b.insert(b.end(), bytes, fill);
-    return b;
+    return picture_bytes::Segment(marker, Bytes(bytes, fill));
 }
 
 // `jpeg` with `inserted` right after its start of image.

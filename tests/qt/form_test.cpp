@@ -23,7 +23,6 @@ using namespace orvak::test::tables;
 class DialogForm : public FormTest {};
 class ShowForm : public FormTest {};
 
-// The controls' places in pixels: FormContract.ControlsSitAtTheirTwipsInScreenPixels.
 TEST_F(DialogForm, TheFormHasItsCaptionTheProgramsIconAndItsShapesAndHiddenControls) {
     Recorder events;
     QtForm& form = Make(kDialog, events);

@@ -35,7 +35,6 @@ using testing::RectIn;
 using testing::Settle;
 using testing::ShowForm;
 
-// The controls' places in pixels: FormContract.ControlsSitAtTheirTwipsInScreenPixels.
 TEST_F(DialogForm, ADialogHasACaptionAndNoSystemMenuOrSizingBorder) {
     Win32Desktop desktop(toolkit_);
     ASSERT_DOUBLE_EQ(desktop.TwipsPerPixelY(), 15.0);
@@ -153,10 +152,6 @@ TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     EXPECT_EQ(form_->list("Combo1").SelectedIndex(), 2);
     EXPECT_EQ(events_.Count(EventKind::Click, "Combo1"), 1);
 }
-
-// A label's click: FormContract.ALabelReportsAClickOfTheLeftButtonOverIt (tests/contract);
-// e2e.about (tests/win32/e2e/about.sh) clicks the About box's address with the real pointer and
-// sees it opened.
 
 TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
     test::ComApartment com;  // for the picture decoder

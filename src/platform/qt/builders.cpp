@@ -90,10 +90,10 @@ void ApplyColors(QWidget* w, const ControlSpec& spec, bool fill_back) {
     QPalette p = w->palette();
     if (spec.fore)
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            p.setColor(role, ToColor(*spec.fore));
+            p.setColor(role, QColorOf(*spec.fore));
     if (spec.back)
         for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-            p.setColor(role, ToColor(*spec.back));
+            p.setColor(role, QColorOf(*spec.back));
     w->setPalette(p);
     if (spec.back && fill_back) w->setAutoFillBackground(true);
 }
@@ -134,7 +134,7 @@ std::unique_ptr<Control> BuildButton(const ControlSpec& spec, const BuildSite& s
     QObject::connect(view, &QPushButton::clicked, site.form,
                      site.form->Sender(EventKind::Click, spec));
     ApplyColors(view, spec, false);
-    if (spec.back) PaintFace(view, ToColor(*spec.back));
+    if (spec.back) PaintFace(view, QColorOf(*spec.back));
     return std::make_unique<ButtonControl>(spec, view);
 }
 
@@ -189,11 +189,11 @@ QPalette StandardPalette() {
 // A list's entries in the table's colours, the same whether its window is active or not and
 // whether it is enabled or not (BuildControl gives them solid strokes as well). Its scroll bars
 // keep the system's colours, so that their thumbs show against the list.
-void ListColours(QListWidget* view, const ControlSpec& spec) {
+void ListColors(QListWidget* view, const ControlSpec& spec) {
     QPalette p = view->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        if (spec.fore) p.setColor(group, QPalette::Text, ToColor(*spec.fore));
-        if (spec.back) p.setColor(group, QPalette::Base, ToColor(*spec.back));
+        if (spec.fore) p.setColor(group, QPalette::Text, QColorOf(*spec.fore));
+        if (spec.back) p.setColor(group, QPalette::Base, QColorOf(*spec.back));
     }
     view->setPalette(p);
     for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
@@ -207,7 +207,7 @@ std::unique_ptr<Control> BuildListBox(const ControlSpec& spec, const BuildSite& 
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     // Every row is one line of the same font: the list need not measure each item it is given.
     view->setUniformItemSizes(true);
-    ListColours(view, spec);
+    ListColors(view, spec);
     auto list =
         std::make_unique<ListBoxControl>(spec, view, site.form->Sender(EventKind::Click, spec),
                                          site.form->Sender(EventKind::DblClick, spec));
@@ -222,7 +222,7 @@ std::unique_ptr<Control> BuildImage(const ControlSpec& spec, const BuildSite& si
 }
 
 std::unique_ptr<Control> BuildShape(const ControlSpec& spec, const BuildSite& site) {
-    auto* view = new ShapeView(site.form, spec.fore ? ToColor(*spec.fore) : QColor(Qt::black),
+    auto* view = new ShapeView(site.form, spec.fore ? QColorOf(*spec.fore) : QColor(Qt::black),
                                spec.border_pixels);
     return std::make_unique<ShapeControl>(spec, view);
 }

@@ -47,7 +47,7 @@ int Pixels(int twips, double twips_per_pixel) {
     return static_cast<int>(std::lround(twips / twips_per_pixel));
 }
 
-QColor ToColor(Color color) { return QColor(color.r, color.g, color.b); }
+QColor QColorOf(Color color) { return QColor(color.r, color.g, color.b); }
 
 QFont FontOf(const Font& font) {
     QFont f;

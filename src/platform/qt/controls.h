@@ -33,7 +33,8 @@ class UniqueFd;
 
 // Twips in whole pixels, rounded.
 int Pixels(int twips, double twips_per_pixel);
-QColor ToColor(Color color);
+// A table colour as Qt's colour.
+QColor QColorOf(Color color);
 // The face asked for where the system has it, else a sans-serif of about the same widths, else
 // whatever sans-serif the system has.
 QFont FontOf(const Font& font);

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <map>
 
 #include "platform/qt/controls.h"
 #include "platform/qt/events.h"
@@ -62,7 +63,7 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
     QPalette palette = widget_->palette();
     palette.setColor(QPalette::Window, spec.back_system == SystemColor::MenuText
                                            ? QApplication::palette().color(QPalette::WindowText)
-                                           : ToColor(spec.back));
+                                           : QColorOf(spec.back));
     widget_->setPalette(palette);
     widget_->setAutoFillBackground(true);
     widget_->setFont(FontOf(Font{}));
@@ -99,7 +100,7 @@ QtForm::~QtForm() {
     if (open_) {
         // Destroyed while open: no Unload, the handlers may be going already.
         open_ = false;
-        for (auto& [key, control] : controls_) control->Closing();
+        for (auto& control : controls_) control->Closing();
         toolkit_.FormClosed(this);
     }
 }
@@ -115,7 +116,7 @@ void QtForm::BuildControls(const FormSpec& spec) {
             std::unique_ptr<Control> control = BuildControl(c, site);
             built[&c] = control.get();
             lookup_.Add(c, control.get());
-            controls_[{std::string(c.name), c.index}] = std::move(control);
+            controls_.push_back(std::move(control));
         }
     }
     for (const ControlSpec& c : spec.controls) table_.push_back(built.at(&c));
@@ -446,7 +447,7 @@ void QtForm::Close() {
     events_.OnEvent(Event{.kind = EventKind::Unload});
     open_ = false;
     lookup_.Close();
-    for (auto& [key, control] : controls_) control->Closing();
+    for (auto& control : controls_) control->Closing();
     cover_watch_.reset();
     host_watch_.reset();
     if (raise_later_) raise_later_->stop();

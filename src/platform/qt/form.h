@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <deque>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,8 +107,8 @@ private:
     QPointer<FormWidget> widget_;
     // Its images' pictures, decoded off the event loop; it closes with the form.
     std::unique_ptr<PictureLoader> pictures_;
-    std::map<std::pair<std::string, int>, std::unique_ptr<Control>> controls_;
-    std::vector<Control*> table_;  // the controls in the table's order
+    std::vector<std::unique_ptr<Control>> controls_;  // in the order they were built
+    std::vector<Control*> table_;                     // the controls in the table's order
     forms::ControlTable<Control> lookup_;
     bool open_ = true;
     bool closing_ = false;

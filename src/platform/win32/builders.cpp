@@ -61,8 +61,8 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 // A drop-down list or a combo box: a COMBOBOX window of the given style.
-std::unique_ptr<AnyListControl> CreateCombo(Win32Form& form, const ControlSpec& spec,
-                                            DWORD kind_style) {
+std::unique_ptr<AnyListControl> BuildCombo(Win32Form& form, const ControlSpec& spec,
+                                           DWORD kind_style) {
     auto list = std::make_unique<AnyListControl>(form, spec);
     RECT dropped = BoxOf(spec, form.twips_x(), form.twips_y());
     dropped.bottom += Round(2400 / form.twips_y());  // the height of the list when it drops
@@ -113,11 +113,11 @@ std::unique_ptr<OptionControl> BuildOptionButton(Win32Form& form, const ControlS
 }
 
 std::unique_ptr<AnyListControl> BuildDropDownList(Win32Form& form, const ControlSpec& spec) {
-    return CreateCombo(form, spec, CBS_DROPDOWNLIST);
+    return BuildCombo(form, spec, CBS_DROPDOWNLIST);
 }
 
 std::unique_ptr<AnyListControl> BuildComboBox(Win32Form& form, const ControlSpec& spec) {
-    return CreateCombo(form, spec, CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    return BuildCombo(form, spec, CBS_DROPDOWN | CBS_AUTOHSCROLL);
 }
 
 std::unique_ptr<AnyListControl> BuildListBox(Win32Form& form, const ControlSpec& spec) {

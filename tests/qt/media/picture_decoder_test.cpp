@@ -286,17 +286,14 @@ TEST_F(PictureDecoderTest, APictureOverTheBudgetIsRefusedFromItsHeader) {
     };
     // clang-format on
     for (const auto& c : refused) {
-        const auto* head = reinterpret_cast<const std::uint8_t*>(c.bytes.constData());
-        EXPECT_FALSE(WorthDecoding({head, static_cast<std::size_t>(c.bytes.size())}, {192, 108}))
-            << c.name;
-        EXPECT_TRUE(DecodePicture(Write(c.name, c.bytes), {192, 108}).isNull()) << c.name;
+        const QString path = Write(c.name, c.bytes);
+        EXPECT_FALSE(AdmitPicture(path.toStdString(), {192, 108}).file) << c.name;
+        EXPECT_TRUE(DecodePicture(path, {192, 108}).isNull()) << c.name;
     }
     // A baseline JPEG is read at an eighth of its size for a small box: even the largest there
     // can be is within the budget.
-    const QByteArray large = LyingJpeg(65535, 65535, false);
-    EXPECT_TRUE(WorthDecoding({reinterpret_cast<const std::uint8_t*>(large.constData()),
-                               static_cast<std::size_t>(large.size())},
-                              {192, 108}));
+    const QString large = Write("baseline 65535 x 65535.jpg", LyingJpeg(65535, 65535, false));
+    EXPECT_TRUE(AdmitPicture(large.toStdString(), {192, 108}).file);
 }
 
 // 16384 x 12288 pixels, read straight at an eighth of that by Qt's scaled JPEG read.

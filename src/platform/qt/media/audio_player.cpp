@@ -279,10 +279,11 @@ public:
         if (!audio_.available) return false;
         // Whether the file can be played at all is known from its first bytes.
         const UniqueFd file = OpenRegularFile(path);
-        if (!file || !media::LooksPlayable(ReadFileHead(file, media::kMusicHeadBytes)))
-            return false;
-        // Nor when playing it would hold more memory than music may.
+        if (!file) return false;
         FdSource source(file);
+        std::uint8_t head[media::kMusicHeadBytes];
+        if (!media::LooksPlayable({head, source.ReadAt(0, head)})) return false;
+        // Nor when playing it would hold more memory than music may.
         if (!media::WithinMusicBudget(source)) return false;
         {
             const std::lock_guard lock(audio_.mutex);

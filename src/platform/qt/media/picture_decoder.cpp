@@ -134,23 +134,35 @@ QImage DecodeRle(picture::ByteSource& file, const picture::Header& header, QSize
     return Stretched(std::move(image), box);
 }
 
-}  // namespace
+// A device's bytes read where they lie (a seek, then a read); the device is left wherever the
+// last read ended.
+class DeviceSource final : public picture::ByteSource {
+public:
+    explicit DeviceSource(QIODevice& device) : device_(device) {}
 
-int AllocationLimitMiB() { return static_cast<int>(picture::kDecodeBudget >> 20); }
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        if (offset > static_cast<std::uint64_t>(INT64_MAX) ||
+            !device_.seek(static_cast<qint64>(offset)))
+            return 0;
+        std::size_t got = 0;
+        while (got < into.size()) {
+            const qint64 n = device_.read(reinterpret_cast<char*>(into.data() + got),
+                                          static_cast<qint64>(into.size() - got));
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return got;
+    }
+    std::uint64_t Size() override {
+        return static_cast<std::uint64_t>(std::max<qint64>(0, device_.size()));
+    }
 
-void LimitReaderAllocations() { QImageReader::setAllocationLimit(AllocationLimitMiB()); }
+private:
+    QIODevice& device_;
+};
 
-bool WorthDecoding(picture::ByteSource& file, QSize box) {
-    const std::optional<picture::Header> header = picture::ReadHeader(file);
-    return header && picture::WithinBudget(*header, std::max(1, box.width()),
-                                           std::max(1, box.height()), kQtReaders);
-}
-
-bool WorthDecoding(std::span<const std::uint8_t> file, QSize box) {
-    picture::MemorySource source(file);
-    return WorthDecoding(source, box);
-}
-
+// The most memory the decode of the file for `box` takes, from its header; nullopt when the
+// header is refused.
 std::optional<std::uint64_t> DecodeCost(picture::ByteSource& file, QSize box) {
     const std::optional<picture::Header> header = picture::ReadHeader(file);
     const int width = std::max(1, box.width()), height = std::max(1, box.height());
@@ -158,22 +170,10 @@ std::optional<std::uint64_t> DecodeCost(picture::ByteSource& file, QSize box) {
     return picture::DecodeBytes(*header, width, height, kQtReaders);
 }
 
-std::uint64_t DeviceSource::Size() {
-    return static_cast<std::uint64_t>(std::max<qint64>(0, device_.size()));
-}
+}  // namespace
 
-std::size_t DeviceSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
-    if (offset > static_cast<std::uint64_t>(INT64_MAX) ||
-        !device_.seek(static_cast<qint64>(offset)))
-        return 0;
-    std::size_t got = 0;
-    while (got < into.size()) {
-        const qint64 n = device_.read(reinterpret_cast<char*>(into.data() + got),
-                                      static_cast<qint64>(into.size() - got));
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    return got;
+void LimitReaderAllocations() {
+    QImageReader::setAllocationLimit(static_cast<int>(picture::kDecodeBudget >> 20));
 }
 
 AdmittedPicture AdmitPicture(std::string_view path, QSize box) {

@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "media/byte_source.h"
 
@@ -66,20 +65,6 @@ inline UniqueFd OpenRegularFile(std::string_view path) {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     return fd;
-}
-
-// Up to `limit` bytes from the start of the file, whatever its position.
-inline std::vector<std::uint8_t> ReadFileHead(const UniqueFd& fd, std::size_t limit) {
-    std::vector<std::uint8_t> head(limit);
-    std::size_t got = 0;
-    while (fd && got < limit) {
-        const ssize_t n =
-            ::pread(fd.get(), head.data() + got, limit - got, static_cast<off_t>(got));
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    head.resize(got);
-    return head;
 }
 
 // An open file's bytes read where they lie (pread: the file's position is left alone).
