@@ -122,7 +122,7 @@ private:
     void ShowLoadedPictures();
     // The handler that held the drawing of the form or its lists is over: all is drawn anew.
     void DrawAgain();
-    // Painting (events.cpp).
+    // Painting: the form's own shapes, its children's colours, its buttons (form.cpp).
     void Paint();
     LRESULT CtlColor(HDC dc, HWND child, LRESULT fallback);
     void DrawButton(const DRAWITEMSTRUCT& item);
