@@ -244,12 +244,17 @@ void Win32Form::ShowLoadedPictures() {
 
 void Win32Form::HoldDrawing() {
     if (drawing_held_ || state_ != State::Open || !hwnd_ || !IsWindowVisible(hwnd_)) return;
+    if (!hid_in_handler_) {
+        hid_in_handler_ = true;
+        PostMessageW(hwnd_, kDrawAgain, 0, 0);  // the handler's end, for a second one to wait
+        return;
+    }
     SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
     drawing_held_ = true;
-    PostMessageW(hwnd_, kDrawAgain, 0, 0);
 }
 
 void Win32Form::DrawAgain() {
+    hid_in_handler_ = false;
     for (auto& control : controls_)
         if (control->kind_ == ControlKind::ListBox)
             static_cast<AnyListControl*>(control.get())->ResumeDrawing();

@@ -92,8 +92,10 @@ public:
     // the window's thread unless the load is dropped first.
     std::uint64_t LoadLater(PictureRequest request, PictureLoader::Done done);
     void DropLoad(std::uint64_t ticket);
-    // Holds the drawing of the shown form until the handler is over (kDrawAgain): a pass's end
-    // hides a hundred tiles, which one by one would each expose the form anew.
+    // Called as a child window is about to be hidden. From the second in one handler on, holds
+    // the drawing of the shown form until the handler is over (kDrawAgain): a pass's end hides
+    // a hundred tiles, which one by one would each expose the form anew. One alone is hidden as
+    // it is: it exposes only its own box, with fewer calls than holding and redrawing the form.
     void HoldDrawing();
 
     // The form's messages (events.cpp).
@@ -162,6 +164,7 @@ private:
     std::vector<PlayerControl*> players_;
     std::unique_ptr<PictureLoader> loader_;  // made with the first load
     bool drawing_held_ = false;
+    bool hid_in_handler_ = false;  // a child was hidden since the last kDrawAgain
     // Made top-most (the full-screen show): it stays above every window that is not, and goes
     // back above another top-most window that takes the activation from it.
     bool topmost_ = false;
