@@ -238,9 +238,15 @@ void ImageControl::Paint(HWND window) {
     if (bitmap_) {
         OwnedMemoryDc memory(CreateCompatibleDC(dc));
         Selected picture(memory.get(), bitmap_.get());
-        SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, bitmap_width_,
-                   bitmap_height_, SRCCOPY);
+        // A picture is decoded at the size of its box: copied as it is, unless the box has
+        // changed since.
+        if (client.right == bitmap_width_ && client.bottom == bitmap_height_) {
+            BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+        } else {
+            SetStretchBltMode(dc, COLORONCOLOR);
+            StretchBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, bitmap_width_,
+                       bitmap_height_, SRCCOPY);
+        }
     } else {
         FillRect(dc, &client, form_.back_brush());
     }

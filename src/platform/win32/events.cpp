@@ -223,6 +223,7 @@ LRESULT CALLBACK ImageProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     switch (message) {
         case WM_NCHITTEST: return HTTRANSPARENT;  // the mouse over a picture is the form's
         case WM_ERASEBKGND: return 1;
+        case WM_NCPAINT: return 0;  // no frame: nothing to draw around the picture
         case WM_PAINT:
             if (image) {
                 image->Paint(hwnd);
