@@ -214,8 +214,7 @@ void ImageControl::ShowBitmap(OwnedBitmap bitmap, int width, int height) {
     bitmap_ = std::move(bitmap);
     bitmap_width_ = width;
     bitmap_height_ = height;
-    SyncNative();
-    Redraw();
+    if (!SyncNative()) Redraw();
 }
 
 void ImageControl::ClearPicture() {
@@ -239,9 +238,15 @@ void ImageControl::Paint(HWND window) {
     if (bitmap_) {
         OwnedMemoryDc memory(CreateCompatibleDC(dc));
         Selected picture(memory.get(), bitmap_.get());
-        SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, bitmap_width_,
-                   bitmap_height_, SRCCOPY);
+        // A picture is decoded at the size of its box: copied as it is, unless the box has
+        // changed since.
+        if (client.right == bitmap_width_ && client.bottom == bitmap_height_) {
+            BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
+        } else {
+            SetStretchBltMode(dc, COLORONCOLOR);
+            StretchBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, bitmap_width_,
+                       bitmap_height_, SRCCOPY);
+        }
     } else {
         FillRect(dc, &client, form_.back_brush());
     }
@@ -257,20 +262,33 @@ void ImageControl::Place() {
     MoveNative();
 }
 
-void ImageControl::MoveNative() {
+void ImageControl::MoveNative(UINT also) {
     const RECT box = Box();
     SetWindowPos(hwnd_, nullptr, box.left, box.top, std::max(0L, box.right - box.left),
-                 std::max(0L, box.bottom - box.top), SWP_NOZORDER | SWP_NOACTIVATE);
+                 std::max(0L, box.bottom - box.top), SWP_NOZORDER | SWP_NOACTIVATE | also);
     native_placed_ = true;
 }
 
-void ImageControl::SyncNative() {
-    if (!hwnd_) return;
+bool ImageControl::SyncNative() {
+    if (!hwnd_) return false;
     const bool show = visible_ && bitmap_;
-    if (show == StyleVisible()) return;
-    if (show && !native_placed_) MoveNative();
-    if (!show) form_.HoldDrawing();
-    ShowNative(show);
+    if (show == StyleVisible()) return false;
+    if (!show) {
+        form_.HoldDrawing();
+        ShowNative(false);
+        return false;
+    }
+    // Shown without the system's own drawing (under Wine, an erase at once through a device
+    // context of its own), moved in the same call where it has moved while hidden, and then
+    // painted once, by its WM_PAINT.
+    constexpr UINT kShow = SWP_SHOWWINDOW | SWP_NOREDRAW;
+    if (native_placed_)
+        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | kShow);
+    else
+        MoveNative(kShow);
+    Redraw();
+    return true;
 }
 
 // --- shapes -------------------------------------------------------------------------------

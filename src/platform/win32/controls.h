@@ -126,8 +126,9 @@ public:
     void SetVisible(bool visible) override;
     bool Visible() override { return visible_ && hwnd_; }
     // Shows the native window while the image is visible and has a picture, hides it
-    // otherwise; a window that was moved while hidden is put in its place first.
-    void SyncNative();
+    // otherwise; a window that was moved while hidden is put in its place as it is shown. True
+    // when this has just shown it, and asked for it to be painted.
+    bool SyncNative();
     // Refuses at once what cannot be opened, would not fit the decode budget or failed before;
     // the rest is decoded by the form's loader and shown when it comes, and then the form's
     // PictureDone event of the image follows (also when it failed).
@@ -146,7 +147,7 @@ public:
 
 private:
     void Place();
-    void MoveNative();
+    void MoveNative(UINT also = 0);  // `also`: more SetWindowPos flags, in the same call
     void DropPending();
     void Redraw() {
         if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);

@@ -8,69 +8,6 @@
 
 namespace orvak::win32 {
 
-// --- painting -----------------------------------------------------------------------------
-
-void Win32Form::Paint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd_, &ps);
-    for (const auto* shape : shapes_) shape->Paint(dc);
-    EndPaint(hwnd_, &ps);
-}
-
-LRESULT Win32Form::CtlColor(HDC dc, HWND child, LRESULT fallback) {
-    Control* control = ControlOfWindow(child);
-    if (!control) return fallback;
-    switch (control->kind_) {
-        case ControlKind::Label:
-        case ControlKind::OptionButton:
-            SetTextColor(dc,
-                         control->fore_ ? ColorRefOf(*control->fore_) : GetSysColor(COLOR_BTNTEXT));
-            SetBkColor(dc, control->back_ ? ColorRefOf(*control->back_) : back_color_);
-            return reinterpret_cast<LRESULT>(control->back_ ? control->back_brush_.get()
-                                                            : back_brush_used_);
-        case ControlKind::ListBox:
-        case ControlKind::DropDownList:
-        case ControlKind::ComboBox:
-            if (!control->fore_ && !control->back_) return fallback;
-            SetTextColor(
-                dc, control->fore_ ? ColorRefOf(*control->fore_) : GetSysColor(COLOR_WINDOWTEXT));
-            SetBkColor(dc,
-                       control->back_ ? ColorRefOf(*control->back_) : GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(control->back_ ? control->back_brush_.get()
-                                                            : GetSysColorBrush(COLOR_WINDOW));
-        default: return fallback;
-    }
-}
-
-void Win32Form::DrawButton(const DRAWITEMSTRUCT& item) {
-    auto* button = dynamic_cast<ButtonControl*>(ControlOfWindow(item.hwndItem));
-    if (!button) return;
-    HDC dc = item.hDC;
-    RECT r = item.rcItem;
-    const bool pushed = item.itemState & ODS_SELECTED;
-    const bool focused = item.itemState & ODS_FOCUS;
-    const bool disabled = item.itemState & ODS_DISABLED;
-    FillRect(dc, &r,
-             button->back_brush_ ? button->back_brush_.get() : GetSysColorBrush(COLOR_BTNFACE));
-    if (focused) {
-        FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        InflateRect(&r, -1, -1);
-    }
-    DrawEdge(dc, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    RECT text = r;
-    if (pushed) OffsetRect(&text, 1, 1);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, disabled        ? GetSysColor(COLOR_GRAYTEXT)
-                     : button->fore_ ? ColorRefOf(*button->fore_)
-                                     : GetSysColor(COLOR_BTNTEXT));
-    DrawTextW(dc, button->caption_.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    if (focused) {
-        RECT focus = r;
-        InflateRect(&focus, -3, -3);
-        DrawFocusRect(dc, &focus);
-    }
-}
-
 // --- focus and dialog keys ----------------------------------------------------------------
 
 void Win32Form::FocusOn(std::optional<std::size_t> index) {
@@ -286,6 +223,7 @@ LRESULT CALLBACK ImageProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     switch (message) {
         case WM_NCHITTEST: return HTTRANSPARENT;  // the mouse over a picture is the form's
         case WM_ERASEBKGND: return 1;
+        case WM_NCPAINT: return 0;  // no frame: nothing to draw around the picture
         case WM_PAINT:
             if (image) {
                 image->Paint(hwnd);

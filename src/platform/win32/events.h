@@ -1,5 +1,5 @@
-// The window procedures of the forms and of their images. The form's messages, its dialog keys
-// and its painting are Win32Form's own (events.cpp).
+// The window procedures of the forms and of their images. The form's messages and its dialog
+// keys are Win32Form's own (events.cpp); its painting is the form's window's (form.cpp).
 #pragma once
 
 #include "platform/win32/win.h"

@@ -244,12 +244,17 @@ void Win32Form::ShowLoadedPictures() {
 
 void Win32Form::HoldDrawing() {
     if (drawing_held_ || state_ != State::Open || !hwnd_ || !IsWindowVisible(hwnd_)) return;
+    if (!hid_in_handler_) {
+        hid_in_handler_ = true;
+        PostMessageW(hwnd_, kDrawAgain, 0, 0);  // the handler's end, for a second one to wait
+        return;
+    }
     SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
     drawing_held_ = true;
-    PostMessageW(hwnd_, kDrawAgain, 0, 0);
 }
 
 void Win32Form::DrawAgain() {
+    hid_in_handler_ = false;
     for (auto& control : controls_)
         if (control->kind_ == ControlKind::ListBox)
             static_cast<AnyListControl*>(control.get())->ResumeDrawing();
@@ -258,6 +263,69 @@ void Win32Form::DrawAgain() {
     if (!hwnd_ || state_ != State::Open) return;
     SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// --- painting -----------------------------------------------------------------------------
+
+void Win32Form::Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd_, &ps);
+    for (const auto* shape : shapes_) shape->Paint(dc);
+    EndPaint(hwnd_, &ps);
+}
+
+LRESULT Win32Form::CtlColor(HDC dc, HWND child, LRESULT fallback) {
+    Control* control = ControlOfWindow(child);
+    if (!control) return fallback;
+    switch (control->kind_) {
+        case ControlKind::Label:
+        case ControlKind::OptionButton:
+            SetTextColor(dc,
+                         control->fore_ ? ColorRefOf(*control->fore_) : GetSysColor(COLOR_BTNTEXT));
+            SetBkColor(dc, control->back_ ? ColorRefOf(*control->back_) : back_color_);
+            return reinterpret_cast<LRESULT>(control->back_ ? control->back_brush_.get()
+                                                            : back_brush_used_);
+        case ControlKind::ListBox:
+        case ControlKind::DropDownList:
+        case ControlKind::ComboBox:
+            if (!control->fore_ && !control->back_) return fallback;
+            SetTextColor(
+                dc, control->fore_ ? ColorRefOf(*control->fore_) : GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc,
+                       control->back_ ? ColorRefOf(*control->back_) : GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(control->back_ ? control->back_brush_.get()
+                                                            : GetSysColorBrush(COLOR_WINDOW));
+        default: return fallback;
+    }
+}
+
+void Win32Form::DrawButton(const DRAWITEMSTRUCT& item) {
+    auto* button = dynamic_cast<ButtonControl*>(ControlOfWindow(item.hwndItem));
+    if (!button) return;
+    HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    const bool pushed = item.itemState & ODS_SELECTED;
+    const bool focused = item.itemState & ODS_FOCUS;
+    const bool disabled = item.itemState & ODS_DISABLED;
+    FillRect(dc, &r,
+             button->back_brush_ ? button->back_brush_.get() : GetSysColorBrush(COLOR_BTNFACE));
+    if (focused) {
+        FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        InflateRect(&r, -1, -1);
+    }
+    DrawEdge(dc, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    RECT text = r;
+    if (pushed) OffsetRect(&text, 1, 1);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, disabled        ? GetSysColor(COLOR_GRAYTEXT)
+                     : button->fore_ ? ColorRefOf(*button->fore_)
+                                     : GetSysColor(COLOR_BTNTEXT));
+    DrawTextW(dc, button->caption_.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (focused) {
+        RECT focus = r;
+        InflateRect(&focus, -3, -3);
+        DrawFocusRect(dc, &focus);
+    }
 }
 
 // --- the window ---------------------------------------------------------------------------

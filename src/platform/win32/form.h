@@ -92,8 +92,10 @@ public:
     // the window's thread unless the load is dropped first.
     std::uint64_t LoadLater(PictureRequest request, PictureLoader::Done done);
     void DropLoad(std::uint64_t ticket);
-    // Holds the drawing of the shown form until the handler is over (kDrawAgain): a pass's end
-    // hides a hundred tiles, which one by one would each expose the form anew.
+    // Called as a child window is about to be hidden. From the second in one handler on, holds
+    // the drawing of the shown form until the handler is over (kDrawAgain): a pass's end hides
+    // a hundred tiles, which one by one would each expose the form anew. One alone is hidden as
+    // it is: it exposes only its own box, with fewer calls than holding and redrawing the form.
     void HoldDrawing();
 
     // The form's messages (events.cpp).
@@ -122,7 +124,7 @@ private:
     void ShowLoadedPictures();
     // The handler that held the drawing of the form or its lists is over: all is drawn anew.
     void DrawAgain();
-    // Painting (events.cpp).
+    // Painting: the form's own shapes, its children's colours, its buttons (form.cpp).
     void Paint();
     LRESULT CtlColor(HDC dc, HWND child, LRESULT fallback);
     void DrawButton(const DRAWITEMSTRUCT& item);
@@ -162,6 +164,7 @@ private:
     std::vector<PlayerControl*> players_;
     std::unique_ptr<PictureLoader> loader_;  // made with the first load
     bool drawing_held_ = false;
+    bool hid_in_handler_ = false;  // a child was hidden since the last kDrawAgain
     // Made top-most (the full-screen show): it stays above every window that is not, and goes
     // back above another top-most window that takes the activation from it.
     bool topmost_ = false;

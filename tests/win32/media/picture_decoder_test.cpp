@@ -10,8 +10,10 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "media_test_support.h"
 #include "odd_pictures.h"
@@ -123,6 +125,37 @@ TEST_F(PictureDecoderTest, ReadsPathsBeyondTheCodePage) {
     fs::remove_all(folder);
     ASSERT_TRUE(picture.has_value());
     EXPECT_TRUE(ShowsTheQuadrants(*picture));
+}
+
+// A thread that keeps WIC's objects from picture to picture, as the picture queue's workers do:
+// each format goes to its own decoder however the formats follow one another, and a file that
+// fails leaves the next ones whole.
+TEST(KeptDecoders, DecodeEachFormatInTurnAndGoOnAfterAFailure) {
+    struct Step {
+        const wchar_t* file;
+        bool shows;
+    };
+    const Step steps[] = {{L"quadrants-o6.jpg", true}, {L"quadrants.gif", true},
+                          {L"truncated.jpg", false},   {L"quadrants.bmp", true},
+                          {L"quadrants-o1.jpg", true}, {L"truncated.gif", false},
+                          {L"quadrants.gif", true},    {L"quadrants.bmp", true}};
+    std::vector<std::string> wrong;
+    std::thread worker([&] {
+        if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+            wrong.push_back("COM refused the thread");
+            return;
+        }
+        BeginDecodingThread();
+        for (const Step& step : steps) {
+            const auto picture = DecodePicture(test::MediaFixtures() / step.file, 48, 30);
+            const bool shows = picture && ShowsTheQuadrants(*picture);
+            if (shows != step.shows) wrong.push_back(TestName(step.file));
+        }
+        EndDecodingThread();
+        CoUninitialize();
+    });
+    worker.join();
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
 }
 
 class RefusesToDecode : public PictureDecoderTest,

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <utility>
 
 #include "media/exif_orientation.h"
 #include "media/jpeg_pieces.h"
@@ -82,6 +83,70 @@ int ExifOrientation(picture::ByteSource& file, IWICBitmapDecoder& decoder,
         orientation = media::ExifOrientationOfJpeg(head);
     }
     return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
+// What a decoding thread keeps of WIC between its pictures (BeginDecodingThread).
+struct ThreadWic {
+    ComPtr<IWICImagingFactory> factory;
+    // The class object of each format's decoder, by picture::Format; made at its first picture.
+    ComPtr<IClassFactory> decoders[3];
+};
+thread_local ThreadWic* thread_wic = nullptr;
+
+const CLSID& DecoderClass(picture::Format format) {
+    switch (format) {
+        case picture::Format::Gif: return CLSID_WICGifDecoder;
+        case picture::Format::Bmp: return CLSID_WICBmpDecoder;
+        case picture::Format::Jpeg: break;
+    }
+    return CLSID_WICJpegDecoder;
+}
+
+ComPtr<IWICImagingFactory> ImagingFactory() {
+    if (thread_wic && thread_wic->factory) return thread_wic->factory;
+    ComPtr<IWICImagingFactory> factory;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&factory))))
+        return nullptr;
+    if (thread_wic) thread_wic->factory = factory;
+    return factory;
+}
+
+// A new decoder of `format`, from the thread's class object where it keeps one; null when the
+// system has none.
+ComPtr<IWICBitmapDecoder> NewDecoder(picture::Format format) {
+    ComPtr<IWICBitmapDecoder> decoder;
+    const CLSID& clsid = DecoderClass(format);
+    if (!thread_wic) {
+        if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&decoder))))
+            return nullptr;
+        return decoder;
+    }
+    ComPtr<IClassFactory>& kept = thread_wic->decoders[static_cast<int>(format)];
+    if (!kept &&
+        FAILED(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&kept))))
+        return nullptr;
+    if (FAILED(kept->CreateInstance(nullptr, IID_PPV_ARGS(&decoder)))) return nullptr;
+    return decoder;
+}
+
+// The file opened by the decoder of the format its header names; where the system has no such
+// decoder, by whichever of WIC's decoders recognises it.
+ComPtr<IWICBitmapDecoder> OpenDecoder(IWICImagingFactory& factory, const std::wstring& path,
+                                      picture::Format format) {
+    ComPtr<IWICBitmapDecoder> decoder = NewDecoder(format);
+    if (!decoder) {
+        if (FAILED(factory.CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
+                                                     WICDecodeMetadataCacheOnDemand, &decoder)))
+            return nullptr;
+        return decoder;
+    }
+    ComPtr<IWICStream> stream;
+    if (FAILED(factory.CreateStream(&stream)) ||
+        FAILED(stream->InitializeFromFilename(path.c_str(), GENERIC_READ)) ||
+        FAILED(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand)))
+        return nullptr;
+    return decoder;
 }
 
 // A 16 x 16 grey baseline JPEG, to ask the decoder what it offers.
@@ -290,6 +355,12 @@ const picture::Decoder& WicDecoder() {
     return decoder;
 }
 
+void BeginDecodingThread() {
+    if (!thread_wic) thread_wic = new ThreadWic;
+}
+
+void EndDecodingThread() { delete std::exchange(thread_wic, nullptr); }
+
 bool AdmitPicture(const std::wstring& path, int width, int height) {
     FileSource file(path);
     return file && Admits(file, width, height);
@@ -319,14 +390,10 @@ std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width,
     if (std::size_t{out_width} * out_height * 4u > std::numeric_limits<UINT>::max())
         return std::nullopt;
 
-    ComPtr<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&factory))))
-        return std::nullopt;
-    ComPtr<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
-                                                  WICDecodeMetadataCacheOnDemand, &decoder)))
-        return std::nullopt;
+    const ComPtr<IWICImagingFactory> factory = ImagingFactory();
+    if (!factory) return std::nullopt;
+    const ComPtr<IWICBitmapDecoder> decoder = OpenDecoder(*factory.Get(), path, header->format);
+    if (!decoder) return std::nullopt;
     ComPtr<IWICBitmapFrameDecode> frame;
     if (FAILED(decoder->GetFrame(0, &frame))) return std::nullopt;
 

@@ -36,6 +36,14 @@ bool AdmitPicture(const std::wstring& path, int width, int height);
 // that it refuses.
 std::optional<std::uint64_t> PictureCost(const std::wstring& path, int width, int height);
 
+// Keeps WIC's imaging factory and the class objects of its decoders on the calling thread, for
+// every DecodePicture on it until EndDecodingThread: each picture then goes straight to the
+// decoder of the format its header names, with no look-up of components in the registry. COM
+// must be initialised on the thread from before BeginDecodingThread until after
+// EndDecodingThread. A thread that never calls them makes the objects anew for each picture.
+void BeginDecodingThread();
+void EndDecodingThread();
+
 // Decodes a JPEG, GIF (its first frame) or BMP file at width x height (through
 // IWICBitmapSourceTransform where the decoder offers it, else its scaler), upright by its EXIF
 // orientation and stretched to exactly that size, proportions not kept. nullopt when the file

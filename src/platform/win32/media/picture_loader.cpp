@@ -8,10 +8,15 @@ namespace orvak::win32 {
 
 media::PictureQueueSettings PictureQueueSettingsForWic() {
     media::PictureQueueSettings settings = media::DefaultPictureQueueSettings();
-    // A worker that COM refuses decodes nothing: each of its decodes fails on its own.
+    // A worker that COM refuses decodes nothing: each of its decodes fails on its own. One
+    // that it accepts keeps WIC's factory and decoders for its life.
     settings.worker_setup = []() -> std::function<void()> {
         if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return {};
-        return [] { CoUninitialize(); };
+        BeginDecodingThread();
+        return [] {
+            EndDecodingThread();
+            CoUninitialize();
+        };
     };
     return settings;
 }
