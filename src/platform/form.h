@@ -114,6 +114,11 @@ public:
     // limit. A later LoadPicture, SetPixels or ClearPicture of the same image, and the form's
     // closing, drop what is pending for that image: neither its picture nor its PictureDone
     // comes.
+    // What the show relies on: a PictureDone comes only for a load LoadPicture took on (true),
+    // exactly once, after LoadPicture has returned and from the event loop; an image's
+    // PictureDone is always that of its latest load. A handler still counts only the one it
+    // waits for, and waits a bounded time: a PictureDone of an image it has stopped waiting for
+    // may come, and changes nothing.
     // Budget: a picture whose decode would need more than 256 MiB at any stage (the full frame
     // of a decode at full size, a progressive JPEG's coefficients) is refused from its header,
     // before anything is decoded.

@@ -32,6 +32,7 @@ struct PaceCase {
     int decode_ms;
     bool fails;
     std::vector<Moment> moments;
+    bool never_ends = false;
 };
 
 // A 2 x 2 grid at 1 s, every picture taking the same decode.
@@ -53,14 +54,18 @@ TEST(ShowPace, TheNextIntervalCountsFromThePicturesArrival) {
           {5300, 5, 0}, {5800, 6, 0}}},
         {"a decode past the deadline fails 10 s after its tick", 12000, false,
          {{1000, 1, 0}, {10999, 1, 0}, {11999, 1, 0}, {12000, 2, 0}, {13000, 3, 0}}},
+        {"a load whose end never comes holds the show up 15 s at most", 0, false,
+         {{1000, 1, 0}, {15999, 1, 0}, {16000, 2, 0}, {30999, 2, 0}, {31000, 3, 0}}, true},
     };
     // clang-format on
     for (const PaceCase& c : cases) {
         SCOPED_TRACE(c.label);
         ShowRun run;
         run.Store("1", "0", "0");
-        run.p.files.Add(kPicturesFolder,
-                        {.name = "a.jpg", .decode_ms = c.decode_ms, .decode_fails = c.fails});
+        run.p.files.Add(kPicturesFolder, {.name = "a.jpg",
+                                          .decode_ms = c.decode_ms,
+                                          .decode_fails = c.fails,
+                                          .load_never_ends = c.never_ends});
         run.Start();
         for (const Moment& m : c.moments) {
             run.At(m.ms);
@@ -79,6 +84,28 @@ TEST(ShowPace, TheNextIntervalCountsFromThePicturesArrival) {
             }
         }
     }
+}
+
+// The show counts only the PictureDone of the tile it waits for: one of a tile given up, or
+// of no tile, neither hurries it nor makes it wait.
+TEST(ShowPace, APictureDoneOfATileNotWaitedForChangesNothing) {
+    ShowRun run;
+    run.Store("1", "0", "0");
+    run.p.files.Add(kPicturesFolder, {.name = "a.jpg", .load_never_ends = true});
+    run.Start();
+    run.At(1000);
+    int given_up = -1;
+    for (int i = 0; i < 4; ++i)
+        if (run.Tile(i).HasPicture()) given_up = i;
+    ASSERT_NE(given_up, -1);
+    run.At(16000);
+    ASSERT_EQ(run.state().TickCount, 2);
+    run.show().Send(Event{.kind = EventKind::PictureDone, .control = "Image1", .index = given_up});
+    run.show().Send(Event{.kind = EventKind::PictureDone, .control = "Image1", .index = 102});
+    run.At(30999);
+    EXPECT_EQ(run.state().TickCount, 2);
+    run.At(31000);
+    EXPECT_EQ(run.state().TickCount, 3);
 }
 
 // While a tile waits for its picture, input is answered at once and the show ends.

@@ -48,6 +48,7 @@ bool FakeImage::LoadPicture(std::string_view path) {
     toolkit->picture_log.push_back(file);
     FakeToolkit::PendingPicture load;
     load.ticket = pending_ticket = ++toolkit->timer_sequence;
+    if (e->load_never_ends) return true;
     load.order = load.ticket;
     load.image = this;
     load.path = file;

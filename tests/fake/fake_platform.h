@@ -43,6 +43,9 @@ struct FakeEntry {
     // returns), and whether the decode then fails.
     int decode_ms = 0;
     bool decode_fails = false;
+    // Fault switch: a load taken on that never ends (its PictureDone never comes), as from a
+    // backend that broke its promise.
+    bool load_never_ends = false;
 };
 
 // Folders and their entries, keyed by the folder path exactly as the program writes it.
