@@ -142,9 +142,16 @@ struct PictureQueue::State {
             lock.lock();
             busy[index] = 0;
             in_use -= cost;
-            work.notify_all();  // memory has come free
-            if (!decoded && !job->key.empty()) failed.insert(job->key);
-            if (job->stage != Stage::Running) continue;  // past its deadline: for nobody
+            work.notify_all();                               // memory has come free
+            const bool late = job->stage != Stage::Running;  // past its deadline: for nobody
+            if (!job->key.empty()) {
+                // A picture that decoded after all was slow, not endless: it may be tried again.
+                if (!decoded)
+                    failed.insert(job->key);
+                else if (late)
+                    failed.erase(job->key);
+            }
+            if (late) continue;
             job->stage = decoded ? Stage::Decoded : Stage::Failed;
             WakeIfReady(job->lane.lock());
             if (stopping) break;

@@ -7,7 +7,8 @@
 // decodes under way, and each lane gives its results back on its event loop's thread, in the
 // order of its loads. A decode that does not end holds one worker and its memory, and nothing
 // else: past the deadline its load counts as failed, its lane goes on with the next ones, and
-// the picture is not decoded again by this queue.
+// the picture is not decoded again by this queue while that decode goes on; a picture that
+// does not decode is not decoded again at all.
 #pragma once
 
 #include <chrono>
@@ -74,7 +75,8 @@ class PictureLane {
 public:
     struct Load {
         // Names the picture file and its content (its path, size and time of change, say): a
-        // load whose key has failed before in this queue is refused. Empty: not remembered.
+        // load whose key has failed before in this queue is refused (one that only passed its
+        // deadline, until its decode has ended and decoded). Empty: not remembered.
         std::string key;
         // The most memory the decode may take (of the queue's limit); over the limit counts as
         // the limit.

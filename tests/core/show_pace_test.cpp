@@ -52,8 +52,10 @@ TEST(ShowPace, TheNextIntervalCountsFromThePicturesArrival) {
          300, true,
          {{1000, 1, 0}, {1299, 1, 0}, {2299, 1, 0}, {2300, 2, 0}, {3300, 3, 0}, {4300, 4, 0},
           {5300, 5, 0}, {5800, 6, 0}}},
-        {"a decode past the deadline fails 10 s after its tick", 12000, false,
-         {{1000, 1, 0}, {10999, 1, 0}, {11999, 1, 0}, {12000, 2, 0}, {13000, 3, 0}}},
+        {"a decode past the deadline fails 10 s after its tick; tried again once it has ended",
+         12000, false,
+         {{1000, 1, 0}, {10999, 1, 0}, {11999, 1, 0}, {12000, 2, 0}, {13000, 3, 0},
+          {22999, 3, 0}, {24000, 4, 0}}},
         {"a load whose end never comes holds the show up 15 s at most", 0, false,
          {{1000, 1, 0}, {15999, 1, 0}, {16000, 2, 0}, {30999, 2, 0}, {31000, 3, 0}}, true},
     };
@@ -72,7 +74,13 @@ TEST(ShowPace, TheNextIntervalCountsFromThePicturesArrival) {
             EXPECT_EQ(run.state().TickCount, m.ticks) << "at " << m.ms << " ms";
             EXPECT_EQ(Shown(run), m.shown) << "at " << m.ms << " ms";
         }
-        if (c.fails || c.decode_ms > 10000) {
+        if (c.decode_ms > 10000) {
+            // Refused while its first decode still runs (the tick at 12 s), loaded again after.
+            const std::string path = PicturePath("a.jpg");
+            EXPECT_EQ(run.p.toolkit.picture_log,
+                      (std::vector<std::string>{path, "!" + path, path, "!" + path}));
+        }
+        if (c.fails) {
             // Decoded once; every later tile of it is refused at once and stays black.
             const std::vector<std::string>& log = run.p.toolkit.picture_log;
             ASSERT_GE(log.size(), 2u);

@@ -297,12 +297,16 @@ TEST_F(PictureQueueTest, ALoadPastTheDeadlineFailsAndTheLaneGoesOnWithoutIt) {
     Submit("another");
     gate_->Release("another");
     ASSERT_TRUE(Logged(3));
-    // When the endless decode ends at last, its result is for nobody.
+    // When the endless decode ends at last, its result is for nobody; it was only slow, and
+    // may be tried again.
     gate_->Release("endless");
     ASSERT_TRUE(gate_->Finished(3));
     Settle();
     loop_.RunPending();
     EXPECT_EQ(log_.size(), 3u);
+    EXPECT_NE(Submit("endless"), 0u);
+    ASSERT_TRUE(Logged(4));
+    EXPECT_EQ(log_.back(), "endless");
 }
 
 TEST_F(PictureQueueTest, ALoadThatFailedWhileWaitingKeepsNoLoadBehindItWaiting) {
