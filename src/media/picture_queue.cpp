@@ -1,9 +1,10 @@
 // One mutex guards the whole queue: the loads waiting for a worker, each lane's loads in their
 // order, the memory under way and the keys that failed. The workers sleep on one condition
-// until a load can start; the deadline watch sleeps on another until the oldest load's deadline
-// (loads all have the same deadline after their submission, so the oldest is always the next to
-// pass it). A worker, the watch and every lane hold the queue's state by their own reference,
-// so that neither the queue nor a lane ever waits for a decode.
+// until a load can start; the watch sleeps on another until the oldest load's deadline (loads
+// all have the same deadline after their submission, so the oldest is always the next to pass
+// it) or until a wake that its event loop has not answered is due to be made again. A worker, the
+// watch and every lane hold the queue's state by their own reference, so that neither the queue nor
+// a lane ever waits for a decode.
 #include "media/picture_queue.h"
 
 #include <algorithm>
@@ -40,6 +41,8 @@ struct PictureLane::State {
     std::deque<std::shared_ptr<PictureJob>> order;  // asked for, neither delivered nor cancelled
     bool closed = false;
     bool woken = false;  // a Wake is on its way to the event loop
+    Clock::time_point woken_at;
+    bool watched = false;  // in the queue's list of unanswered wakes
 };
 
 struct PictureQueue::State {
@@ -56,6 +59,9 @@ struct PictureQueue::State {
     std::deque<std::shared_ptr<PictureJob>>
         timed;  // loads not yet past their deadline, oldest first
     std::set<std::string> failed;
+    // Lanes woken whose Deliver has not come yet (some may have answered since: the watch
+    // drops those as it passes).
+    std::vector<std::weak_ptr<PictureLane::State>> unanswered;
     std::uint64_t in_use = 0;  // the budgets of the decodes under way
     std::uint64_t last_ticket = 0;
     bool stopping = false;
@@ -66,8 +72,12 @@ struct PictureQueue::State {
     std::uint64_t Cost(const PictureJob& job) const { return std::min(job.bytes, settings.memory); }
 
     // Whether the oldest waiting load may start now: its budget fits beside those under way
-    // (a load alone always may).
-    bool FrontFits() const {
+    // (a load alone always may). Loads cancelled or failed while they waited go first: their
+    // budgets must not keep the ones behind them waiting.
+    bool FrontFits() {
+        while (!waiting.empty() &&
+               (waiting.front()->cancelled || waiting.front()->stage != Stage::Waiting))
+            waiting.pop_front();
         return !waiting.empty() &&
                (in_use == 0 || in_use + Cost(*waiting.front()) <= settings.memory);
     }
@@ -78,6 +88,18 @@ struct PictureQueue::State {
         const Stage stage = lane->order.front()->stage;
         if (stage != Stage::Decoded && stage != Stage::Failed) return;
         lane->woken = true;
+        State& queue = *lane->queue;
+        if (!lane->watched) {
+            lane->watched = true;
+            queue.unanswered.push_back(lane);
+            queue.watch.notify_one();
+        }
+        WakeAgain(lane);
+    }
+
+    // Under the lock: the lane's waker is asked (again) to deliver.
+    static void WakeAgain(const std::shared_ptr<PictureLane::State>& lane) {
+        lane->woken_at = Clock::now();
         std::weak_ptr<PictureLane::State> weak = lane;
         lane->waker->Wake([weak] {
             if (auto self = weak.lock()) DeliverLane(self);
@@ -120,9 +142,16 @@ struct PictureQueue::State {
             lock.lock();
             busy[index] = 0;
             in_use -= cost;
-            work.notify_all();  // memory has come free
-            if (!decoded && !job->key.empty()) failed.insert(job->key);
-            if (job->stage != Stage::Running) continue;  // past its deadline: for nobody
+            work.notify_all();                               // memory has come free
+            const bool late = job->stage != Stage::Running;  // past its deadline: for nobody
+            if (!job->key.empty()) {
+                // A picture that decoded after all was slow, not endless: it may be tried again.
+                if (!decoded)
+                    failed.insert(job->key);
+                else if (late)
+                    failed.erase(job->key);
+            }
+            if (late) continue;
             job->stage = decoded ? Stage::Decoded : Stage::Failed;
             WakeIfReady(job->lane.lock());
             if (stopping) break;
@@ -133,25 +162,52 @@ struct PictureQueue::State {
 
     void Watch() {
         std::unique_lock lock(mutex);
-        for (;;) {
-            watch.wait(lock, [&] { return stopping || !timed.empty(); });
-            if (stopping) return;
+        while (!stopping) {
+            const Clock::time_point now = Clock::now();
+            PassDeadlines(now);
+            Clock::time_point next = Clock::time_point::max();
+            if (!timed.empty()) next = timed.front()->deadline;
+            next = std::min(next, WakeUnanswered(now));
+            if (next == Clock::time_point::max())
+                watch.wait(lock);
+            else
+                watch.wait_until(lock, next);
+        }
+    }
+
+    // Under the lock: the loads whose deadline has passed by `now` fail.
+    void PassDeadlines(Clock::time_point now) {
+        while (!timed.empty()) {
             const std::shared_ptr<PictureJob> job = timed.front();
-            if (job->cancelled || job->stage == Stage::Decoded || job->stage == Stage::Failed) {
-                timed.pop_front();
-                continue;
-            }
-            if (Clock::now() < job->deadline) {
-                watch.wait_until(lock, job->deadline);
-                continue;
-            }
+            const bool ended =
+                job->cancelled || job->stage == Stage::Decoded || job->stage == Stage::Failed;
+            if (!ended && now < job->deadline) return;
             timed.pop_front();
+            if (ended) continue;
             // A load still waiting for a worker is not the picture's fault: it is not kept as
             // failed, only given up for this time.
             if (job->stage == Stage::Running && !job->key.empty()) failed.insert(job->key);
             job->stage = Stage::Failed;
             WakeIfReady(job->lane.lock());
         }
+    }
+
+    // Under the lock: wakes again the lanes whose wake has gone unanswered for the rewake
+    // time, forgets those that have answered; gives when the next one falls due.
+    Clock::time_point WakeUnanswered(Clock::time_point now) {
+        Clock::time_point next = Clock::time_point::max();
+        std::erase_if(unanswered, [&](const std::weak_ptr<PictureLane::State>& weak) {
+            const std::shared_ptr<PictureLane::State> lane = weak.lock();
+            if (!lane) return true;
+            if (lane->closed || !lane->woken) {
+                lane->watched = false;
+                return true;
+            }
+            if (now >= lane->woken_at + settings.rewake) WakeAgain(lane);
+            next = std::min(next, lane->woken_at + settings.rewake);
+            return false;
+        });
+        return next;
     }
 };
 
@@ -192,6 +248,7 @@ PictureQueue::~PictureQueue() {
         state_->stopping = true;
         state_->waiting.clear();
         state_->timed.clear();
+        state_->unanswered.clear();
         workers = std::move(state_->workers);
         busy = state_->busy;
         watcher = std::move(state_->watcher);

@@ -7,7 +7,8 @@
 // decodes under way, and each lane gives its results back on its event loop's thread, in the
 // order of its loads. A decode that does not end holds one worker and its memory, and nothing
 // else: past the deadline its load counts as failed, its lane goes on with the next ones, and
-// the picture is not decoded again by this queue.
+// the picture is not decoded again by this queue while that decode goes on; a picture that
+// does not decode is not decoded again at all.
 #pragma once
 
 #include <chrono>
@@ -29,6 +30,9 @@ struct PictureQueueSettings {
     int workers = 1;                             // at least 1
     std::uint64_t memory = kPictureMemoryLimit;  // the decodes' budgets summed stay within it
     std::chrono::milliseconds deadline = kPictureDeadline;  // from the load to its result
+    // A wake that has not brought its lane's Deliver within this is made again: a message the
+    // event loop lost must not hold the lane's results back for good.
+    std::chrono::milliseconds rewake{1'000};
     // Run on each worker thread as it starts (the decoder's per-thread set-up); what it gives
     // back, if anything, is run on the thread as it ends.
     std::function<std::function<void()>()> worker_setup;
@@ -43,8 +47,10 @@ public:
     virtual ~LoopWaker() = default;
     // Called from a worker when results of the lane wait: arrange for `deliver` to run soon on
     // the event loop's thread (or for the loop to call the lane's Deliver, which is the same).
-    // `deliver` may run at any time, also after the lane has gone; it never must run in place.
-    // Not called again until the lane has delivered, and never once the lane has closed.
+    // `deliver` may run at any time, also after the lane has gone; it never must run in place,
+    // and running it more often than asked does no harm. Not called again until the lane has
+    // delivered, unless the settings' rewake time passes first (the call is then made again,
+    // for a message that may have been lost); never once the lane has closed.
     virtual void Wake(std::function<void()> deliver) = 0;
 };
 
@@ -69,7 +75,8 @@ class PictureLane {
 public:
     struct Load {
         // Names the picture file and its content (its path, size and time of change, say): a
-        // load whose key has failed before in this queue is refused. Empty: not remembered.
+        // load whose key has failed before in this queue is refused (one that only passed its
+        // deadline, until its decode has ended and decoded). Empty: not remembered.
         std::string key;
         // The most memory the decode may take (of the queue's limit); over the limit counts as
         // the limit.

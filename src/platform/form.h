@@ -106,14 +106,20 @@ public:
     // image (control and index name it), delivered by the event loop once the picture is shown,
     // or once the load has failed: the picture did not decode, or was not decoded within 10 s of
     // the LoadPicture. A failed load leaves the image showing what it showed before; a picture
-    // that comes after its load has failed is thrown away, and a file that failed is refused
-    // at once for the rest of the run (false).
+    // that comes after its load has failed is thrown away. A file that did not decode is
+    // refused at once for the rest of the run (false); one that only passed the deadline is
+    // refused while its decode goes on, and taken on again once it has decoded after all.
     // Order, per form: pictures appear, and their PictureDone events come, in the order their
     // loads were asked for; no load takes another's place. The forms of the process share a few
     // decodes at once (one fewer than the processors, 1 to 4), their memory summed within one
     // limit. A later LoadPicture, SetPixels or ClearPicture of the same image, and the form's
     // closing, drop what is pending for that image: neither its picture nor its PictureDone
     // comes.
+    // What the show relies on: a PictureDone comes only for a load LoadPicture took on (true),
+    // exactly once, after LoadPicture has returned and from the event loop; an image's
+    // PictureDone is always that of its latest load. A handler still counts only the one it
+    // waits for, and waits a bounded time: a PictureDone of an image it has stopped waiting for
+    // may come, and changes nothing.
     // Budget: a picture whose decode would need more than 256 MiB at any stage (the full frame
     // of a decode at full size, a progressive JPEG's coefficients) is refused from its header,
     // before anything is decoded.

@@ -14,7 +14,10 @@ namespace orvak {
 
 namespace {
 
-constexpr int kClearedPause = 500;   // ms of black between two passes
+constexpr int kClearedPause = 500;  // ms of black between two passes
+// The longest a filled tile holds the show up: well past the 10 s within which every load ends
+// in its PictureDone, for a backend that broke that promise.
+constexpr int kPictureWaitLimit = 15'000;
 constexpr int kClearedImages = 102;  // Image1(102) never receives a picture
 constexpr std::int16_t kCountLimit = 32767;
 
@@ -143,6 +146,7 @@ void FormDisplay::Placement() {
 
 void FormDisplay::Tick() {
     SubMain& s = state();
+    awaited_tile_ = -1;  // a picture still awaited is given up
     Reseed();
     const int pictures = PictureCount();
     if (pictures != 0) {
@@ -154,7 +158,7 @@ void FormDisplay::Tick() {
                 s.TileHeight >= 1) {
                 // Timer1 waits: the interval is set anew when the picture has come.
                 awaited_tile_ = s.TileIndex;
-                next_interval = 0;
+                next_interval = kPictureWaitLimit;
             }
         } else {
             StartNewPass();

@@ -5,7 +5,8 @@
 // tick of Timer1 fills the next tile of the shuffled order with a random picture, and blacks
 // the grid out and reshuffles once it is full. The pace follows the pictures: the interval after
 // a tick that fills a tile counts from the moment its picture is on show (or has failed), so
-// that slow pictures slow the show down instead of leaving their tiles black. In the full-screen
+// that slow pictures slow the show down instead of leaving their tiles black; a picture that
+// never comes holds the show up 15 s at most. In the full-screen
 // show a key, a click or a real movement of the mouse ends it, after the desktop's password prompt
 // where one is in force.
 #pragma once

@@ -41,13 +41,17 @@ std::string FakeList::Text() {
 bool FakeImage::LoadPicture(std::string_view path) {
     const std::string file(path);
     const FakeEntry* e = toolkit->files.File(file);
-    if (!e || e->damaged || e->hidden || toolkit->failed_pictures.count(file)) {
+    const auto late = toolkit->late_pictures.find(file);
+    const bool decoding =
+        late != toolkit->late_pictures.end() && late->second > toolkit->clock.now_ms;
+    if (!e || e->damaged || e->hidden || toolkit->failed_pictures.count(file) || decoding) {
         toolkit->picture_log.push_back("!" + file);
         return false;
     }
     toolkit->picture_log.push_back(file);
     FakeToolkit::PendingPicture load;
     load.ticket = pending_ticket = ++toolkit->timer_sequence;
+    if (e->load_never_ends) return true;
     load.order = load.ticket;
     load.image = this;
     load.path = file;
@@ -56,6 +60,7 @@ bool FakeImage::LoadPicture(std::string_view path) {
     const bool in_time = e->decode_ms <= toolkit->decode_deadline_ms;
     load.decodes = in_time && !e->decode_fails;
     load.due_ms = toolkit->clock.now_ms + (in_time ? e->decode_ms : toolkit->decode_deadline_ms);
+    if (!in_time && !e->decode_fails) load.late_end_ms = toolkit->clock.now_ms + e->decode_ms;
     // After the form's earlier loads.
     for (const auto& other : toolkit->pending_pictures)
         if (other.image->form == form) load.due_ms = std::max(load.due_ms, other.due_ms);
@@ -371,7 +376,10 @@ void FakeToolkit::Advance(std::int64_t ms) {
             pending_pictures.erase(picture);
             clock.now_ms = load.due_ms;
             FakeImage& image = *load.image;
-            if (!load.decodes) failed_pictures.insert(load.path);
+            if (load.late_end_ms >= 0)
+                late_pictures[load.path] = load.late_end_ms;
+            else if (!load.decodes)
+                failed_pictures.insert(load.path);
             if (image.pending_ticket != load.ticket || !image.form->open) continue;
             image.pending_ticket = 0;
             if (load.decodes) {

@@ -43,6 +43,9 @@ struct FakeEntry {
     // returns), and whether the decode then fails.
     int decode_ms = 0;
     bool decode_fails = false;
+    // Fault switch: a load taken on that never ends (its PictureDone never comes), as from a
+    // backend that broke its promise.
+    bool load_never_ends = false;
 };
 
 // Folders and their entries, keyed by the folder path exactly as the program writes it.
@@ -315,10 +318,13 @@ public:
         std::uint64_t ticket = 0;
         std::string path;
         bool decodes = true;
+        std::int64_t late_end_ms = -1;  // past the deadline: when its decode ends after all
         double width = 0, height = 0;
     };
     std::vector<PendingPicture> pending_pictures;
     std::set<std::string> failed_pictures;
+    // Files whose decode passed the deadline and goes on: refused until it ends (virtual ms).
+    std::map<std::string, std::int64_t> late_pictures;
     // How long a decode may take before its load counts as failed.
     std::int64_t decode_deadline_ms = 10'000;
     // Run on every form as soon as it is built, before the program sees it (to set a control's

@@ -74,6 +74,10 @@ class Loop final : public LoopWaker {
 public:
     void Wake(std::function<void()> deliver) override {
         const std::lock_guard lock(mutex_);
+        if (lose_ > 0) {  // a message the event loop never sees
+            --lose_;
+            return;
+        }
         calls_.push_back(std::move(deliver));
         changed_.notify_all();
     }
@@ -103,19 +107,27 @@ public:
         }
         for (auto& call : calls) call();
     }
+    // The next `count` wakes are lost.
+    void Lose(int count) {
+        const std::lock_guard lock(mutex_);
+        lose_ = count;
+    }
 
 private:
+    int lose_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::function<void()>> calls_;
 };
 
 PictureQueueSettings Settings(int workers, std::uint64_t memory = kPictureMemoryLimit,
-                              std::chrono::milliseconds deadline = 60s) {
+                              std::chrono::milliseconds deadline = 60s,
+                              std::chrono::milliseconds rewake = 60s) {
     PictureQueueSettings settings;
     settings.workers = workers;
     settings.memory = memory;
     settings.deadline = deadline;
+    settings.rewake = rewake;
     return settings;
 }
 
@@ -285,12 +297,46 @@ TEST_F(PictureQueueTest, ALoadPastTheDeadlineFailsAndTheLaneGoesOnWithoutIt) {
     Submit("another");
     gate_->Release("another");
     ASSERT_TRUE(Logged(3));
-    // When the endless decode ends at last, its result is for nobody.
+    // When the endless decode ends at last, its result is for nobody; it was only slow, and
+    // may be tried again.
     gate_->Release("endless");
     ASSERT_TRUE(gate_->Finished(3));
     Settle();
     loop_.RunPending();
     EXPECT_EQ(log_.size(), 3u);
+    EXPECT_NE(Submit("endless"), 0u);
+    ASSERT_TRUE(Logged(4));
+    EXPECT_EQ(log_.back(), "endless");
+}
+
+TEST_F(PictureQueueTest, ALoadThatFailedWhileWaitingKeepsNoLoadBehindItWaiting) {
+    Make(Settings(2, 10, 100ms));
+    Submit("endless", 6);
+    ASSERT_TRUE(gate_->Started(1));
+    Submit("too big beside it", 6);
+    ASSERT_TRUE(Logged(2));
+    EXPECT_EQ(log_, (std::vector<std::string>{"endless failed", "too big beside it failed"}));
+    // The endless decode still holds 6 of 10: a load of 1 fits beside it and decodes.
+    Submit("small", 1);
+    gate_->Release("small");
+    ASSERT_TRUE(Logged(3));
+    EXPECT_EQ(log_.back(), "small");
+}
+
+TEST_F(PictureQueueTest, AWakeTheEventLoopLostIsMadeAgain) {
+    Make(Settings(1, kPictureMemoryLimit, 60s, 50ms));
+    loop_.Lose(2);
+    Submit("a");
+    gate_->Release("a");
+    ASSERT_TRUE(Logged(1)) << "the result waits for good";
+    EXPECT_EQ(log_, std::vector<std::string>{"a"});
+    // Delivered: no more wakes, and the next load is woken for at once.
+    Settle();
+    loop_.RunPending();
+    Submit("b");
+    gate_->Release("b");
+    ASSERT_TRUE(Logged(2));
+    EXPECT_EQ(log_.back(), "b");
 }
 
 TEST_F(PictureQueueTest, APictureThatFailedIsRefusedButOneThatOnlyWaitedIsNot) {
