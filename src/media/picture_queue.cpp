@@ -2,7 +2,9 @@
 // order, the memory under way and the keys that failed. The workers sleep on one condition
 // until a load can start; the watch sleeps on another until the oldest load's deadline (loads
 // all have the same deadline after their submission, so the oldest is always the next to pass
-// it) or until a wake that its event loop has not answered is due to be made again. A worker, the
+// it) or until a wake that its event loop has not answered is due to be made again. Nothing
+// wakes a thread that would only find nothing to do and sleep again: a worker is woken for a load
+// that can start, the watch only for something due before the time it sleeps until. A worker, the
 // watch and every lane hold the queue's state by their own reference, so that neither the queue nor
 // a lane ever waits for a decode.
 #include "media/picture_queue.h"
@@ -68,6 +70,14 @@ struct PictureQueue::State {
     std::vector<std::thread> workers;
     std::vector<char> busy;  // per worker: decoding now
     std::thread watcher;
+    // Until when the watch sleeps; the earliest time while it is awake (it then looks at
+    // everything before it sleeps again).
+    Clock::time_point watch_until = Clock::time_point::min();
+
+    // Under the lock: something falls due at `due`; the watch is woken if it would sleep past it.
+    void WatchFor(Clock::time_point due) {
+        if (due < watch_until) watch.notify_one();
+    }
 
     std::uint64_t Cost(const PictureJob& job) const { return std::min(job.bytes, settings.memory); }
 
@@ -89,12 +99,12 @@ struct PictureQueue::State {
         if (stage != Stage::Decoded && stage != Stage::Failed) return;
         lane->woken = true;
         State& queue = *lane->queue;
+        WakeAgain(lane);
         if (!lane->watched) {
             lane->watched = true;
             queue.unanswered.push_back(lane);
-            queue.watch.notify_one();
+            queue.WatchFor(lane->woken_at + queue.settings.rewake);
         }
-        WakeAgain(lane);
     }
 
     // Under the lock: the lane's waker is asked (again) to deliver.
@@ -142,7 +152,7 @@ struct PictureQueue::State {
             lock.lock();
             busy[index] = 0;
             in_use -= cost;
-            work.notify_all();                               // memory has come free
+            if (FrontFits()) work.notify_all();  // memory has come free for what waits
             const bool late = job->stage != Stage::Running;  // past its deadline: for nobody
             if (!job->key.empty()) {
                 // A picture that decoded after all was slow, not endless: it may be tried again.
@@ -168,10 +178,12 @@ struct PictureQueue::State {
             Clock::time_point next = Clock::time_point::max();
             if (!timed.empty()) next = timed.front()->deadline;
             next = std::min(next, WakeUnanswered(now));
+            watch_until = next;
             if (next == Clock::time_point::max())
                 watch.wait(lock);
             else
                 watch.wait_until(lock, next);
+            watch_until = Clock::time_point::min();
         }
     }
 
@@ -292,8 +304,8 @@ std::uint64_t PictureLane::Submit(Load load) {
         state_->order.push_back(job);
         queue.StartThreads(state_->queue);
         const std::uint64_t ticket = job->ticket;
-        queue.work.notify_one();
-        queue.watch.notify_one();
+        if (queue.FrontFits()) queue.work.notify_one();
+        queue.WatchFor(job->deadline);
         return ticket;
     }
 }

@@ -7,6 +7,12 @@
 //                                        of its event loop while it ran
 //   win32_bench bare PRESSES             the same for a bare full-screen window that ends
 //                                        with its process on a key: Wine's own floor
+//   win32_bench bare-window              that bare window itself
+//   win32_bench viewer-window FOLDER     the least an image viewer does under Wine: a
+//                                        full-screen window that decodes the next photo of
+//                                        FOLDER at the screen's size every second, on its
+//                                        window thread, and draws it (the wakeup benchmark's
+//                                        floor for a show at 1 s a picture)
 //   win32_bench scan FOLDER              the media scan of FOLDER into a hidden list and a
 //                                        shown one of a form not shown yet, as the show and
 //                                        the dialog make it while they load
@@ -190,6 +196,92 @@ int BareWindow() {
         nullptr, wc.hInstance, nullptr);
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), 0);
+    return 0;
+}
+
+// The image viewer: each second the next photo of the folder, decoded at the window's size
+// with the program's own WIC decoder (one factory for the thread's life, as a viewer keeps
+// it) and drawn with one BitBlt. A key ends it, as the bare window.
+struct Viewer {
+    std::vector<std::wstring> photos;
+    std::size_t next = 0;
+    orvak::win32::OwnedBitmap bitmap;
+    int width = 0, height = 0;
+};
+
+LRESULT CALLBACK ViewerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* viewer = reinterpret_cast<Viewer*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (message) {
+        case WM_KEYDOWN:
+            ShowWindow(hwnd, SW_HIDE);
+            DestroyWindow(hwnd);
+            PostQuitMessage(0);
+            return 0;
+        case WM_TIMER: {
+            if (!viewer || viewer->photos.empty()) return 0;
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            const std::wstring& photo = viewer->photos[viewer->next++ % viewer->photos.size()];
+            if (auto picture = orvak::win32::DecodePicture(photo, client.right, client.bottom)) {
+                viewer->bitmap = orvak::win32::BitmapOf(*picture);
+                viewer->width = picture->width;
+                viewer->height = picture->height;
+                InvalidateRect(hwnd, nullptr, FALSE);
+            }
+            return 0;
+        }
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(hwnd, &ps);
+            if (viewer && viewer->bitmap) {
+                HDC memory = CreateCompatibleDC(dc);
+                HGDIOBJ old = SelectObject(memory, viewer->bitmap.get());
+                BitBlt(dc, 0, 0, viewer->width, viewer->height, memory, 0, 0, SRCCOPY);
+                SelectObject(memory, old);
+                DeleteDC(memory);
+            } else {
+                FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+            }
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        default: return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+}
+
+int ViewerWindow(const std::wstring& folder) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    orvak::win32::BeginDecodingThread();
+    Viewer viewer;
+    WIN32_FIND_DATAW found{};
+    if (HANDLE search = FindFirstFileW((folder + L"\\*.jpg").c_str(), &found);
+        search != INVALID_HANDLE_VALUE) {
+        do viewer.photos.push_back(folder + L"\\" + found.cFileName);
+        while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ViewerProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"OrvakBenchViewer";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(
+        WS_EX_TOOLWINDOW | WS_EX_TOPMOST, wc.lpszClassName, L"Viewer", WS_POPUP,
+        GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr,
+        nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&viewer));
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetTimer(window, 1, 1000, nullptr);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
@@ -432,6 +524,7 @@ int wmain(int argc, wchar_t** argv) {
         return out;
     };
     if (what == L"bare-window") return BareWindow();
+    if (what == L"viewer-window" && argc == 3) return ViewerWindow(argv[2]);
     if (what == L"show" && argc == 4)
         return Show(L"\"" + std::wstring(argv[2]) + L"\" /s", _wtoi(argv[3]));
     if (what == L"bare" && argc == 3) {
@@ -447,7 +540,8 @@ int wmain(int argc, wchar_t** argv) {
     if (what == L"preview" && argc == 4)
         return Preview(L"\"" + std::wstring(argv[2]) + L"\" /c", _wtoi(argv[3]));
     std::fprintf(stderr,
-                 "usage: win32_bench show PROGRAM PRESSES | bare PRESSES | scan FOLDER | "
+                 "usage: win32_bench show PROGRAM PRESSES | bare PRESSES | bare-window | "
+                 "viewer-window FOLDER | scan FOLDER | "
                  "open MUSIC-FILE | decode PICTURE | preview PROGRAM STEPS\n");
     return 2;
 }
