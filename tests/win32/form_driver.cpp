@@ -139,8 +139,7 @@ public:
     }
     double TwipsPerPixel() override { return win32::Win32Desktop(toolkit_).TwipsPerPixelX(); }
     PixelRect Place(Form& form, std::string_view control, int index) override {
-        const RECT r =
-            win32::testing::RectIn(NativeControl(form, control, index), NativeWindow(form));
+        const RECT r = win32::ControlBox(form, control, index).value_or(RECT{});
         return {r.left, r.top, r.right - r.left, r.bottom - r.top};
     }
     PixelRect Screen() override {

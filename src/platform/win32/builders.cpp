@@ -4,6 +4,7 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/win32/text.h"
@@ -131,8 +132,12 @@ std::unique_ptr<AnyListControl> BuildListBox(Win32Form& form, const ControlSpec&
 }
 
 std::unique_ptr<ImageControl> BuildImage(Win32Form& form, const ControlSpec& spec) {
-    auto image = std::make_unique<ImageControl>(form, spec);
-    image->hwnd_ = CreateChild(form, 0, kImageClass, L"", 0, image->Box(), spec, image.get());
+    const bool beneath_every_window =
+        std::none_of(form.controls().begin(), form.controls().end(),
+                     [](const std::unique_ptr<Control>& c) { return c->hwnd_ != nullptr; });
+    auto image = std::make_unique<ImageControl>(form, spec, beneath_every_window);
+    if (!image->on_form())
+        image->hwnd_ = CreateChild(form, 0, kImageClass, L"", 0, image->Box(), spec, image.get());
     image->SyncNative();
     return image;
 }

@@ -147,8 +147,9 @@ std::wstring AnyListControl::ItemText(int i) {
 
 // --- images -------------------------------------------------------------------------------
 
-ImageControl::ImageControl(Win32Form& form, const ControlSpec& spec)
+ImageControl::ImageControl(Win32Form& form, const ControlSpec& spec, bool on_form)
     : Control(form, spec),
+      on_form_(on_form),
       left_(spec.left / form.twips_x()),
       top_(spec.top / form.twips_y()),
       width_(spec.width / form.twips_x()),
@@ -156,15 +157,17 @@ ImageControl::ImageControl(Win32Form& form, const ControlSpec& spec)
       visible_(spec.visible) {}
 
 void ImageControl::Move(double left, double top) {
+    const RECT was = Box();
     left_ = left;
     top_ = top;
-    Place();
+    Place(was);
 }
 
 void ImageControl::Resize(double width, double height) {
+    const RECT was = Box();
     width_ = width;
     height_ = height;
-    Place();
+    Place(was);
 }
 
 void ImageControl::SetVisible(bool visible) {
@@ -235,25 +238,53 @@ void ImageControl::Paint(HWND window) {
     HDC dc = BeginPaint(window, &ps);
     RECT client{};
     GetClientRect(window, &client);
-    if (bitmap_) {
-        OwnedMemoryDc memory(CreateCompatibleDC(dc));
-        Selected picture(memory.get(), bitmap_.get());
-        // A picture is decoded at the size of its box: copied as it is, unless the box has
-        // changed since.
-        if (client.right == bitmap_width_ && client.bottom == bitmap_height_) {
-            BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
-        } else {
-            SetStretchBltMode(dc, COLORONCOLOR);
-            StretchBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, bitmap_width_,
-                       bitmap_height_, SRCCOPY);
-        }
-    } else {
+    if (bitmap_)
+        Draw(dc, client);
+    else
         FillRect(dc, &client, form_.back_brush());
-    }
     EndPaint(window, &ps);
 }
 
-void ImageControl::Place() {
+void ImageControl::PaintOnForm(HDC dc, const RECT& area) const {
+    const RECT box = Box();
+    RECT meet{};
+    if (drawn_ && IntersectRect(&meet, &box, &area)) Draw(dc, box);
+}
+
+void ImageControl::Draw(HDC dc, const RECT& box) const {
+    OwnedMemoryDc memory(CreateCompatibleDC(dc));
+    Selected picture(memory.get(), bitmap_.get());
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    // A picture is decoded at the size of its box: copied as it is, unless the box has changed
+    // since.
+    if (width == bitmap_width_ && height == bitmap_height_) {
+        BitBlt(dc, box.left, box.top, width, height, memory.get(), 0, 0, SRCCOPY);
+    } else {
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, box.left, box.top, width, height, memory.get(), 0, 0, bitmap_width_,
+                   bitmap_height_, SRCCOPY);
+    }
+}
+
+void ImageControl::Redraw() {
+    if (on_form_) {
+        if (drawn_) form_.Redraw(Box(), false);
+    } else if (hwnd_) {
+        InvalidateRect(hwnd_, nullptr, FALSE);
+    }
+}
+
+void ImageControl::Place(const RECT& was) {
+    if (on_form_) {
+        // Where it was shows the form and what lies beneath (the erase), where it is now its
+        // picture above them.
+        const RECT now = Box();
+        if (drawn_ && !EqualRect(&was, &now)) {
+            form_.Redraw(was, true);
+            form_.Redraw(now, true);
+        }
+        return;
+    }
     if (!hwnd_) return;
     if (!StyleVisible()) {
         native_placed_ = false;
@@ -270,8 +301,15 @@ void ImageControl::MoveNative(UINT also) {
 }
 
 bool ImageControl::SyncNative() {
-    if (!hwnd_) return false;
     const bool show = visible_ && bitmap_;
+    if (on_form_) {
+        if (show == drawn_) return false;
+        drawn_ = show;
+        // Hidden, its box is erased and what lies beneath it drawn again.
+        form_.Redraw(Box(), !show);
+        return show;
+    }
+    if (!hwnd_) return false;
     if (show == StyleVisible()) return false;
     if (!show) {
         form_.HoldDrawing();

@@ -116,18 +116,25 @@ private:
     bool drawing_held_ = false;
 };
 
+// An image that lies beneath every child window of its form (the show's tiles, the About box's
+// frames) is drawn by the form itself, in table order above the shapes: showing, moving or
+// hiding one then only marks its box to be drawn again, where a window of its own would be
+// moved, shown and painted by calls that each cost a round trip under Wine. One that comes after
+// some child window in the table has a window of its own, so that it can lie above it.
 class ImageControl final : public Image, public Control {
 public:
-    ImageControl(Win32Form& form, const ControlSpec& spec);
+    // `on_form`: drawn by the form, without a window of its own.
+    ImageControl(Win32Form& form, const ControlSpec& spec, bool on_form);
     void Move(double left, double top) override;
     void Resize(double width, double height) override;
     // An image without a picture shows nothing, so its window is hidden then: a shown but empty
     // image must not cover the images and the form around it.
     void SetVisible(bool visible) override;
-    bool Visible() override { return visible_ && hwnd_; }
-    // Shows the native window while the image is visible and has a picture, hides it
-    // otherwise; a window that was moved while hidden is put in its place as it is shown. True
-    // when this has just shown it, and asked for it to be painted.
+    bool Visible() override { return visible_ && (on_form_ ? form_.hwnd() : hwnd_); }
+    // Shows the image while it is visible and has a picture, hides it otherwise: its native
+    // window, where it has one (a window that was moved while hidden is put in its place as it
+    // is shown), or its box on the form. True when this has just shown it, and asked for it to
+    // be painted.
     bool SyncNative();
     // Refuses at once what cannot be opened, would not fit the decode budget or failed before;
     // the rest is decoded by the form's loader and shown when it comes, and then the form's
@@ -143,16 +150,21 @@ public:
 
     // The box it covers: round(left) to round(left + width), so tiles side by side meet.
     RECT Box() const;
+    bool on_form() const { return on_form_; }
+    // Its own window's WM_PAINT.
     void Paint(HWND window);
+    // Drawn by the form: its picture where it shows one and its box meets `area`.
+    void PaintOnForm(HDC dc, const RECT& area) const;
 
 private:
-    void Place();
+    void Draw(HDC dc, const RECT& box) const;
+    void Place(const RECT& was);
     void MoveNative(UINT also = 0);  // `also`: more SetWindowPos flags, in the same call
     void DropPending();
-    void Redraw() {
-        if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
-    }
+    void Redraw();
 
+    const bool on_form_;
+    bool drawn_ = false;  // on the form: shown there now
     double left_, top_, width_, height_;
     OwnedBitmap bitmap_;
     bool visible_ = false;

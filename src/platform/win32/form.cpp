@@ -271,6 +271,8 @@ void Win32Form::Paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
     for (const auto* shape : shapes_) shape->Paint(dc);
+    for (const auto* image : images_)
+        if (image->on_form()) image->PaintOnForm(dc, ps.rcPaint);
     EndPaint(hwnd_, &ps);
 }
 
@@ -427,6 +429,23 @@ HWND NativeControl(Form& form, std::string_view name, int index) {
     for (auto& control : dynamic_cast<Win32Form&>(form).controls())
         if (control->name_ == name && control->index_ == index) return control->hwnd_;
     return nullptr;
+}
+
+std::optional<RECT> ControlBox(Form& form, std::string_view name, int index) {
+    auto& win32_form = dynamic_cast<Win32Form&>(form);
+    for (auto& control : win32_form.controls()) {
+        if (control->name_ != name || control->index_ != index) continue;
+        if (control->hwnd_) {
+            RECT r{};
+            GetWindowRect(control->hwnd_, &r);
+            MapWindowPoints(nullptr, win32_form.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+            return r;
+        }
+        if (auto* image = dynamic_cast<ImageControl*>(control.get()); image && image->on_form())
+            return image->Box();
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace orvak::win32

@@ -86,6 +86,11 @@ public:
     void InvalidateShapes() {
         if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
     }
+    // Marks a box of the client area to be drawn again (erased first where `erase`): the
+    // images drawn by the form ask for it.
+    void Redraw(const RECT& box, bool erase) {
+        if (hwnd_ && state_ == State::Open) InvalidateRect(hwnd_, &box, erase ? TRUE : FALSE);
+    }
     // Pictures for the images, decoded off the event loop by the process's picture queue
     // (media/picture_loader.h), the form's results in the order of its loads. LoadLater gives
     // the load's ticket (0 when refused: the file failed before in this run); `done` runs on
@@ -124,7 +129,8 @@ private:
     void ShowLoadedPictures();
     // The handler that held the drawing of the form or its lists is over: all is drawn anew.
     void DrawAgain();
-    // Painting: the form's own shapes, its children's colours, its buttons (form.cpp).
+    // Painting: the form's own shapes and images, its children's colours, its buttons
+    // (form.cpp).
     void Paint();
     LRESULT CtlColor(HDC dc, HWND child, LRESULT fallback);
     void DrawButton(const DRAWITEMSTRUCT& item);
@@ -171,8 +177,11 @@ private:
 };
 
 // The native window of a form and of one of its controls (nullptr for controls that have
-// none, such as shapes and timers).
+// none, such as shapes, timers and the images the form draws).
 HWND NativeWindow(Form& form);
 HWND NativeControl(Form& form, std::string_view name, int index = -1);
+// Where a control lies in the form's client area: its native window, or the box the form draws
+// it in; nullopt for a control that has neither.
+std::optional<RECT> ControlBox(Form& form, std::string_view name, int index = -1);
 
 }  // namespace orvak::win32

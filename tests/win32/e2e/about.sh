@@ -84,8 +84,9 @@ note "the address spans $span rows"
 [ "$span" -le 16 ] || fail "the address takes more than one line ($span rows)"
 
 # The animation: the frames' place shows one frame after another.
-frames=$(box "$about" Orvak.Image "")
-read -r l t w h <<<"$frames"
+# They are drawn on the window itself, at their place in the layout: 360, 720 twips from the
+# client area's top left, 315 x 1125 twips (15 twips a pixel here).
+l=$((wl + 24)) t=$((wt + 48)) w=21 h=75
 seen=""
 for ((i = 0; i < 10; i++)); do
     seen+="$(import -window root -crop "${w}x${h}+${l}+${t}" rgb:- 2>/dev/null | md5sum | cut -c1-8) "
