@@ -74,10 +74,9 @@ struct PictureQueue::State {
     // everything before it sleeps again).
     Clock::time_point watch_until = Clock::time_point::min();
 
-    // Under the lock: something falls due at `due`; the watch is woken if it would sleep past it.
-    void WatchFor(Clock::time_point due) {
-        if (due < watch_until) watch.notify_one();
-    }
+    // Under the lock: whether something due at `due` must wake the watch, which would sleep
+    // past it.
+    bool WatchSleepsPast(Clock::time_point due) const { return due < watch_until; }
 
     std::uint64_t Cost(const PictureJob& job) const { return std::min(job.bytes, settings.memory); }
 
@@ -103,7 +102,8 @@ struct PictureQueue::State {
         if (!lane->watched) {
             lane->watched = true;
             queue.unanswered.push_back(lane);
-            queue.WatchFor(lane->woken_at + queue.settings.rewake);
+            if (queue.WatchSleepsPast(lane->woken_at + queue.settings.rewake))
+                queue.watch.notify_one();
         }
     }
 
@@ -287,6 +287,8 @@ PictureLane::~PictureLane() { Close(); }
 
 std::uint64_t PictureLane::Submit(Load load) {
     PictureQueue::State& queue = *state_->queue;
+    bool start = false, watch = false;
+    std::uint64_t ticket = 0;
     {
         const std::lock_guard lock(queue.mutex);
         if (state_->closed || queue.stopping || (!load.key.empty() && queue.failed.count(load.key)))
@@ -303,11 +305,14 @@ std::uint64_t PictureLane::Submit(Load load) {
         queue.timed.push_back(job);
         state_->order.push_back(job);
         queue.StartThreads(state_->queue);
-        const std::uint64_t ticket = job->ticket;
-        if (queue.FrontFits()) queue.work.notify_one();
-        queue.WatchFor(job->deadline);
-        return ticket;
+        ticket = job->ticket;
+        start = queue.FrontFits();
+        watch = queue.WatchSleepsPast(job->deadline);
     }
+    // Past the lock: the threads woken do not wait for it.
+    if (start) queue.work.notify_one();
+    if (watch) queue.watch.notify_one();
+    return ticket;
 }
 
 void PictureLane::Cancel(std::uint64_t ticket) {

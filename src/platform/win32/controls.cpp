@@ -268,7 +268,7 @@ void ImageControl::Draw(HDC dc, const RECT& box) const {
 
 void ImageControl::Redraw() {
     if (on_form_) {
-        if (drawn_) form_.Redraw(Box(), false);
+        if (drawn_) form_.DrawNow(Box());
     } else if (hwnd_) {
         InvalidateRect(hwnd_, nullptr, FALSE);
     }
@@ -306,7 +306,10 @@ bool ImageControl::SyncNative() {
         if (show == drawn_) return false;
         drawn_ = show;
         // Hidden, its box is erased and what lies beneath it drawn again.
-        form_.Redraw(Box(), !show);
+        if (show)
+            form_.DrawNow(Box());
+        else
+            form_.Redraw(Box(), true);
         return show;
     }
     if (!hwnd_) return false;

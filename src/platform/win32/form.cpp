@@ -276,6 +276,23 @@ void Win32Form::Paint() {
     EndPaint(hwnd_, &ps);
 }
 
+void Win32Form::DrawNow(const RECT& box) {
+    if (!hwnd_ || state_ != State::Open || drawing_held_ || !IsWindowVisible(hwnd_)) {
+        Redraw(box, false);
+        return;
+    }
+    HDC dc = GetDC(hwnd_);
+    if (!dc) {
+        Redraw(box, false);
+        return;
+    }
+    IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
+    for (const auto* shape : shapes_) shape->Paint(dc);
+    for (const auto* image : images_)
+        if (image->on_form()) image->PaintOnForm(dc, box);
+    ReleaseDC(hwnd_, dc);
+}
+
 LRESULT Win32Form::CtlColor(HDC dc, HWND child, LRESULT fallback) {
     Control* control = ControlOfWindow(child);
     if (!control) return fallback;

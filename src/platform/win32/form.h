@@ -91,6 +91,10 @@ public:
     void Redraw(const RECT& box, bool erase) {
         if (hwnd_ && state_ == State::Open) InvalidateRect(hwnd_, &box, erase ? TRUE : FALSE);
     }
+    // Draws what the form draws in a box of its client area at once, through the window's own
+    // device context, beneath its child windows: a picture that has come is shown without the
+    // round trips of a paint message. A form not shown is only marked to be drawn.
+    void DrawNow(const RECT& box);
     // Pictures for the images, decoded off the event loop by the process's picture queue
     // (media/picture_loader.h), the form's results in the order of its loads. LoadLater gives
     // the load's ticket (0 when refused: the file failed before in this run); `done` runs on
