@@ -152,7 +152,7 @@ struct PictureQueue::State {
             lock.lock();
             busy[index] = 0;
             in_use -= cost;
-            if (FrontFits()) work.notify_all();  // memory has come free for what waits
+            if (FrontFits()) work.notify_all();              // memory has come free for what waits
             const bool late = job->stage != Stage::Running;  // past its deadline: for nobody
             if (!job->key.empty()) {
                 // A picture that decoded after all was slow, not endless: it may be tried again.
