@@ -273,11 +273,11 @@ int ViewerWindow(const std::wstring& folder) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"OrvakBenchViewer";
     RegisterClassW(&wc);
-    HWND window = CreateWindowExW(
-        WS_EX_TOOLWINDOW | WS_EX_TOPMOST, wc.lpszClassName, L"Viewer", WS_POPUP,
-        GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN), nullptr,
-        nullptr, wc.hInstance, nullptr);
+    HWND window =
+        CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, wc.lpszClassName, L"Viewer", WS_POPUP,
+                        GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                        GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN),
+                        nullptr, nullptr, wc.hInstance, nullptr);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&viewer));
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
