@@ -31,8 +31,10 @@ struct PictureQueueSettings {
     std::uint64_t memory = kPictureMemoryLimit;  // the decodes' budgets summed stay within it
     std::chrono::milliseconds deadline = kPictureDeadline;  // from the load to its result
     // A wake that has not brought its lane's Deliver within this is made again: a message the
-    // event loop lost must not hold the lane's results back for good.
-    std::chrono::milliseconds rewake{1'000};
+    // event loop lost must not hold the lane's results back for good. As long as the deadline,
+    // so that the watch looks at the wakes when it passes the deadlines anyway, and is woken for
+    // neither a picture nor its wake while pictures come in their time.
+    std::chrono::milliseconds rewake = kPictureDeadline;
     // Run on each worker thread as it starts (the decoder's per-thread set-up); what it gives
     // back, if anything, is run on the thread as it ends.
     std::function<std::function<void()>()> worker_setup;
