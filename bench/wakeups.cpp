@@ -13,7 +13,8 @@
 //     of the program; Wine's threads are Linux threads), beside a bare full-screen Win32
 //     window (win32_bench bare-window, from the same build) as Wine's floor, and the least an
 //     image viewer does there (win32_bench viewer-window: a full-screen window that decodes
-//     the next photo every second with the program's own WIC decoder and draws it).
+//     the next photo every second with the program's own WIC decoder and draws it, on its
+//     window thread and on a worker of its own).
 // Goals: between ticks at 5 s a picture with music off, at most 2 wakeups a second above the
 // bare window; the idle dialog at most 1; at 1 s a picture about 10 a second.
 //
@@ -294,13 +295,18 @@ void MeasureWine(const fs::path& scr, const fs::path& bare, const fs::path& root
         if (m.per_second >= 0) wine_floor = m.per_second;
         Report("Wine: bare full-screen window", m, wine_floor);
     }
-    // The least an image viewer does under Wine at 1 s a picture: the goal of the show at 1 s.
-    if (fs::exists(bare) && Wanted("Wine: image viewer, 1 s")) {
-        const std::string folder = "Z:" + (dir.path() / "orvak" / "Pictures").string();
-        Report("Wine: image viewer, 1 s",
-               measure(Quoted(bare.string()) + " viewer-window " + Quoted(folder), bare.string()),
-               wine_floor);
-    }
+    // The least an image viewer does under Wine at 1 s a picture, the goal of the show at 1 s:
+    // decoding on its window thread, and on a worker that hands the picture back as the show's
+    // decodes do (so that a key is answered at once).
+    const std::string folder = "Z:" + (dir.path() / "orvak" / "Pictures").string();
+    for (const auto& [name, how] :
+         {std::pair{"Wine: image viewer, 1 s", ""},
+          std::pair{"Wine: image viewer, 1 s, worker decodes", " worker"}})
+        if (fs::exists(bare) && Wanted(name))
+            Report(name,
+                   measure(Quoted(bare.string()) + " viewer-window " + Quoted(folder) + how,
+                           bare.string()),
+                   wine_floor);
     struct WineCase {
         const char* name;
         int grid, music, time;

@@ -8,11 +8,13 @@
 //   win32_bench bare PRESSES             the same for a bare full-screen window that ends
 //                                        with its process on a key: Wine's own floor
 //   win32_bench bare-window              that bare window itself
-//   win32_bench viewer-window FOLDER     the least an image viewer does under Wine: a
+//   win32_bench viewer-window FOLDER [worker]
+//                                        the least an image viewer does under Wine: a
 //                                        full-screen window that decodes the next photo of
 //                                        FOLDER at the screen's size every second, on its
-//                                        window thread, and draws it (the wakeup benchmark's
-//                                        floor for a show at 1 s a picture)
+//                                        window thread (with `worker`, on a thread of its own
+//                                        that posts it back), and draws it (the wakeup
+//                                        benchmark's floors for a show at 1 s a picture)
 //   win32_bench scan FOLDER              the media scan of FOLDER into a hidden list and a
 //                                        shown one of a form not shown yet, as the show and
 //                                        the dialog make it while they load
@@ -36,9 +38,12 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -209,11 +214,49 @@ int BareWindow() {
 // The image viewer: each second the next photo of the folder, decoded at the window's size
 // with the program's own WIC decoder (one factory for the thread's life, as a viewer keeps
 // it) and drawn with one BitBlt. A key ends it, as the bare window.
+// With a worker, the timer hands the next photo to a thread of its own, which decodes it and
+// posts it back (WM_APP), so that the window thread never waits for a decode: the least a
+// viewer that stays responsive does.
 struct Viewer {
     std::vector<std::wstring> photos;
     std::size_t next = 0;
     orvak::win32::OwnedBitmap bitmap;
     int width = 0, height = 0;
+    bool on_worker = false;
+    HWND window = nullptr;
+    std::mutex mutex;
+    std::condition_variable asked;
+    std::wstring wanted;  // the photo for the worker, empty for none
+    int box_width = 0, box_height = 0;
+    std::optional<orvak::win32::DecodedPicture> decoded;  // the worker's result
+
+    void Decode() {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        orvak::win32::BeginDecodingThread();
+        for (;;) {
+            std::wstring photo;
+            int w = 0, h = 0;
+            {
+                std::unique_lock lock(mutex);
+                asked.wait(lock, [&] { return !wanted.empty(); });
+                photo = std::exchange(wanted, std::wstring());
+                w = box_width;
+                h = box_height;
+            }
+            auto picture = orvak::win32::DecodePicture(photo, w, h);
+            {
+                const std::lock_guard lock(mutex);
+                decoded = std::move(picture);
+            }
+            PostMessageW(window, WM_APP, 0, 0);
+        }
+    }
+    void Show(const orvak::win32::DecodedPicture& picture) {
+        bitmap = orvak::win32::BitmapOf(picture);
+        width = picture.width;
+        height = picture.height;
+        InvalidateRect(window, nullptr, FALSE);
+    }
 };
 
 LRESULT CALLBACK ViewerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -229,12 +272,27 @@ LRESULT CALLBACK ViewerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
             RECT client{};
             GetClientRect(hwnd, &client);
             const std::wstring& photo = viewer->photos[viewer->next++ % viewer->photos.size()];
-            if (auto picture = orvak::win32::DecodePicture(photo, client.right, client.bottom)) {
-                viewer->bitmap = orvak::win32::BitmapOf(*picture);
-                viewer->width = picture->width;
-                viewer->height = picture->height;
-                InvalidateRect(hwnd, nullptr, FALSE);
+            if (viewer->on_worker) {
+                {
+                    const std::lock_guard lock(viewer->mutex);
+                    viewer->wanted = photo;
+                    viewer->box_width = client.right;
+                    viewer->box_height = client.bottom;
+                }
+                viewer->asked.notify_one();
+            } else if (auto picture =
+                           orvak::win32::DecodePicture(photo, client.right, client.bottom)) {
+                viewer->Show(*picture);
             }
+            return 0;
+        }
+        case WM_APP: {
+            std::optional<orvak::win32::DecodedPicture> picture;
+            if (viewer) {
+                const std::lock_guard lock(viewer->mutex);
+                picture = std::exchange(viewer->decoded, std::nullopt);
+            }
+            if (picture) viewer->Show(*picture);
             return 0;
         }
         case WM_ERASEBKGND: return 1;
@@ -257,10 +315,11 @@ LRESULT CALLBACK ViewerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     }
 }
 
-int ViewerWindow(const std::wstring& folder) {
+int ViewerWindow(const std::wstring& folder, bool on_worker) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     orvak::win32::BeginDecodingThread();
     Viewer viewer;
+    viewer.on_worker = on_worker;
     WIN32_FIND_DATAW found{};
     if (HANDLE search = FindFirstFileW((folder + L"\\*.jpg").c_str(), &found);
         search != INVALID_HANDLE_VALUE) {
@@ -279,6 +338,8 @@ int ViewerWindow(const std::wstring& folder) {
                         GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN),
                         nullptr, nullptr, wc.hInstance, nullptr);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&viewer));
+    viewer.window = window;
+    if (on_worker) std::thread([&viewer] { viewer.Decode(); }).detach();  // ends with the process
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetTimer(window, 1, 1000, nullptr);
@@ -524,7 +585,8 @@ int wmain(int argc, wchar_t** argv) {
         return out;
     };
     if (what == L"bare-window") return BareWindow();
-    if (what == L"viewer-window" && argc == 3) return ViewerWindow(argv[2]);
+    if (what == L"viewer-window" && (argc == 3 || argc == 4))
+        return ViewerWindow(argv[2], argc == 4 && std::wstring(argv[3]) == L"worker");
     if (what == L"show" && argc == 4)
         return Show(L"\"" + std::wstring(argv[2]) + L"\" /s", _wtoi(argv[3]));
     if (what == L"bare" && argc == 3) {
