@@ -81,5 +81,36 @@ TEST_F(ShowFormPictures, AClosedFormThrowsAwayThePicturesItWaitedFor) {
     EXPECT_EQ(events_.events.back().kind, EventKind::Unload);
 }
 
+// The tiles are drawn by the show window itself: what a change uncovers is drawn again at once,
+// with no full redraw asked for (the pixels are read as the screen shows them after the
+// messages have run).
+TEST_F(ShowFormPictures, ATileMovedHiddenOrClearedUncoversWhatLiesBeneathIt) {
+    const HWND show = NativeWindow(*form_);
+    EXPECT_EQ(NativeControl(*form_, "Image1", 0), nullptr) << "no window of its own";
+    const auto at = [&](int x) {
+        testing::Settle(toolkit_);
+        return testing::PixelOf(show, {x, 50});
+    };
+    const Color red[] = {{255, 0, 0}}, blue[] = {{0, 0, 255}};
+    Tile(0).SetPixels(1, 1, red);
+    Tile(1).SetPixels(1, 1, blue);
+    Tile(1).Move(50, 0);  // over the right half of the first
+    EXPECT_EQ(at(25), RGB(255, 0, 0));
+    EXPECT_EQ(at(75), RGB(0, 0, 255)) << "the later tile lies above";
+    EXPECT_EQ(at(175), RGB(0, 0, 0)) << "where the second tile was";
+
+    Tile(1).SetVisible(false);
+    EXPECT_EQ(at(75), RGB(255, 0, 0)) << "the first tile beneath, drawn again";
+    Tile(0).Move(200, 0);
+    EXPECT_EQ(at(25), RGB(0, 0, 0));
+    EXPECT_EQ(at(250), RGB(255, 0, 0));
+    Tile(0).Resize(50, 100);
+    EXPECT_EQ(at(275), RGB(0, 0, 0)) << "the part it no longer covers";
+    Tile(0).ClearPicture();
+    EXPECT_EQ(at(225), RGB(0, 0, 0));
+    Tile(1).SetVisible(true);
+    EXPECT_EQ(at(75), RGB(0, 0, 255)) << "shown again with the picture it kept";
+}
+
 }  // namespace
 }  // namespace orvak::win32
