@@ -51,11 +51,6 @@ constexpr UINT kBandRows = 32;
 // start) is looked for, where the decoder's metadata reader finds none.
 constexpr std::size_t kExifBytes = 256 * 1024;
 
-bool Admits(picture::ByteSource& file, int width, int height) {
-    const auto header = picture::ReadHeader(file);
-    return header && picture::WithinBudget(*header, width, height, WicDecoder());
-}
-
 // The EXIF orientation tag (274) of a JPEG, 1 to 8; 1 (upright) when absent or unreadable.
 // The decoder's metadata reader is asked first; where it has nothing (some decoders expose no
 // metadata blocks at all), the file's own header segments are read.
@@ -362,14 +357,16 @@ void BeginDecodingThread() {
 void EndDecodingThread() { delete std::exchange(thread_wic, nullptr); }
 
 bool AdmitPicture(const std::wstring& path, int width, int height) {
-    FileSource file(path);
-    return file && Admits(file, width, height);
+    return PictureCost(path, width, height).has_value();
 }
 
 std::optional<std::uint64_t> PictureCost(const std::wstring& path, int width, int height) {
     FileSource file(path);
-    if (!file || !Admits(file, width, height)) return std::nullopt;
-    return picture::DecodeBytes(*picture::ReadHeader(file), width, height, WicDecoder());
+    if (!file) return std::nullopt;
+    const auto header = picture::ReadHeader(file);  // once: it may lie far into the file
+    if (!header || !picture::WithinBudget(*header, width, height, WicDecoder()))
+        return std::nullopt;
+    return picture::DecodeBytes(*header, width, height, WicDecoder());
 }
 
 std::optional<DecodedPicture> DecodePicture(const std::wstring& path, int width, int height) {
