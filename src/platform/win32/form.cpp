@@ -270,10 +270,14 @@ void Win32Form::DrawAgain() {
 void Win32Form::Paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd_, &ps);
+    DrawOwn(dc, ps.rcPaint);
+    EndPaint(hwnd_, &ps);
+}
+
+void Win32Form::DrawOwn(HDC dc, const RECT& area) const {
     for (const auto* shape : shapes_) shape->Paint(dc);
     for (const auto* image : images_)
-        if (image->on_form()) image->PaintOnForm(dc, ps.rcPaint);
-    EndPaint(hwnd_, &ps);
+        if (image->on_form()) image->PaintOnForm(dc, area);
 }
 
 void Win32Form::DrawNow(const RECT& box) {
@@ -287,9 +291,7 @@ void Win32Form::DrawNow(const RECT& box) {
         return;
     }
     IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
-    for (const auto* shape : shapes_) shape->Paint(dc);
-    for (const auto* image : images_)
-        if (image->on_form()) image->PaintOnForm(dc, box);
+    DrawOwn(dc, box);
     ReleaseDC(hwnd_, dc);
 }
 

@@ -136,6 +136,9 @@ private:
     // Painting: the form's own shapes and images, its children's colours, its buttons
     // (form.cpp).
     void Paint();
+    // What the form draws itself, beneath its child windows: its shapes, then its images that
+    // have no window of their own and meet `area`, in table order.
+    void DrawOwn(HDC dc, const RECT& area) const;
     LRESULT CtlColor(HDC dc, HWND child, LRESULT fallback);
     void DrawButton(const DRAWITEMSTRUCT& item);
     // The controls as the form rules (form_rules.h) see them now: entry i is controls_[i].
