@@ -384,6 +384,14 @@ int main(int argc, char** argv) {
         Report("bare Qt window", m, floor);
     }
 
+    // The program measured, the photos and a tune, in a sandbox of a case.
+    const auto Furnish = [&](Sandbox& sandbox) {
+        if (!program.empty())
+            fs::copy_file(program, sandbox.program(), fs::copy_options::overwrite_existing);
+        for (const fs::path& photo : made)
+            fs::copy_file(photo, sandbox.pictures() / photo.filename());
+        sandbox.AddFile(ORVAK_SAMPLES "/Music/swell.mp3", "swell.mp3");
+    };
     const std::map<std::string, std::string> off{{"SDL_AUDIODRIVER", driver}};
     const std::map<std::string, std::string> playing{{"SDL_AUDIODRIVER", "dummy"}};
     for (const ShowCase& c : {ShowCase{"show 1x1, 5 s, music off", 0, 0, 4, false},
@@ -397,11 +405,7 @@ int main(int argc, char** argv) {
         if (!Wanted(c.name)) continue;
         Xvfb x(kWidth, kHeight);
         Sandbox sandbox;
-        if (!program.empty())
-            fs::copy_file(program, sandbox.program(), fs::copy_options::overwrite_existing);
-        for (const fs::path& photo : made)
-            fs::copy_file(photo, sandbox.pictures() / photo.filename());
-        sandbox.AddFile(ORVAK_SAMPLES "/Music/swell.mp3", "swell.mp3");
+        Furnish(sandbox);
         sandbox.AddFile(ORVAK_SAMPLES "/Music/chimes.wav", "chimes.wav");
         sandbox.WriteSettings(c.screen_divide, c.music, c.time);
         auto show = sandbox.Start(x, {"/s"}, c.playing ? playing : off);
@@ -419,11 +423,7 @@ int main(int argc, char** argv) {
     if (Wanted("idle settings dialog")) {
         Xvfb x(kWidth, kHeight);
         Sandbox sandbox;
-        if (!program.empty())
-            fs::copy_file(program, sandbox.program(), fs::copy_options::overwrite_existing);
-        for (const fs::path& photo : made)
-            fs::copy_file(photo, sandbox.pictures() / photo.filename());
-        sandbox.AddFile(ORVAK_SAMPLES "/Music/swell.mp3", "swell.mp3");
+        Furnish(sandbox);
         sandbox.WriteSettings(0, 1, 4);
         auto dialog = sandbox.Start(x, {}, off);
         Report("idle settings dialog",

@@ -124,6 +124,17 @@ LRESULT CALLBACK ViewerProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 
 }  // namespace
 
+int EndWithTheLoop() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), 0);
+    return 0;
+}
+
 int ViewerWindow(const std::wstring& folder, bool on_worker) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     orvak::win32::BeginDecodingThread();
@@ -152,12 +163,5 @@ int ViewerWindow(const std::wstring& folder, bool on_worker) {
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetTimer(window, 1, 1000, nullptr);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    std::fflush(nullptr);
-    TerminateProcess(GetCurrentProcess(), 0);
-    return 0;
+    return EndWithTheLoop();
 }

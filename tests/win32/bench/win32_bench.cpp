@@ -202,14 +202,7 @@ int BareWindow() {
         nullptr, wc.hInstance, nullptr);
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    std::fflush(nullptr);
-    TerminateProcess(GetCurrentProcess(), 0);
-    return 0;
+    return EndWithTheLoop();
 }
 
 // A form with one hidden list, one shown list and a file list, as the scans use them.
