@@ -87,6 +87,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
+  echo "install-deps: installing ${#missing[@]} Debian packages with what they depend on (no recommends):"
+  printf '%s\n' "${missing[@]}" | sort | xargs | fold -s -w 96 | sed 's/^/  /'
   $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq "${missing[@]}"
+  # Recommends are left out: what the tests use is named above (Wine's GStreamer plug-ins among
+  # them, which Wine only recommends), and the rest would bring a whole desktop.
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
