@@ -22,17 +22,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Decodes that wait until the test lets them go, by name.
-class Gate {
+// Decodes that wait until the test lets them go, by name. Each decode holds the gate by its own
+// reference: a worker the queue no longer waits for may still be inside it when the test ends.
+class Gate : public std::enable_shared_from_this<Gate> {
 public:
     std::function<bool()> Decode(std::string name, bool result = true) {
-        return [this, name, result] {
-            std::unique_lock lock(mutex_);
-            started_.push_back(name);
-            changed_.notify_all();
-            changed_.wait(lock, [&] { return all_ || released_.count(name); });
-            ++finished_;
-            changed_.notify_all();
+        return [self = shared_from_this(), name, result] {
+            std::unique_lock lock(self->mutex_);
+            self->started_.push_back(name);
+            self->changed_.notify_all();
+            self->changed_.wait(lock, [&] { return self->all_ || self->released_.count(name); });
+            ++self->finished_;
+            self->changed_.notify_all();
             return result;
         };
     }
@@ -133,7 +134,7 @@ PictureQueueSettings Settings(int workers, std::uint64_t memory = kPictureMemory
 
 class PictureQueueTest : public testing::Test {
 protected:
-    // The gate outlives the queue: a decode it holds may end after the queue has gone.
+    // The decodes still held at the gate go on to their end after the queue has gone.
     ~PictureQueueTest() override {
         gate_->ReleaseAll();
         queue_.reset();
