@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,16 +79,29 @@ int LoudestSample(const fs::path& raw) {
     return loudest;
 }
 
-// The threads of this process that SDL started (its audio threads are named "SDLAudio...").
-int SdlThreads() {
-    int count = 0;
-    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        if (std::getline(comm, name) && name.rfind("SDL", 0) == 0) ++count;
-    }
-    return count;
+// The ids of this process's threads now.
+std::set<std::string> ThreadIds() {
+    std::set<std::string> ids;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task"))
+        ids.insert(task.path().filename().string());
+    return ids;
 }
+
+// The threads that have come since `before`: with the players made and nothing playing, those
+// that SDL starts for the device. Counted by their being there, not by their names, which each
+// thread gives itself some time after it starts.
+class NewThreads {
+public:
+    NewThreads() : before_(ThreadIds()) {}
+    int operator()() const {
+        int count = 0;
+        for (const std::string& id : ThreadIds()) count += before_.count(id) == 0 ? 1 : 0;
+        return count;
+    }
+
+private:
+    std::set<std::string> before_;
+};
 
 class SdlAudioTest : public testing::Test {
 protected:
@@ -228,27 +242,31 @@ TEST_F(SdlAudioTest, AFileThatTurnsOutUnplayableEndsStopped) {
 // the file ends and on Stop, opened again for the next file. A player whose file another took
 // still reads closed once the device has closed.
 TEST_F(SdlAudioTest, TheDeviceIsUpOnlyWhileSomethingPlays) {
-    WriteWav(dir_ / "short.wav", 300);
+    // Long enough to be still sounding when the test looks, on a machine however busy.
+    WriteWav(dir_ / "short.wav", 2000);
+    const NewThreads before_audio;
     SdlAudio audio;
     ASSERT_TRUE(audio.available());
-    EXPECT_EQ(SdlThreads(), 0) << "trying the device leaves nothing running";
     auto player = audio.CreatePlayer();
     auto other = audio.CreatePlayer();
-    EXPECT_EQ(SdlThreads(), 0);
+    // The mixer's own thread, which sleeps until it is asked for something, and nothing more:
+    // trying the device leaves nothing of it running.
+    EXPECT_EQ(before_audio(), 1);
+    const NewThreads sdl_threads;  // SDL's, for the device
 
     ASSERT_TRUE(OpenAndWait(*other, kSamples + "swell.mp3"));
     ASSERT_TRUE(OpenAndWait(*player, (dir_ / "short.wav").string()));
     EXPECT_EQ(player->PlayState(), play_state::kPlaying);
-    EXPECT_GT(SdlThreads(), 0);
-    EXPECT_TRUE(WaitFor([&] { return SdlThreads() == 0; })) << "closed when the file ends";
+    EXPECT_GT(sdl_threads(), 0);
+    EXPECT_TRUE(WaitFor([&] { return sdl_threads() == 0; })) << "closed when the file ends";
     EXPECT_EQ(player->PlayState(), play_state::kStopped);
     EXPECT_EQ(other->PlayState(), play_state::kClosed);
 
     ASSERT_TRUE(OpenAndWait(*player, kSamples + "swell.mp3"));
     EXPECT_EQ(player->PlayState(), play_state::kPlaying) << "opened again";
-    EXPECT_GT(SdlThreads(), 0);
+    EXPECT_GT(sdl_threads(), 0);
     player->Stop();
-    EXPECT_TRUE(WaitFor([&] { return SdlThreads() == 0; })) << "closed on Stop";
+    EXPECT_TRUE(WaitFor([&] { return sdl_threads() == 0; })) << "closed on Stop";
     EXPECT_EQ(player->PlayState(), play_state::kStopped);
 }
 
