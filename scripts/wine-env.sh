@@ -5,7 +5,11 @@
 # $WINEPREFIX/orvak-display by scripts/wine-setup.sh.
 export WINEPREFIX="${WINEPREFIX:-$HOME/.wine-orvak}"
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# Wine's own .NET and HTML engines are left out (nothing here uses them, and a prefix without
+# them is made in seconds), and Wine makes no menu entries of the Linux desktop from the Start
+# menu of what it runs. A script that needs more names them in ORVAK_WINE_OVERRIDES (a stand-in
+# for one of Wine's programs, say: "icacls.exe=n"), which come after these and win over them.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${ORVAK_WINE_OVERRIDES:+;$ORVAK_WINE_OVERRIDES}"
 # Wine maps Unix file names through the locale's character set: without a UTF-8 locale (none
 # set at all, as in a fresh container) it takes a single-byte code page, and names beyond it
 # can be neither made nor opened. C.UTF-8 is on every Debian.

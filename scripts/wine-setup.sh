@@ -4,7 +4,8 @@
 #   scripts/wine-setup.sh [start]   make the prefix, start an Xvfb and a persistent wineserver
 #   scripts/wine-setup.sh ensure    the same, quietly, and only what is not running (the
 #                                   emulator wrapper scripts/wine-run.sh calls this every time)
-#   scripts/wine-setup.sh stop      end the Xvfb and the wineserver that this script started
+#   scripts/wine-setup.sh stop      end the Xvfb and the wineserver that this script started,
+#                                   with every Wine process of the prefix
 #   scripts/wine-setup.sh status    print what runs
 #
 # Safe to run again: what already runs is kept. State lives in the prefix:
@@ -24,7 +25,9 @@ set -euo pipefail
 display_file="$WINEPREFIX/orvak-display"
 xvfb_pid_file="$WINEPREFIX/orvak-xvfb.pid"
 server_pid_file="$WINEPREFIX/orvak-wineserver.pid"
-lock_file="${TMPDIR:-/tmp}/orvak-wine-setup.$(id -u).lock"
+# One lock per prefix, so that setting up one prefix never waits for another. Outside the prefix,
+# which is made and removed under it.
+lock_file="${TMPDIR:-/tmp}/orvak-wine-setup.$(id -u).$(printf '%s' "$WINEPREFIX" | md5sum | cut -c1-16).lock"
 
 quiet=0
 say() { [ "$quiet" -eq 1 ] || echo "wine-setup: $*" >&2; }
@@ -51,13 +54,18 @@ start_xvfb() {
     say "Xvfb on $display (pid $pid)"
 }
 
+# Ends the prefix's wineserver and every Wine process of the prefix with it (its services, which
+# a plain end of the server would leave running on their own).
 stop_server() {
     if alive "$server_pid_file" wineserver64 || alive "$server_pid_file" wineserver; then
         local pid
         pid=$(cat "$server_pid_file")
-        kill "$pid" 2>/dev/null || true
+        "$WINESERVER" -k </dev/null >/dev/null 2>&1 9>&- || kill "$pid" 2>/dev/null || true
         while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
-        say "wineserver ended (pid $pid)"
+        say "wineserver ended with the prefix's processes (pid $pid)"
+    else
+        # A server that a program started on its own, with what it runs.
+        "$WINESERVER" -k </dev/null >/dev/null 2>&1 9>&- || true
     fi
     rm -f "$server_pid_file"
 }

@@ -14,9 +14,8 @@ if [ ! -f "$ORVAK_INSTALLER" ]; then
     echo "SKIP: no installer was made (makensis is missing: install the package nsis)" >&2
     exit 77
 fi
-# Wine's own programs as usual, but the prefix's icacls.exe as it is on disk (the stand-in), and
-# no menu entries of the Linux desktop made from the installer's Start-menu entries.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;icacls.exe=n"
+# Wine's own programs as usual, but the prefix's icacls.exe as it is on disk (the stand-in).
+export ORVAK_WINE_OVERRIDES="icacls.exe=n"
 source "$ORVAK_SOURCE_DIR/tests/win32/e2e/lib.sh"
 
 windows="$WINEPREFIX/drive_c/windows"

@@ -5,8 +5,6 @@
 #   prefix.sh remove   takes it down and deletes it
 set -euo pipefail
 : "${WINEPREFIX:?}" "${ORVAK_SOURCE_DIR:?}" "${ORVAK_HELPERS:?}"
-# No menu entries of the Linux desktop from Wine's own Start menu.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 setup="$ORVAK_SOURCE_DIR/scripts/wine-setup.sh"
 case "${1:-}" in
     make)
