@@ -45,9 +45,39 @@ SHIM
 chmod +x "$work/shim/osslsigncode"
 export PATH="$work/shim:$PATH"
 
+# What is asked of osslsigncode does not hang on how one version or another words its report
+# (Debian 12's 2.5 and the backports' 2.9 differ): the exit status of `verify`, the certificate
+# in the signature compared with the one it should be, and the two lines on the timestamp that
+# every version prints alike.
+
+# verifies <file> <name>: the signature verifies against the certificate <name>.
 verifies() {
     osslsigncode verify -CAfile "$work/$2.pem" -TSA-CAfile "$work/tsa/tsa.pem" -in "$1" \
         >"$work/verify.log" 2>&1
+}
+
+# fields <certificates>: what tells one certificate from another.
+fields() { openssl x509 -noout -subject -issuer -serial -fingerprint -sha256; }
+
+# signed_by <file> <name>: the signer's certificate in the file's signature is <name>'s.
+signed_by() {
+    rm -f "$work/signature.pem"
+    osslsigncode extract-signature -pem -in "$1" -out "$work/signature.pem" >/dev/null 2>&1 ||
+        return 1
+    [ "$(openssl pkcs7 -in "$work/signature.pem" -print_certs | fields)" = "$(fields <"$work/$2.pem")" ]
+}
+
+# timestamp <file> <CA file>: "ok" when the signature's timestamp verifies against the time
+# stamping certificates of <CA file>, "failed" when it does not, "none" without a timestamp.
+timestamp() {
+    osslsigncode verify -CAfile "$work/ours.pem" -TSA-CAfile "$2" -in "$1" >"$work/verify.log" 2>&1
+    if grep -q '^Timestamp Server Signature verification: ok' "$work/verify.log"; then
+        echo ok
+    elif grep -q '^Timestamp is not available' "$work/verify.log"; then
+        echo none
+    else
+        echo failed
+    fi
 }
 
 program="$work/Orvak Screen Saver.scr"
@@ -75,15 +105,15 @@ bash "$sign" "$work/Orvak-ss-setup.exe" >/dev/null || fail "the installer could 
 for file in "$program" "$work/Orvak-ss-setup.exe"; do
     verifies "$file" ours || { cat "$work/verify.log" >&2; fail "$(basename "$file") does not verify"; }
     ! verifies "$file" other || fail "$(basename "$file") verifies against another certificate"
+    signed_by "$file" ours || fail "$(basename "$file") is not signed with the certificate given"
 done
-verifies "$program" ours
-grep -q '^Timestamp Server Signature verification: ok' "$work/verify.log" ||
-    { cat "$work/verify.log" >&2; fail "the program file's signature has no valid timestamp"; }
-grep -q 'Issuer: /CN=Orvak test timestamps' "$work/verify.log" ||
-    fail "the program file's timestamp is not from the server named"
-verifies "$work/Orvak-ss-setup.exe" ours
-grep -q '^Timestamp is not available' "$work/verify.log" ||
-    fail "the installer, signed without a timestamp server, carries a timestamp"
+stamp=$(timestamp "$program" "$work/tsa/tsa.pem")
+[ "$stamp" = ok ] ||
+    { cat "$work/verify.log" >&2; fail "the program file's signature has no valid timestamp ($stamp)"; }
+expect "the program file's timestamp checked against another server's certificate" \
+    "$(timestamp "$program" "$work/other.pem")" failed
+expect "the timestamp of the installer, signed without a timestamp server" \
+    "$(timestamp "$work/Orvak-ss-setup.exe" "$work/tsa/tsa.pem")" none
 # Three signings (program, uninstaller, installer) and the two refused ones above, none with the
 # password on its command line.
 expect "osslsigncode sign runs" "$(grep -c '^sign ' "$work/osslsigncode.args")" 5
@@ -96,6 +126,7 @@ expect "the signed installer's exit code" "$install_code" 0
 for file in "$windows/Orvak Screen Saver.scr" "$windows/orvak/uninstall.exe"; do
     [ -f "$file" ] || fail "the signed installer did not install $(basename "$file")"
     verifies "$file" ours || { cat "$work/verify.log" >&2; fail "the installed $(basename "$file") does not verify"; }
+    signed_by "$file" ours || fail "the installed $(basename "$file") is not signed with the certificate given"
 done
 uninstall_silently
 clear_program
