@@ -46,6 +46,7 @@ fi
 mirror=http://deb.debian.org/debian
 
 root=$(mktemp -d "${TMPDIR:-/var/tmp}/orvak-fresh.XXXXXX")
+chmod 755 "$root"  # the system's / (mktemp makes it private: no other user could look in)
 mounted=()
 report=()
 stamp() { date +%s.%N; }
@@ -61,10 +62,19 @@ inside() {
     return 0
 }
 left_behind() {  # the stage's name
-    local pids
-    pids=$(inside | xargs)
+    local pids p i
+    # What ends on its own a moment after the stage (a helper that sees its display go) is not
+    # left behind.
+    for ((i = 0; i < 50; i++)); do
+        pids=$(inside | xargs)
+        [ -n "$pids" ] || break
+        sleep 0.1
+    done
     if [ -n "$pids" ]; then
-        report+=("$1: left running: $(for p in $pids; do tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | cut -c1-60; echo -n '; '; done)")
+        report+=("$1: left running:")
+        for p in $pids; do
+            report+=("    $p (parent $(awk '{ print $4 }' "/proc/$p/stat" 2>/dev/null)): $(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | cut -c1-120) [$(tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -E '^(DISPLAY|WAYLAND_DISPLAY|WINEPREFIX)=' | xargs)]")
+        done
         # shellcheck disable=SC2086
         kill -KILL $pids 2>/dev/null || true
     else
