@@ -53,8 +53,9 @@ TempDir::~TempDir() {
 // --- Process ---------------------------------------------------------------------------------
 
 Process::Process(const std::vector<std::string>& argv,
-                 const std::map<std::string, std::string>& env,
-                 const std::optional<fs::path>& log) {
+                 const std::map<std::string, std::string>& env, const std::optional<fs::path>& log,
+                 Session session)
+    : own_session_(session == Session::Own) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -72,12 +73,16 @@ Process::Process(const std::vector<std::string>& argv,
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     // A program copied a moment ago by another thread may still be open for writing in a child
     // that thread's fork made (ETXTBSY) until that child execs: try again shortly.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (own_session_) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     int error = 0;
     for (int attempt = 0; attempt < 50; ++attempt) {
-        error = ::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+        error = ::posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), envp.data());
         if (error != ETXTBSY) break;
         std::this_thread::sleep_for(20ms);
     }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
@@ -120,6 +125,45 @@ std::optional<int> Process::WaitExit(std::chrono::milliseconds limit) {
 
 void Process::Signal(int signal) {
     if (Running()) ::kill(pid_, signal);
+}
+
+namespace {
+
+// The live processes (not those that have ended and wait to be reaped) of the session `sid`.
+std::vector<pid_t> ProcessesOfSession(pid_t sid) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        // pid (comm) state ppid pgrp session ...: the name may hold blanks and parentheses.
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 1));
+        char state = 0;
+        long parent = 0, group = 0, session = 0;
+        if (!(fields >> state >> parent >> group >> session)) continue;
+        if (session == sid && state != 'Z') found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
+}  // namespace
+
+bool Process::EndSession(std::chrono::milliseconds limit) {
+    if (!own_session_ || pid_ <= 0) return true;
+    const bool ended = WaitUntil(
+        [&] {
+            Running();  // reaps the leader once it has ended
+            const std::vector<pid_t> left = ProcessesOfSession(pid_);
+            for (const pid_t pid : left) ::kill(pid, SIGKILL);
+            return left.empty();
+        },
+        limit, 50ms);
+    WaitExit(1s);
+    return ended;
 }
 
 std::optional<long> Process::StatusKb(const std::string& field) {

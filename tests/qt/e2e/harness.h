@@ -44,12 +44,17 @@ private:
     fs::path path_;
 };
 
+// Where a child process runs: in the test's own session, or as the leader of a session of its
+// own, which holds whatever it starts (but what makes a session of its own again, as a daemon
+// does), so that the test can end all of that by the session's id and nothing else.
+enum class Session { Shared, Own };
+
 // A child process. Destroying a process that still runs kills it (SIGKILL) and reaps it.
 class Process {
 public:
     // Starts argv[0] with exactly the environment `env`; its output goes to `log` when given.
     Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const std::optional<fs::path>& log = std::nullopt);
+            const std::optional<fs::path>& log = std::nullopt, Session session = Session::Shared);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -59,12 +64,17 @@ public:
     // The exit status (or 128 + signal), once it has ended within `limit`; nullopt otherwise.
     std::optional<int> WaitExit(std::chrono::milliseconds limit);
     void Signal(int signal);
+    // For a process started in a session of its own: kills (SIGKILL) every process of that
+    // session, the process itself among them, and waits until none is left; false when some
+    // still are after `limit`.
+    bool EndSession(std::chrono::milliseconds limit = 10s);
     // A line of /proc/<pid>/status in kB ("VmHWM", "VmRSS"); nullopt once the process is gone.
     std::optional<long> StatusKb(const std::string& field);
 
 private:
     void Reap(int status);
     pid_t pid_ = -1;
+    bool own_session_ = false;
     std::optional<int> exit_;
 };
 

@@ -43,18 +43,6 @@ std::vector<pid_t> ProcessesOf(const fs::path& program) {
     });
 }
 
-// The processes that run as `uid`.
-std::vector<pid_t> ProcessesOfUser(uid_t uid) {
-    return ProcessesWhere([uid](const fs::path& proc) {
-        std::ifstream status(proc / "status");
-        for (std::string line; std::getline(status, line);) {
-            unsigned long real = 0;
-            if (std::sscanf(line.c_str(), "Uid: %lu", &real) == 1) return real == uid;
-        }
-        return false;
-    });
-}
-
 const std::map<std::string, std::string> kAdminPath{{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}};
 
 class XScreenSaverHost : public testing::Test {
@@ -73,33 +61,39 @@ protected:
         gid_ = user->pw_gid;
     }
 
-    // The user goes with the test, and with it its group, once nothing runs as it any more:
-    // what the daemon's session left behind (a session bus it had started on demand, say)
-    // goes first.
+    // What the test started as the user ends with it, session by session, and then the user
+    // goes, and with it its group. Only the sessions the test made are ended: another process
+    // that has the same user id (in a container beside this one, say) is none of its business,
+    // hence also userdel's --force, which does not look for such processes.
     void TearDown() override {
+        if (HasFailure()) {
+            std::ifstream log(daemon_log_);
+            std::cerr << "daemon output:\n" << log.rdbuf() << "\n";
+        }
+        for (const std::shared_ptr<Process>& started : started_) {
+            EXPECT_TRUE(started->EndSession())
+                << "processes of " << user_name_ << " outlive the test";
+        }
+        started_.clear();
         if (!made_user_) return;
-        const bool gone = uid_ == 0 || WaitUntil(
-                                           [&] {
-                                               const std::vector<pid_t> left =
-                                                   ProcessesOfUser(uid_);
-                                               for (const pid_t pid : left) ::kill(pid, SIGKILL);
-                                               return left.empty();
-                                           },
-                                           10s, 100ms);
-        EXPECT_TRUE(gone) << "processes of " << user_name_ << " outlive the test";
-        Process remove({"/usr/sbin/userdel", user_name_}, kAdminPath);
+        Process remove({"/usr/sbin/userdel", "--force", user_name_}, kAdminPath);
         EXPECT_EQ(remove.WaitExit(30s), 0) << "userdel " << user_name_;
         EXPECT_EQ(::getpwnam(user_name_.c_str()), nullptr);
     }
 
-    // Runs `argv` as the user, with `env`.
-    std::unique_ptr<Process> AsUser(std::vector<std::string> argv,
+    // Runs `argv` as the user, with `env`, in a session of its own, which the test ends when it
+    // ends. With `bus`, under a session bus of its own, as in a desktop session: without one the
+    // Qt program would start a bus on demand, which would make a session of its own again.
+    std::shared_ptr<Process> AsUser(std::vector<std::string> argv,
                                     const std::map<std::string, std::string>& env,
-                                    const std::optional<fs::path>& log = std::nullopt) {
+                                    const std::optional<fs::path>& log = std::nullopt,
+                                    bool bus = false) {
         std::vector<std::string> full{"/usr/bin/setpriv", "--reuid=" + std::to_string(uid_),
                                       "--regid=" + std::to_string(gid_), "--clear-groups", "--"};
+        if (bus) full.insert(full.end(), {"/usr/bin/dbus-run-session", "--"});
         full.insert(full.end(), argv.begin(), argv.end());
-        return std::make_unique<Process>(full, env, log);
+        started_.push_back(std::make_shared<Process>(full, env, log, Session::Own));
+        return started_.back();
     }
 
     // Four pictures of one colour each, the music off, the grid 2 x 2; and the daemon's home.
@@ -137,6 +131,9 @@ protected:
 
     static constexpr std::array<QColor, 4> kColours{QColor(230, 20, 20), QColor(20, 200, 20),
                                                     QColor(20, 20, 230), QColor(230, 230, 20)};
+    std::vector<std::shared_ptr<Process>> started_;
+    TempDir logs_;  // outlives the test's sandbox, for the tear-down
+    const fs::path daemon_log_ = logs_.path() / "daemon.log";  // shown when the test fails
     std::string user_name_;
     bool made_user_ = false;
     uid_t uid_ = 0;
@@ -155,7 +152,7 @@ TEST_F(XScreenSaverHost, BlankingStartsTheShowAndUnblankingEndsIt) {
     Xvfb x(640, 480);
     auto env = sandbox.Environment(x);
     env["HOME"] = home.string();
-    auto daemon = AsUser({kDaemon, "-no-splash", "-verbose"}, env, sandbox.folder() / "daemon.log");
+    auto daemon = AsUser({kDaemon, "-no-splash", "-verbose"}, env, daemon_log_, true);
     const auto command = [&](std::vector<std::string> what) {
         what.insert(what.begin(), kCommand);
         auto c = AsUser(what, env);
@@ -175,10 +172,6 @@ TEST_F(XScreenSaverHost, BlankingStartsTheShowAndUnblankingEndsIt) {
 
     command({"-exit"});
     daemon->WaitExit(10s);
-    if (HasFailure()) {
-        std::ifstream log(sandbox.folder() / "daemon.log");
-        std::cerr << "daemon output:\n" << log.rdbuf() << "\n";
-    }
 }
 
 // The user's list as --add-to-xscreensaver makes it from the daemon's defaults: the daemon
@@ -196,7 +189,7 @@ TEST_F(XScreenSaverHost, TheEntryAddedToTheUsersListRunsTheShow) {
     env["PATH"] = sandbox.folder().string() + ":/usr/bin:/bin";
 
     auto add = AsUser({sandbox.program().string(), "--add-to-xscreensaver"}, env,
-                      sandbox.folder() / "add.log");
+                      sandbox.folder() / "add.log", true);
     ASSERT_EQ(add->WaitExit(15s), std::optional<int>(0));
     // The entry's number in the list, counting from 1 as the daemon does.
     std::ifstream config(home / ".xscreensaver");
@@ -213,8 +206,12 @@ TEST_F(XScreenSaverHost, TheEntryAddedToTheUsersListRunsTheShow) {
         if (line.find("\"Orvak Screen Saver\" orvak-screensaver -root") != std::string::npos) break;
     }
     ASSERT_GT(number, 0) << "no entry in the list";
+    // The daemon's fade (on by its defaults) now and then never ends on a virtual display
+    // without a graphics card: it stays "fading..." and never starts a saver. The user's list
+    // turns it off, as the first test's does.
+    std::ofstream(home / ".xscreensaver", std::ios::app) << "fade:\tFalse\nunfade:\tFalse\n";
 
-    auto daemon = AsUser({kDaemon, "-no-splash", "-verbose"}, env, sandbox.folder() / "daemon.log");
+    auto daemon = AsUser({kDaemon, "-no-splash", "-verbose"}, env, daemon_log_, true);
     const auto command = [&](std::vector<std::string> what) {
         what.insert(what.begin(), kCommand);
         auto c = AsUser(what, env);
@@ -230,10 +227,6 @@ TEST_F(XScreenSaverHost, TheEntryAddedToTheUsersListRunsTheShow) {
     EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(sandbox.program()).empty(); }, 15s));
     command({"-exit"});
     daemon->WaitExit(10s);
-    if (HasFailure()) {
-        std::ifstream log(sandbox.folder() / "daemon.log");
-        std::cerr << "daemon output:\n" << log.rdbuf() << "\n";
-    }
 }
 
 }  // namespace
