@@ -10,6 +10,9 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 # menu of what it runs. A script that needs more names them in ORVAK_WINE_OVERRIDES (a stand-in
 # for one of Wine's programs, say: "icacls.exe=n"), which come after these and win over them.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d${ORVAK_WINE_OVERRIDES:+;$ORVAK_WINE_OVERRIDES}"
+# Wine's services look for a session bus: without one named they would start one for the display
+# (dbus-launch), a daemon of its own that outlives them. The test Wine needs none.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
 # Wine maps Unix file names through the locale's character set: without a UTF-8 locale (none
 # set at all, as in a fresh container) it takes a single-byte code page, and names beyond it
 # can be neither made nor opened. C.UTF-8 is on every Debian.

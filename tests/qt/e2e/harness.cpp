@@ -398,6 +398,9 @@ std::map<std::string, std::string> Sandbox::Environment(
         {"QT_QPA_PLATFORM", "xcb"},
         {"LANG", "C.UTF-8"},
         {"SDL_AUDIODRIVER", "dummy"},
+        // No session bus: without this Qt's libraries would start one on demand for the display
+        // (dbus-launch), a daemon of its own session that outlives the test's processes.
+        {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
     };
     for (const auto& [k, v] : extra) env[k] = v;
     return env;

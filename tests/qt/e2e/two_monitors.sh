@@ -30,7 +30,8 @@ cp "$program" "$work/app/orvak-screensaver"
 convert -size 64x48 xc:'#ff0000' "$work/app/orvak/Pictures/red.jpg"
 printf '[Settings]\nScreen_Divide=0\nMusic=0\ntime=0\n' >"$work/config/orvak-screensaver.scr/settings.ini"
 
-XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy "$work/app/orvak-screensaver" /s \
+XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled: \
+  "$work/app/orvak-screensaver" /s \
   >"$work/show.log" 2>&1 &
 show_pid=$!
 
