@@ -1,7 +1,7 @@
 // The Linux build's benchmark (run by hand, not by ctest). In one run, side by side, for 24- and
 // 48-megapixel JPEGs on 1920 x 1080 and 3840 x 2160 virtual screens, at 1 x 1 and 10 x 10:
 //  1. the show's event loop: its longest turn while it runs (ORVAK_STALL_LOG, see
-//     src/platform/qt/stall_watch.h) and the time from a key, pressed at a random moment, to the
+//     src/linux_program/stall_watch.h) and the time from a key, pressed at a random moment, to the
 //     process gone (median and worst of --presses presses; goal 50 ms median, none over 80 ms),
 //     beside a bare Qt window of the same size closed the same way (the X server's floor);
 //  2. the CPU time of decoding one tile with DecodePicture against djpeg at the scale that Qt's
@@ -70,7 +70,7 @@ double Worst(const std::vector<double>& v) {
     return v.empty() ? NAN : *std::max_element(v.begin(), v.end());
 }
 
-// The numbers of a stall log (src/platform/qt/stall_watch.h).
+// The numbers of a stall log (src/linux_program/stall_watch.h).
 struct StallLog {
     double longest_ms = NAN, at_ms = NAN, settled_ms = NAN, last_ms = NAN;
 };

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/qt/autostart.h"
-#include "platform/qt/xscreensaver_list.h"
+#include "linux_program/autostart.h"
+#include "linux_program/xscreensaver_list.h"
 
 namespace {
 
@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     constexpr std::string_view kDefaults = "*programs: \\\n  maze -root \\n\\\n  pyro -root \\n\n";
-    if (const auto added = orvak::qt::WithOurEntry(std::string(text), kDefaults)) {
-        Require(added->find(orvak::qt::kXScreenSaverEntry) != std::string::npos,
+    if (const auto added = orvak::linux_program::WithOurEntry(std::string(text), kDefaults)) {
+        Require(added->find(orvak::linux_program::kXScreenSaverEntry) != std::string::npos,
                 "the entry is in the file");
         Require(IsSubsequence(text, *added), "every byte of the file is kept");
         Require(!AllCrlf(text) || AllCrlf(*added), "a CRLF file stays CRLF");
@@ -114,8 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             Require(after->empty == 0, "the daemon's programs come without an empty one");
         }
-        Require(!orvak::qt::WithOurEntry(*added, kDefaults), "the entry is never added twice");
-        const auto removed = orvak::qt::WithoutOurEntry(*added);
+        Require(!orvak::linux_program::WithOurEntry(*added, kDefaults),
+                "the entry is never added twice");
+        const auto removed = orvak::linux_program::WithoutOurEntry(*added);
         Require(removed.has_value(), "the entry added can be taken out");
         // Taken out, the file is as it was; where it had no programs, it keeps the daemon's
         // (the list it had) after its own bytes.
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          removed->find("programs:", text.size())),
                 "adding, then taking out gives the file back");
     }
-    if (const auto removed = orvak::qt::WithoutOurEntry(text))
+    if (const auto removed = orvak::linux_program::WithoutOurEntry(text))
         Require(removed->size() < text.size() && IsSubsequence(*removed, text),
                 "taking out only takes bytes out");
 
@@ -137,10 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             start = i + 1;
         }
     }
-    if (const auto exec = orvak::qt::DesktopExec(argv)) {
+    if (const auto exec = orvak::linux_program::DesktopExec(argv)) {
         Require(exec->find('\n') == std::string::npos, "the Exec value is one line");
-        Require(orvak::qt::ParseDesktopExec(*exec) == argv, "the arguments read back");
+        Require(orvak::linux_program::ParseDesktopExec(*exec) == argv, "the arguments read back");
     }
-    orvak::qt::ParseDesktopExec(text);
+    orvak::linux_program::ParseDesktopExec(text);
     return 0;
 }

@@ -1,8 +1,8 @@
-#include "platform/qt/watch_policy.h"
+#include "linux_program/watch_policy.h"
 
 #include <charconv>
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 namespace {
 
@@ -22,7 +22,8 @@ std::optional<int> ParseWatchMinutes(std::string_view text) {
     return WholeNumber(text, 1, kWatchMinutesMax);
 }
 
-std::chrono::seconds WatchWait(SettingsStore& store, std::string_view app, const Environment& env) {
+std::chrono::seconds WatchWait(SettingsStore& store, std::string_view app,
+                               const qt::Environment& env) {
     if (const auto seconds = env("ORVAK_WATCH_SECONDS"))
         if (const auto value = WholeNumber(*seconds, 1, kWatchMinutesMax * 60))
             return std::chrono::seconds(*value);
@@ -59,4 +60,4 @@ WatchPolicy::Action WatchPolicy::Retry(const std::optional<std::string>& blocked
 
 void WatchPolicy::ShowEnded() { showing_ = false; }
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

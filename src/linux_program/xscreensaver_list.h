@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 // The entry: the label the daemon's settings show, and the command it runs.
 inline constexpr std::string_view kXScreenSaverEntry =
@@ -56,4 +56,4 @@ ListResult AddToXScreenSaver(const std::string& config,
 // as for AddToXScreenSaver.
 ListResult RemoveFromXScreenSaver(const std::string& config);
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

@@ -1,4 +1,4 @@
-#include "platform/qt/watch.h"
+#include "linux_program/watch.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,13 +23,13 @@
 #include <iostream>
 #include <thread>
 
-#include "platform/qt/idle_source.h"
+#include "linux_program/idle_source.h"
 #include "platform/qt/own_file.h"
 #include "platform/qt/program_facts.h"
 #include "platform/qt/settings_store.h"
-#include "platform/qt/watch_policy.h"
+#include "linux_program/watch_policy.h"
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 namespace {
 
@@ -224,7 +224,7 @@ private:
 // The lock a running watcher holds, with its pid written in once it watches.
 class WatchLock {
 public:
-    explicit WatchLock(const std::string& path) : fd_(OpenPrivateLock(path)) {}
+    explicit WatchLock(const std::string& path) : fd_(qt::OpenPrivateLock(path)) {}
     bool Take() { return fd_.get() >= 0 && ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0; }
     void WritePid() {
         const std::string pid = std::to_string(::getpid()) + "\n";
@@ -233,7 +233,7 @@ public:
     }
 
 private:
-    UniqueFd fd_;
+    qt::UniqueFd fd_;
 };
 
 bool StopWatcher(const std::string& lock_path) {
@@ -254,18 +254,18 @@ AutostartEntry WatchAutostartEntry(const std::string& program) {
             std::string(kWatchMarker)};
 }
 
-std::string WatchLockPath(const Environment& env) {
-    if (const auto runtime = AbsolutePathVariable(env, "XDG_RUNTIME_DIR"))
+std::string WatchLockPath(const qt::Environment& env) {
+    if (const auto runtime = qt::AbsolutePathVariable(env, "XDG_RUNTIME_DIR"))
         return *runtime + "/orvak-screensaver-watch.lock";
     // Without a runtime folder, a folder of the user's own: a name in a folder that others may
     // write could be made and held by another user, and the watcher would never start.
-    const std::string folder = LockFolderWithoutRuntime(env);
+    const std::string folder = qt::LockFolderWithoutRuntime(env);
     if (folder.empty()) return {};
-    return folder + "/watch-" + LockHostName() + ".lock";
+    return folder + "/watch-" + qt::LockHostName() + ".lock";
 }
 
 std::optional<int> RunningWatcher(const std::string& lock_path) {
-    const UniqueFd fd = OpenPrivateLock(lock_path);
+    const qt::UniqueFd fd = qt::OpenPrivateLock(lock_path);
     if (!fd) return std::nullopt;
     if (::flock(fd.get(), LOCK_SH | LOCK_NB) == 0) return std::nullopt;  // nobody holds it
     char text[32] = {};
@@ -278,15 +278,15 @@ std::optional<int> RunningWatcher(const std::string& lock_path) {
 int RunWatch(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
-    const Environment env = SystemEnvironment();
+    const qt::Environment env = qt::SystemEnvironment();
     WatchLock lock(WatchLockPath(env));
     if (!lock.Take()) {
         std::cerr << kLog << "a watcher already runs in this session (" << WatchLockPath(env)
                   << ")\n";
         return 1;
     }
-    const std::string program = OwnExecutablePath();
-    IniSettingsStore store(ConfigHome(env));
+    const std::string program = qt::OwnExecutablePath();
+    qt::IniSettingsStore store(qt::ConfigHome(env));
     const auto wait = WatchWait(store, SettingsApp(program), env);
     std::string tried;
     auto source = OpenIdleSource(wait, tried);
@@ -303,7 +303,7 @@ int RunWatch(int argc, char** argv) {
     return app.exec();
 }
 
-int EnableWatch(const std::vector<std::string>& args, const Environment& env, std::ostream& out,
+int EnableWatch(const std::vector<std::string>& args, const qt::Environment& env, std::ostream& out,
                 std::ostream& err) {
     std::optional<int> minutes;
     if (args.size() == 2) {
@@ -315,12 +315,12 @@ int EnableWatch(const std::vector<std::string>& args, const Environment& env, st
             return 2;
         }
     }
-    const std::string program = OwnExecutablePath();
+    const std::string program = qt::OwnExecutablePath();
     if (program.empty()) {
         err << "orvak-screensaver: cannot tell where the program is\n";
         return 1;
     }
-    IniSettingsStore store(ConfigHome(env));
+    qt::IniSettingsStore store(qt::ConfigHome(env));
     const std::string app = SettingsApp(program);
     if (minutes && !store.Write(app, kWatchSection, kWatchMinutesKey, std::to_string(*minutes))) {
         err << "orvak-screensaver: cannot save the wait in " << store.FileOf(app) << "\n";
@@ -381,7 +381,7 @@ int EnableWatch(const std::vector<std::string>& args, const Environment& env, st
     return 0;
 }
 
-int DisableWatch(const Environment& env, std::ostream& out, std::ostream& err) {
+int DisableWatch(const qt::Environment& env, std::ostream& out, std::ostream& err) {
     const std::string folder = UserAutostartFolder(env);
     const AutostartEntry entry = WatchAutostartEntry({});
     const std::string file = folder + "/" + entry.name + ".desktop";
@@ -403,4 +403,4 @@ int DisableWatch(const Environment& env, std::ostream& out, std::ostream& err) {
     return code;
 }
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

@@ -12,7 +12,7 @@
 #include "platform/qt/environment.h"
 #include "platform/settings_store.h"
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 // The wait of the watcher: [Watch] Minutes of the program's settings, a whole number from 1 to
 // 120, 10 when missing or anything else. ORVAK_WATCH_SECONDS (a whole number of seconds, 1 to
@@ -22,7 +22,8 @@ inline constexpr int kWatchMinutesMax = 120;
 inline constexpr std::string_view kWatchSection = "Watch";
 inline constexpr std::string_view kWatchMinutesKey = "Minutes";
 std::optional<int> ParseWatchMinutes(std::string_view text);  // 1..120, else nullopt
-std::chrono::seconds WatchWait(SettingsStore& store, std::string_view app, const Environment& env);
+std::chrono::seconds WatchWait(SettingsStore& store, std::string_view app,
+                               const qt::Environment& env);
 
 class WatchPolicy {
 public:
@@ -49,4 +50,4 @@ private:
     std::string blocked_by_;
 };
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

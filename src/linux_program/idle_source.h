@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 class IdleSource : public QObject {
     Q_OBJECT
@@ -38,4 +38,4 @@ std::unique_ptr<IdleSource> OpenWaylandIdle(std::chrono::milliseconds wait);
 std::unique_ptr<IdleSource> OpenMutterIdle(std::chrono::milliseconds wait);
 std::unique_ptr<IdleSource> OpenXIdle(std::chrono::milliseconds wait);
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

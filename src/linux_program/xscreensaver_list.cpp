@@ -1,4 +1,4 @@
-#include "platform/qt/xscreensaver_list.h"
+#include "linux_program/xscreensaver_list.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 
 #include "platform/qt/own_file.h"
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 namespace {
 
@@ -224,22 +224,22 @@ struct ConfigFile {
 
 std::optional<ConfigFile> OpenConfig(const std::string& config, std::string& refusal) {
     // A link that names nothing is read as the link, which is refused.
-    ConfigFile file{LinkTarget(config).value_or(config), std::nullopt, 0};
-    const OwnFileRead read = ReadOwnFile(AT_FDCWD, file.target, kLargest, false);
+    ConfigFile file{qt::LinkTarget(config).value_or(config), std::nullopt, 0};
+    const qt::OwnFileRead read = qt::ReadOwnFile(AT_FDCWD, file.target, kLargest, false);
     switch (read.state) {
-        case OwnFileRead::State::Absent: return file;
-        case OwnFileRead::State::NotPlain:
-            refusal =
-                config + " is " + KindOf(read.info.st_mode) + ", not a file: nothing was changed.";
+        case qt::OwnFileRead::State::Absent: return file;
+        case qt::OwnFileRead::State::NotPlain:
+            refusal = config + " is " + qt::KindOf(read.info.st_mode) +
+                      ", not a file: nothing was changed.";
             return std::nullopt;
-        case OwnFileRead::State::TooLarge:
+        case qt::OwnFileRead::State::TooLarge:
             refusal = config + " is larger than " + std::to_string(kLargest >> 20) +
                       " MiB, too large for the daemon's settings: nothing was changed.";
             return std::nullopt;
-        case OwnFileRead::State::Unreadable:
+        case qt::OwnFileRead::State::Unreadable:
             refusal = "Could not read " + config + ": " + std::strerror(read.error) + ".";
             return std::nullopt;
-        case OwnFileRead::State::Read: break;
+        case qt::OwnFileRead::State::Read: break;
     }
     const uid_t owner = read.info.st_uid;
     const mode_t mode = read.info.st_mode & 07777;
@@ -261,9 +261,9 @@ std::optional<ConfigFile> OpenConfig(const std::string& config, std::string& ref
 
 // Replaces the file with `text`, keeping its permissions; the reason when it could not.
 std::optional<std::string> Replace(const ConfigFile& file, const std::string& text) {
-    const UniqueFd folder = OpenFolder(FolderOf(file.target));
-    if (!folder || !ReplaceFileAt(folder.get(), NameOf(file.target), text,
-                                  file.text ? std::optional<mode_t>(file.mode) : std::nullopt))
+    const qt::UniqueFd folder = qt::OpenFolder(qt::FolderOf(file.target));
+    if (!folder || !qt::ReplaceFileAt(folder.get(), qt::NameOf(file.target), text,
+                                      file.text ? std::optional<mode_t>(file.mode) : std::nullopt))
         return std::strerror(errno);
     return std::nullopt;
 }
@@ -329,9 +329,10 @@ ListResult AddToXScreenSaver(const std::string& config, const std::string& defau
     std::string refusal;
     const auto file = OpenConfig(config, refusal);
     if (!file) return {ListEdit::Failed, refusal};
-    const OwnFileRead daemon_defaults = ReadOwnFile(AT_FDCWD, defaults, kLargest, true);
+    const qt::OwnFileRead daemon_defaults = qt::ReadOwnFile(AT_FDCWD, defaults, kLargest, true);
     const auto changed = WithOurEntry(
-        file->text, daemon_defaults.state == OwnFileRead::State::Read ? daemon_defaults.text : "");
+        file->text,
+        daemon_defaults.state == qt::OwnFileRead::State::Read ? daemon_defaults.text : "");
     if (!changed) {
         return {ListEdit::AlreadyIn,
                 config +
@@ -369,4 +370,4 @@ ListResult RemoveFromXScreenSaver(const std::string& config) {
             "Took Orvak Screen Saver out of the screen savers of " + config + "."};
 }
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

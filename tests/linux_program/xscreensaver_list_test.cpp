@@ -8,10 +8,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/qt/xscreensaver_list.h"
-#include "test_support.h"
+#include "linux_program/xscreensaver_list.h"
+#include "qt/test_support.h"
 
-namespace orvak::qt::test {
+namespace orvak::linux_program::test {
+using namespace qt::test;  // the Qt tests' own: a home of the test's, files read and written
 namespace {
 
 // The daemon's defaults as its app-defaults file writes them.
@@ -326,4 +327,4 @@ TEST_F(XScreenSaverFile, OddFilesAreRefusedAndLeftAsTheyAre) {
 }
 
 }  // namespace
-}  // namespace orvak::qt::test
+}  // namespace orvak::linux_program::test

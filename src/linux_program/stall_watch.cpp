@@ -1,10 +1,10 @@
-#include "platform/qt/stall_watch.h"
+#include "linux_program/stall_watch.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 namespace {
 // The window is up and the first tile's timer counts by then.
@@ -45,4 +45,4 @@ void StallWatch::Write() const {
     std::fclose(out);
 }
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

@@ -4,10 +4,12 @@
 #include <sstream>
 
 #include "about/about_layout.h"
-#include "platform/qt/switches.h"
-#include "test_support.h"
+#include "linux_program/switches.h"
+#include "qt/test_support.h"
 
-namespace orvak::qt::test {
+namespace orvak::linux_program::test {
+using namespace qt::test;  // the Qt tests' own: a home of the test's, files read and written
+using qt::TableEnvironment;
 namespace {
 
 struct Answer {
@@ -179,4 +181,4 @@ TEST(Switches, WithoutADisplayTheProgramSaysSoOnStandardError) {
 }
 
 }  // namespace
-}  // namespace orvak::qt::test
+}  // namespace orvak::linux_program::test

@@ -7,9 +7,9 @@
 
 #include "ext-idle-notify-v1-client-protocol.h"
 #include "idle-client-protocol.h"
-#include "platform/qt/idle_source.h"
+#include "linux_program/idle_source.h"
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 namespace {
 
@@ -115,4 +115,4 @@ std::unique_ptr<IdleSource> OpenWaylandIdle(std::chrono::milliseconds wait) {
     return source;
 }
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

@@ -8,14 +8,17 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/qt/autostart.h"
+#include "linux_program/autostart.h"
 #include "platform/qt/settings_store.h"
-#include "platform/qt/switches.h"
-#include "platform/qt/watch.h"
-#include "platform/qt/watch_policy.h"
-#include "test_support.h"
+#include "linux_program/switches.h"
+#include "linux_program/watch.h"
+#include "linux_program/watch_policy.h"
+#include "qt/test_support.h"
 
-namespace orvak::qt::test {
+namespace orvak::linux_program::test {
+using namespace qt::test;  // the Qt tests' own: a home of the test's, files read and written
+using qt::IniSettingsStore;
+using qt::TableEnvironment;
 namespace {
 
 namespace fs = std::filesystem;
@@ -221,4 +224,4 @@ TEST_F(AutostartTest, EnableWatchRefusesMinutesOutOfRangeAndWritesNothing) {
 }
 
 }  // namespace
-}  // namespace orvak::qt::test
+}  // namespace orvak::linux_program::test

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 class StallWatch {
 public:
@@ -36,4 +36,4 @@ private:
     long long beats_ = 0;
 };
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

@@ -1,15 +1,15 @@
-#include "platform/qt/switches.h"
+#include "linux_program/switches.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
-#include "platform/qt/autostart.h"
+#include "linux_program/autostart.h"
 #include "platform/qt/program_facts.h"
-#include "platform/qt/watch.h"
-#include "platform/qt/xscreensaver_list.h"
+#include "linux_program/watch.h"
+#include "linux_program/xscreensaver_list.h"
 #include "startup/command_line.h"
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 namespace {
 
@@ -57,7 +57,7 @@ own delays: set them longer than the wait to see the pictures.
 )";
 
 // $HOME, or the home folder of the user the process runs as.
-std::string HomeFolder(const Environment& env) {
+std::string HomeFolder(const qt::Environment& env) {
     if (const auto home = env("HOME"); home && !home->empty()) return *home;
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) return user->pw_dir;
     return {};
@@ -85,7 +85,7 @@ bool StartsTheDaemon(const FoundAutostart& entry) {
 
 // Makes sure the session starts the daemon: an entry of ours in the user's autostart folder
 // when no folder the session reads has one. False when the entry could not be written.
-bool EnsureDaemonStarts(const Environment& env, std::ostream& out, std::ostream& err) {
+bool EnsureDaemonStarts(const qt::Environment& env, std::ostream& out, std::ostream& err) {
     for (const FoundAutostart& found : SessionAutostart(AutostartFolders(env))) {
         if (!StartsTheDaemon(found)) continue;
         if (found.hidden) {
@@ -112,7 +112,8 @@ bool EnsureDaemonStarts(const Environment& env, std::ostream& out, std::ostream&
                 << " so that the X screen saver daemon starts with your session; for this "
                    "session start it now: "
                 << kStartDaemonNow << "\n";
-            if (!FindOnPath(env("PATH").value_or("/usr/local/bin:/usr/bin:/bin"), "xscreensaver"))
+            if (!qt::FindOnPath(env("PATH").value_or("/usr/local/bin:/usr/bin:/bin"),
+                                "xscreensaver"))
                 out << "The daemon is not installed: sudo apt-get install xscreensaver\n";
             return true;
         case AutostartChange::NotOurs:
@@ -129,7 +130,7 @@ bool EnsureDaemonStarts(const Environment& env, std::ostream& out, std::ostream&
 }
 
 // Takes back the daemon's autostart entry when it is ours. False when it could not.
-bool RemoveDaemonAutostart(const Environment& env, std::ostream& out, std::ostream& err) {
+bool RemoveDaemonAutostart(const qt::Environment& env, std::ostream& out, std::ostream& err) {
     const std::string folder = UserAutostartFolder(env);
     if (folder.empty()) return true;
     const AutostartEntry entry = DaemonAutostart();
@@ -145,9 +146,9 @@ bool RemoveDaemonAutostart(const Environment& env, std::ostream& out, std::ostre
 
 // Edits $HOME/.xscreensaver with `edit` and says what it did, then sees to the daemon's
 // autostart entry with `then`: 0, or 1 when either could not be done.
-int EditDaemonList(const Environment& env, std::string_view action,
+int EditDaemonList(const qt::Environment& env, std::string_view action,
                    ListResult (*edit)(const std::string&),
-                   bool (*then)(const Environment&, std::ostream&, std::ostream&),
+                   bool (*then)(const qt::Environment&, std::ostream&, std::ostream&),
                    std::ostream& out, std::ostream& err) {
     const std::string home = HomeFolder(env);
     if (home.empty()) {
@@ -164,7 +165,7 @@ int EditDaemonList(const Environment& env, std::string_view action,
 }
 
 // Whether Qt has a display to open: one named, or a platform the user chose.
-bool DisplayNamed(const std::vector<std::string>& args, const Environment& env) {
+bool DisplayNamed(const std::vector<std::string>& args, const qt::Environment& env) {
     const auto named = [&env](const char* name) {
         const auto value = env(name);
         return value && !value->empty();
@@ -179,7 +180,7 @@ bool DisplayNamed(const std::vector<std::string>& args, const Environment& env) 
 
 std::string_view ProgramVersion() { return ORVAK_VERSION; }
 
-std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const Environment& env,
+std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const qt::Environment& env,
                                    std::ostream& out, std::ostream& err) {
     if (!args.empty() && args[0] == "--enable-watch" && args.size() <= 2)
         return EnableWatch(args, env, out, err);
@@ -205,9 +206,9 @@ std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const E
 }
 
 std::optional<int> AnswerWithoutDisplay(const std::vector<std::string>& args,
-                                        const Environment& env, std::ostream& err) {
+                                        const qt::Environment& env, std::ostream& err) {
     if (DisplayNamed(args, env)) return std::nullopt;
-    LinuxProgramFacts facts(args, env, {}, std::string());
+    qt::LinuxProgramFacts facts(args, env, {}, std::string());
     const std::string delivered = facts.CommandLine();
     if (!facts.Hosted() && ModeOf(NormaliseCommandLine(delivered)) == RunMode::Unrecognised) {
         err << "orvak-screensaver: " << UnrecognisedMessage(delivered) << "\n";
@@ -218,4 +219,4 @@ std::optional<int> AnswerWithoutDisplay(const std::vector<std::string>& args,
     return 1;
 }
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

@@ -1,9 +1,10 @@
 // The Qt platform the program asks for: X wherever there is an X display, unless the user chose.
-#include "platform/qt/platform_choice.h"
+#include "linux_program/platform_choice.h"
 
 #include <gtest/gtest.h>
 
-namespace orvak::qt::test {
+namespace orvak::linux_program::test {
+using qt::TableEnvironment;
 namespace {
 
 using Table = std::map<std::string, std::string>;
@@ -50,4 +51,4 @@ TEST(PlatformChoice, TheSwitchGoesAfterTheProgramsNameAndTheArgumentsStayAsDeliv
 }
 
 }  // namespace
-}  // namespace orvak::qt::test
+}  // namespace orvak::linux_program::test

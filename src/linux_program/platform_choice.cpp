@@ -1,6 +1,6 @@
-#include "platform/qt/platform_choice.h"
+#include "linux_program/platform_choice.h"
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 namespace {
 
@@ -9,7 +9,7 @@ bool Named(const std::optional<std::string>& value) { return value && !value->em
 }  // namespace
 
 std::optional<std::string> ChooseQtPlatform(const std::vector<std::string>& args,
-                                            const Environment& env) {
+                                            const qt::Environment& env) {
     if (env("QT_QPA_PLATFORM")) return std::nullopt;
     for (const std::string& arg : args)
         if (arg == "-platform" || arg == "--platform") return std::nullopt;
@@ -31,4 +31,4 @@ QtArguments::QtArguments(int argc, char** argv, const std::optional<std::string>
     argc_ = static_cast<int>(strings_.size());
 }
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/qt/autostart.h"
-#include "test_support.h"
+#include "linux_program/autostart.h"
+#include "qt/test_support.h"
 
-namespace orvak::qt::test {
+namespace orvak::linux_program::test {
+using namespace qt::test;  // the Qt tests' own: a home of the test's, files read and written
+using qt::TableEnvironment;
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,4 +173,4 @@ TEST_F(AutostartFolder, TheSessionActsOnTheFirstFileOfEachName) {
 }
 
 }  // namespace
-}  // namespace orvak::qt::test
+}  // namespace orvak::linux_program::test

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/qt/platform.h"
-#include "platform/qt/platform_choice.h"
-#include "platform/qt/stall_watch.h"
-#include "platform/qt/switches.h"
-#include "platform/qt/watch.h"
+#include "linux_program/platform_choice.h"
+#include "linux_program/stall_watch.h"
+#include "linux_program/switches.h"
+#include "linux_program/watch.h"
 #include "startup/program.h"
 
 namespace {
@@ -78,16 +78,17 @@ int main(int argc, char** argv) {
     // The arguments as delivered, before Qt takes out the ones it knows.
     const std::vector<std::string> args(argv + 1, argv + argc);
     // The watcher needs no window of its own: the show it starts is a process of its own.
-    if (args == std::vector<std::string>{"--watch"}) return orvak::qt::RunWatch(argc, argv);
+    if (args == std::vector<std::string>{"--watch"})
+        return orvak::linux_program::RunWatch(argc, argv);
     // --help, --version and --add-to-xscreensaver need no display and open no window.
-    if (const auto answered =
-            orvak::qt::AnswerOwnSwitch(args, orvak::qt::SystemEnvironment(), std::cout, std::cerr))
+    if (const auto answered = orvak::linux_program::AnswerOwnSwitch(
+            args, orvak::qt::SystemEnvironment(), std::cout, std::cerr))
         return *answered;
-    if (const auto answered =
-            orvak::qt::AnswerWithoutDisplay(args, orvak::qt::SystemEnvironment(), std::cerr))
+    if (const auto answered = orvak::linux_program::AnswerWithoutDisplay(
+            args, orvak::qt::SystemEnvironment(), std::cerr))
         return *answered;
-    orvak::qt::QtArguments qt_args(
-        argc, argv, orvak::qt::ChooseQtPlatform(args, orvak::qt::SystemEnvironment()));
+    orvak::linux_program::QtArguments qt_args(
+        argc, argv, orvak::linux_program::ChooseQtPlatform(args, orvak::qt::SystemEnvironment()));
     QApplication app(qt_args.argc(), qt_args.argv());
     QApplication::setQuitOnLastWindowClosed(false);
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     if (!platform.sound())
         std::fputs("orvak-screensaver: no sound device; the program plays no music\n", stderr);
     TerminationWatch termination(platform);
-    const auto stall_watch = orvak::qt::StallWatch::FromEnvironment();
+    const auto stall_watch = orvak::linux_program::StallWatch::FromEnvironment();
     orvak::Program program(platform.platform());
     const int code = program.Run();
     if (stall_watch) stall_watch->Write();

@@ -1,4 +1,4 @@
-#include "platform/qt/autostart.h"
+#include "linux_program/autostart.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 
 #include "platform/qt/own_file.h"
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 namespace {
 
@@ -120,7 +120,7 @@ bool Marked(std::string_view text, const std::string& marker) {
 // The .desktop files of `folder`, in name order.
 std::vector<std::string> DesktopFiles(const std::string& folder) {
     std::vector<std::string> names;
-    const UniqueDir dir(::opendir(folder.c_str()));
+    const qt::UniqueDir dir(::opendir(folder.c_str()));
     if (!dir) return names;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
@@ -138,17 +138,17 @@ AutostartResult Result(AutostartChange change, std::string path, std::string pro
 // What keeps the program from writing over or removing the file `old` read at `path`: no plain
 // file of an entry's size, or another program's entry (NotOurs), or a read that failed (Failed);
 // nullopt when there is none or it carries `marker`.
-std::optional<AutostartResult> NotOursToTouch(const OwnFileRead& old, const std::string& path,
+std::optional<AutostartResult> NotOursToTouch(const qt::OwnFileRead& old, const std::string& path,
                                               const std::string& marker) {
     switch (old.state) {
-        case OwnFileRead::State::Absent: return std::nullopt;
-        case OwnFileRead::State::NotPlain:
-            return Result(AutostartChange::NotOurs, path, "it is " + KindOf(old.info.st_mode));
-        case OwnFileRead::State::TooLarge:
+        case qt::OwnFileRead::State::Absent: return std::nullopt;
+        case qt::OwnFileRead::State::NotPlain:
+            return Result(AutostartChange::NotOurs, path, "it is " + qt::KindOf(old.info.st_mode));
+        case qt::OwnFileRead::State::TooLarge:
             return Result(AutostartChange::NotOurs, path, "it is too large for an entry");
-        case OwnFileRead::State::Unreadable:
+        case qt::OwnFileRead::State::Unreadable:
             return Result(AutostartChange::Failed, path, std::strerror(old.error));
-        case OwnFileRead::State::Read:
+        case qt::OwnFileRead::State::Read:
             if (!Marked(old.text, marker))
                 return Result(AutostartChange::NotOurs, path, "it is another program's entry");
             return std::nullopt;
@@ -232,14 +232,14 @@ std::optional<std::string> AutostartText(const AutostartEntry& entry) {
     return text;
 }
 
-std::string UserAutostartFolder(const Environment& env) {
+std::string UserAutostartFolder(const qt::Environment& env) {
     const auto xdg = env("XDG_CONFIG_HOME");
     const auto home = env("HOME");
     if (!(xdg && xdg->starts_with('/')) && !(home && home->starts_with('/'))) return {};
-    return ConfigHome(env) + "/autostart";
+    return qt::ConfigHome(env) + "/autostart";
 }
 
-std::vector<std::string> AutostartFolders(const Environment& env) {
+std::vector<std::string> AutostartFolders(const qt::Environment& env) {
     std::vector<std::string> folders;
     const auto add = [&folders](std::string folder) {
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -268,8 +268,8 @@ std::vector<FoundAutostart> SessionAutostart(const std::vector<std::string>& fol
         for (const std::string& name : DesktopFiles(folder)) {
             if (!seen.insert(name).second) continue;
             const std::string path = folder + "/" + name;
-            const OwnFileRead read = ReadOwnFile(AT_FDCWD, path, kLargest, true);
-            if (read.state != OwnFileRead::State::Read) continue;
+            const qt::OwnFileRead read = qt::ReadOwnFile(AT_FDCWD, path, kLargest, true);
+            if (read.state != qt::OwnFileRead::State::Read) continue;
             const auto keys = EntryKeys(read.text);
             FoundAutostart entry;
             entry.path = path;
@@ -289,15 +289,15 @@ AutostartResult WriteAutostart(const std::string& folder, const AutostartEntry& 
     const auto text = AutostartText(entry);
     if (!ValidName(entry.name) || !text)
         return Result(AutostartChange::Failed, path, "the entry cannot be written as a file");
-    if (!MakeFolders(folder, 0700))
+    if (!qt::MakeFolders(folder, 0700))
         return Result(AutostartChange::Failed, path, std::strerror(errno));
-    const UniqueFd dir = OpenFolder(folder);
+    const qt::UniqueFd dir = qt::OpenFolder(folder);
     if (!dir) return Result(AutostartChange::Failed, path, std::strerror(errno));
-    const OwnFileRead old = ReadOwnFile(dir.get(), file, kLargest, false);
+    const qt::OwnFileRead old = qt::ReadOwnFile(dir.get(), file, kLargest, false);
     if (auto refused = NotOursToTouch(old, path, entry.marker)) return *refused;
-    if (old.state == OwnFileRead::State::Read && old.text == *text)
+    if (old.state == qt::OwnFileRead::State::Read && old.text == *text)
         return Result(AutostartChange::Unchanged, path);
-    if (!ReplaceFileAt(dir.get(), file, *text, std::nullopt))
+    if (!qt::ReplaceFileAt(dir.get(), file, *text, std::nullopt))
         return Result(AutostartChange::Failed, path, std::strerror(errno));
     return Result(AutostartChange::Written, path);
 }
@@ -308,17 +308,17 @@ AutostartResult RemoveAutostart(const std::string& folder, const std::string& na
     const std::string path = folder + "/" + file;
     if (!ValidName(name) || !ValidMarker(marker))
         return Result(AutostartChange::Failed, path, "no entry of that name can be ours");
-    const UniqueFd dir = OpenFolder(folder);
+    const qt::UniqueFd dir = qt::OpenFolder(folder);
     if (!dir) {
         if (errno == ENOENT) return Result(AutostartChange::Absent, path);
         return Result(AutostartChange::Failed, path, std::strerror(errno));
     }
-    const OwnFileRead old = ReadOwnFile(dir.get(), file, kLargest, false);
-    if (old.state == OwnFileRead::State::Absent) return Result(AutostartChange::Absent, path);
+    const qt::OwnFileRead old = qt::ReadOwnFile(dir.get(), file, kLargest, false);
+    if (old.state == qt::OwnFileRead::State::Absent) return Result(AutostartChange::Absent, path);
     if (auto refused = NotOursToTouch(old, path, marker)) return *refused;
     if (::unlinkat(dir.get(), file.c_str(), 0) != 0)
         return Result(AutostartChange::Failed, path, std::strerror(errno));
     return Result(AutostartChange::Removed, path);
 }
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

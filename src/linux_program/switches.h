@@ -9,7 +9,7 @@
 
 #include "platform/qt/environment.h"
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 // The program's version as the About box shows it ("1.0.3").
 std::string_view ProgramVersion();
@@ -27,7 +27,7 @@ std::string_view ProgramVersion();
 //                          daemon's autostart entry when it is ours; the same outputs
 //   --enable-watch [MINUTES], --disable-watch
 //                          the watcher in the session's autostart (watch.h)
-std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const Environment& env,
+std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const qt::Environment& env,
                                    std::ostream& out, std::ostream& err);
 
 // When Qt has no display to open (neither DISPLAY nor WAYLAND_DISPLAY named, no Qt platform
@@ -35,6 +35,6 @@ std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const E
 // on `err`: the program's own message for a command line it does not know, otherwise that there
 // is no display; 1. nullopt when there is a display to try.
 std::optional<int> AnswerWithoutDisplay(const std::vector<std::string>& args,
-                                        const Environment& env, std::ostream& err);
+                                        const qt::Environment& env, std::ostream& err);
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

@@ -1,12 +1,12 @@
 // GNOME's idle monitor; the order of the sources.
-#include "platform/qt/idle_source.h"
+#include "linux_program/idle_source.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 namespace {
 
@@ -82,6 +82,6 @@ std::unique_ptr<IdleSource> OpenIdleSource(std::chrono::milliseconds wait, std::
     return nullptr;
 }
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program
 
 #include "idle_source.moc"

@@ -9,13 +9,13 @@
 
 #include "platform/qt/environment.h"
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 // The platform to ask Qt for, in the form of its -platform switch ("xcb", or "xcb;wayland" with
 // Wayland to fall back on when the X display cannot be opened); nullopt leaves the choice to Qt,
 // or to the user: QT_QPA_PLATFORM set, or -platform among `args` (the arguments as delivered).
 std::optional<std::string> ChooseQtPlatform(const std::vector<std::string>& args,
-                                            const Environment& env);
+                                            const qt::Environment& env);
 
 // The arguments that QApplication is given: those delivered, with the platform switch after the
 // program's name when there is a platform to ask for. It holds them for the application's life.
@@ -35,4 +35,4 @@ private:
     int argc_ = 0;
 };
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

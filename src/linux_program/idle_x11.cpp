@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/qt/idle_source.h"
+#include "linux_program/idle_source.h"
 
 // Xlib last: its macros (Status, None, Bool) clash with Qt's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::unique_ptr<IdleSource> OpenXIdle(std::chrono::milliseconds wait) {
     return std::make_unique<XIdle>(display, wait);
 }
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program

@@ -14,7 +14,7 @@
 
 #include "platform/qt/environment.h"
 
-namespace orvak::qt {
+namespace orvak::linux_program {
 
 struct AutostartEntry {
     std::string name;               // the file's name without ".desktop": letters, digits, . _ -
@@ -37,10 +37,10 @@ std::optional<std::vector<std::string>> ParseDesktopExec(std::string_view value)
 std::optional<std::string> AutostartText(const AutostartEntry& entry);
 
 // The user's autostart folder; empty without a home.
-std::string UserAutostartFolder(const Environment& env);
+std::string UserAutostartFolder(const qt::Environment& env);
 // The folders the session reads: the user's first, then those of XDG_CONFIG_DIRS in order
 // (relative ones passed over), or /etc/xdg's when XDG_CONFIG_DIRS is unset or empty.
-std::vector<std::string> AutostartFolders(const Environment& env);
+std::vector<std::string> AutostartFolders(const qt::Environment& env);
 
 // An entry the session would act on: the first file of each name in `folders`, in order.
 struct FoundAutostart {
@@ -72,4 +72,4 @@ AutostartResult WriteAutostart(const std::string& folder, const AutostartEntry& 
 AutostartResult RemoveAutostart(const std::string& folder, const std::string& name,
                                 const std::string& marker);
 
-}  // namespace orvak::qt
+}  // namespace orvak::linux_program
