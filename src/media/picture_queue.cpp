@@ -1,16 +1,15 @@
-// One mutex guards the whole queue: the loads waiting for a worker, each lane's loads in their
-// order, the memory under way and the keys that failed. The workers sleep on one condition
-// until a load can start; the watch sleeps on another until the oldest load's deadline (loads
-// all have the same deadline after their submission, so the oldest is always the next to pass
-// it) or until a wake that its event loop has not answered is due to be made again. Nothing
-// wakes a thread that would only find nothing to do and sleep again: a worker is woken for a load
-// that can start, the watch only for something due before the time it sleeps until. A worker, the
-// watch and every lane hold the queue's state by their own reference, so that neither the queue nor
-// a lane ever waits for a decode.
+// One mutex guards the whole queue: the loads waiting for their turn, each lane's loads in their
+// order, the memory under way and the keys that failed. A load starts as soon as it is the
+// oldest waiting, one of the queue's places is free and its budget fits; its decode goes to the
+// runner, whose `ended` brings the result back under the lock. The queue asks the runner for one
+// tick at a time: at the oldest load's deadline (loads all have the same deadline after their
+// submission, so the oldest is always the next to pass it), or when a wake that its event loop
+// has not answered is due to be made again, whichever comes first. Nothing asks for a tick that
+// would find nothing to do. The runner's decodes and every lane hold the queue's state by their
+// own reference, so that neither the queue nor a lane ever waits for a decode.
 #include "media/picture_queue.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -18,9 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "media/picture_threads.h"
+
 namespace orvak::media {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PictureClock;
 
 enum class PictureStage { Waiting, Running, Decoded, Failed };
 using Stage = PictureStage;
@@ -47,112 +48,85 @@ struct PictureLane::State {
     bool watched = false;  // in the queue's list of unanswered wakes
 };
 
-struct PictureQueue::State {
-    explicit State(PictureQueueSettings s) : settings(std::move(s)) {
+struct PictureQueue::State : std::enable_shared_from_this<PictureQueue::State> {
+    State(PictureQueueSettings s, std::unique_ptr<PictureRunner> r)
+        : settings(std::move(s)), runner(std::move(r)) {
         settings.workers = std::max(1, settings.workers);
         settings.memory = std::max<std::uint64_t>(1, settings.memory);
     }
 
     PictureQueueSettings settings;
+    const std::unique_ptr<PictureRunner> runner;
     std::mutex mutex;
-    std::condition_variable work;   // the workers wait here for a load that can start
-    std::condition_variable watch;  // the deadline watch waits here
     std::deque<std::shared_ptr<PictureJob>> waiting;  // loads not yet started, oldest first
     std::deque<std::shared_ptr<PictureJob>>
         timed;  // loads not yet past their deadline, oldest first
     std::set<std::string> failed;
-    // Lanes woken whose Deliver has not come yet (some may have answered since: the watch
-    // drops those as it passes).
+    // Lanes woken whose Deliver has not come yet (some may have answered since: the tick drops
+    // those as it passes).
     std::vector<std::weak_ptr<PictureLane::State>> unanswered;
     std::uint64_t in_use = 0;  // the budgets of the decodes under way
+    int running = 0;           // decodes under way, past their deadline or not
     std::uint64_t last_ticket = 0;
+    bool started = false;  // the runner has its tick
     bool stopping = false;
-    std::vector<std::thread> workers;
-    std::vector<char> busy;  // per worker: decoding now
-    std::thread watcher;
-    // Until when the watch sleeps; the earliest time while it is awake (it then looks at
-    // everything before it sleeps again).
-    Clock::time_point watch_until = Clock::time_point::min();
-
-    // Under the lock: whether something due at `due` must wake the watch, which would sleep
-    // past it.
-    bool WatchSleepsPast(Clock::time_point due) const { return due < watch_until; }
+    // The time of the tick asked for; max while none is.
+    Clock::time_point armed = Clock::time_point::max();
 
     std::uint64_t Cost(const PictureJob& job) const { return std::min(job.bytes, settings.memory); }
 
-    // Whether the oldest waiting load may start now: its budget fits beside those under way
-    // (a load alone always may). Loads cancelled or failed while they waited go first: their
-    // budgets must not keep the ones behind them waiting.
+    // Under the lock: a tick by `due` at the latest.
+    void TickBy(Clock::time_point due) {
+        if (stopping || due >= armed) return;
+        armed = due;
+        runner->WakeAt(due);
+    }
+
+    // Whether the oldest waiting load may start now: a place is free and its budget fits beside
+    // those under way (a load alone always may). Loads cancelled or failed while they waited go
+    // first: their budgets must not keep the ones behind them waiting.
     bool FrontFits() {
         while (!waiting.empty() &&
                (waiting.front()->cancelled || waiting.front()->stage != Stage::Waiting))
             waiting.pop_front();
-        return !waiting.empty() &&
+        return !waiting.empty() && running < settings.workers &&
                (in_use == 0 || in_use + Cost(*waiting.front()) <= settings.memory);
     }
 
-    // Under the lock. Lets the lane's event loop know when its next result is ready.
-    static void WakeIfReady(const std::shared_ptr<PictureLane::State>& lane) {
-        if (!lane || lane->closed || lane->woken || lane->order.empty()) return;
-        const Stage stage = lane->order.front()->stage;
-        if (stage != Stage::Decoded && stage != Stage::Failed) return;
-        lane->woken = true;
-        State& queue = *lane->queue;
-        WakeAgain(lane);
-        if (!lane->watched) {
-            lane->watched = true;
-            queue.unanswered.push_back(lane);
-            if (queue.WatchSleepsPast(lane->woken_at + queue.settings.rewake))
-                queue.watch.notify_one();
+    // Under the lock: the loads that start now, for the runner once the lock is let go.
+    std::vector<std::shared_ptr<PictureJob>> TakeStarting() {
+        std::vector<std::shared_ptr<PictureJob>> starting;
+        if (stopping) return starting;
+        while (FrontFits()) {
+            std::shared_ptr<PictureJob> job = std::move(waiting.front());
+            waiting.pop_front();
+            job->stage = Stage::Running;
+            in_use += Cost(*job);
+            ++running;
+            starting.push_back(std::move(job));
+        }
+        return starting;
+    }
+
+    // Past the lock: hands the loads that start to the runner.
+    void Start(std::vector<std::shared_ptr<PictureJob>> starting) {
+        for (std::shared_ptr<PictureJob>& job : starting) {
+            std::function<bool()> decode = std::move(job->decode);
+            const std::string key = job->key;
+            runner->Decode(key, std::move(decode),
+                           [self = shared_from_this(), job = std::move(job)](bool decoded) {
+                               self->Ended(job, decoded);
+                           });
         }
     }
 
-    // Under the lock: the lane's waker is asked (again) to deliver.
-    static void WakeAgain(const std::shared_ptr<PictureLane::State>& lane) {
-        lane->woken_at = Clock::now();
-        std::weak_ptr<PictureLane::State> weak = lane;
-        lane->waker->Wake([weak] {
-            if (auto self = weak.lock()) DeliverLane(self);
-        });
-    }
-
-    static void DeliverLane(std::shared_ptr<PictureLane::State> lane);
-
-    void StartThreads(const std::shared_ptr<State>& self) {
-        if (!workers.empty()) return;
-        busy.assign(static_cast<std::size_t>(settings.workers), 0);
-        for (int i = 0; i < settings.workers; ++i)
-            workers.emplace_back([self, i] { self->Work(static_cast<std::size_t>(i)); });
-        watcher = std::thread([self] { self->Watch(); });
-    }
-
-    void Work(std::size_t index) {
-        std::function<void()> teardown;
-        if (settings.worker_setup) teardown = settings.worker_setup();
-        std::unique_lock lock(mutex);
-        for (;;) {
-            work.wait(lock, [&] { return stopping || FrontFits(); });
-            if (stopping) break;
-            std::shared_ptr<PictureJob> job = std::move(waiting.front());
-            waiting.pop_front();
-            if (job->cancelled || job->stage != Stage::Waiting) continue;
-            job->stage = Stage::Running;
-            const std::uint64_t cost = Cost(*job);
-            in_use += cost;
-            busy[index] = 1;
-            std::function<bool()> decode = std::move(job->decode);
-            lock.unlock();
-            bool decoded = false;
-            try {
-                decoded = decode();
-            } catch (...) {
-                decoded = false;  // a picture too large for what memory is left, say
-            }
-            decode = nullptr;  // what the decode held goes here, off the lock
-            lock.lock();
-            busy[index] = 0;
-            in_use -= cost;
-            if (FrontFits()) work.notify_all();              // memory has come free for what waits
+    // A decode has ended, on the runner's thread.
+    void Ended(const std::shared_ptr<PictureJob>& job, bool decoded) {
+        std::vector<std::shared_ptr<PictureJob>> starting;
+        {
+            const std::lock_guard lock(mutex);
+            --running;
+            in_use -= Cost(*job);
             const bool late = job->stage != Stage::Running;  // past its deadline: for nobody
             if (!job->key.empty()) {
                 // A picture that decoded after all was slow, not endless: it may be tried again.
@@ -161,30 +135,50 @@ struct PictureQueue::State {
                 else if (late)
                     failed.erase(job->key);
             }
-            if (late) continue;
-            job->stage = decoded ? Stage::Decoded : Stage::Failed;
-            WakeIfReady(job->lane.lock());
-            if (stopping) break;
+            if (!late) {
+                job->stage = decoded ? Stage::Decoded : Stage::Failed;
+                WakeIfReady(job->lane.lock());
+            }
+            starting = TakeStarting();  // its place and memory have come free
         }
-        lock.unlock();
-        if (teardown) teardown();
+        Start(std::move(starting));
     }
 
-    void Watch() {
-        std::unique_lock lock(mutex);
-        while (!stopping) {
-            const Clock::time_point now = Clock::now();
-            PassDeadlines(now);
-            Clock::time_point next = Clock::time_point::max();
-            if (!timed.empty()) next = timed.front()->deadline;
-            next = std::min(next, WakeUnanswered(now));
-            watch_until = next;
-            if (next == Clock::time_point::max())
-                watch.wait(lock);
-            else
-                watch.wait_until(lock, next);
-            watch_until = Clock::time_point::min();
+    // Under the lock. Lets the lane's event loop know when its next result is ready.
+    void WakeIfReady(const std::shared_ptr<PictureLane::State>& lane) {
+        if (!lane || lane->closed || lane->woken || lane->order.empty() || stopping) return;
+        const Stage stage = lane->order.front()->stage;
+        if (stage != Stage::Decoded && stage != Stage::Failed) return;
+        lane->woken = true;
+        WakeAgain(lane);
+        if (!lane->watched) {
+            lane->watched = true;
+            unanswered.push_back(lane);
         }
+        TickBy(lane->woken_at + settings.rewake);
+    }
+
+    // Under the lock: the lane's waker is asked (again) to deliver.
+    void WakeAgain(const std::shared_ptr<PictureLane::State>& lane) {
+        lane->woken_at = runner->Now();
+        std::weak_ptr<PictureLane::State> weak = lane;
+        lane->waker->Wake([weak] {
+            if (auto self = weak.lock()) DeliverLane(self);
+        });
+    }
+
+    static void DeliverLane(std::shared_ptr<PictureLane::State> lane);
+
+    // The time asked for has come, on the runner's thread.
+    void Tick() {
+        const std::lock_guard lock(mutex);
+        armed = Clock::time_point::max();
+        if (stopping) return;
+        const Clock::time_point now = runner->Now();
+        PassDeadlines(now);
+        Clock::time_point next = WakeUnanswered(now);
+        if (!timed.empty()) next = std::min(next, timed.front()->deadline);
+        if (next != Clock::time_point::max()) TickBy(next);
     }
 
     // Under the lock: the loads whose deadline has passed by `now` fail.
@@ -196,7 +190,7 @@ struct PictureQueue::State {
             if (!ended && now < job->deadline) return;
             timed.pop_front();
             if (ended) continue;
-            // A load still waiting for a worker is not the picture's fault: it is not kept as
+            // A load still waiting for its turn is not the picture's fault: it is not kept as
             // failed, only given up for this time.
             if (job->stage == Stage::Running && !job->key.empty()) failed.insert(job->key);
             job->stage = Stage::Failed;
@@ -248,33 +242,20 @@ PictureQueueSettings DefaultPictureQueueSettings() {
     return settings;
 }
 
-PictureQueue::PictureQueue(PictureQueueSettings settings)
-    : state_(std::make_shared<State>(std::move(settings))) {}
+PictureQueue::PictureQueue(PictureQueueSettings settings, std::unique_ptr<PictureRunner> runner) {
+    if (!runner) runner = std::make_unique<ThreadedPictureRunner>(settings.workers);
+    state_ = std::make_shared<State>(std::move(settings), std::move(runner));
+}
 
 PictureQueue::~PictureQueue() {
-    std::vector<std::thread> workers;
-    std::vector<char> busy;
-    std::thread watcher;
     {
         const std::lock_guard lock(state_->mutex);
         state_->stopping = true;
         state_->waiting.clear();
         state_->timed.clear();
         state_->unanswered.clear();
-        workers = std::move(state_->workers);
-        busy = state_->busy;
-        watcher = std::move(state_->watcher);
     }
-    state_->work.notify_all();
-    state_->watch.notify_all();
-    if (watcher.joinable()) watcher.join();
-    for (std::size_t i = 0; i < workers.size(); ++i) {
-        // A worker that was decoding ends after its decode, on its own.
-        if (busy[i])
-            workers[i].detach();
-        else
-            workers[i].join();
-    }
+    state_->runner->Stop();
 }
 
 PictureLane::PictureLane(PictureQueue& queue, LoopWaker& waker)
@@ -287,31 +268,36 @@ PictureLane::~PictureLane() { Close(); }
 
 std::uint64_t PictureLane::Submit(Load load) {
     PictureQueue::State& queue = *state_->queue;
-    bool start = false, watch = false;
+    std::vector<std::shared_ptr<PictureJob>> starting;
     std::uint64_t ticket = 0;
     {
         const std::lock_guard lock(queue.mutex);
         if (state_->closed || queue.stopping || (!load.key.empty() && queue.failed.count(load.key)))
             return 0;
+        if (!queue.started) {
+            // The runner's threads, if any, start with the first load: a form that shows no
+            // picture starts none.
+            queue.started = true;
+            queue.runner->Start([weak = std::weak_ptr<PictureQueue::State>(state_->queue)] {
+                if (auto self = weak.lock()) self->Tick();
+            });
+        }
         auto job = std::make_shared<PictureJob>();
         job->ticket = ++queue.last_ticket;
         job->key = std::move(load.key);
         job->bytes = load.bytes;
         job->decode = std::move(load.decode);
         job->done = std::move(load.done);
-        job->deadline = Clock::now() + queue.settings.deadline;
+        job->deadline = queue.runner->Now() + queue.settings.deadline;
         job->lane = state_;
         queue.waiting.push_back(job);
         queue.timed.push_back(job);
         state_->order.push_back(job);
-        queue.StartThreads(state_->queue);
         ticket = job->ticket;
-        start = queue.FrontFits();
-        watch = queue.WatchSleepsPast(job->deadline);
+        queue.TickBy(job->deadline);
+        starting = queue.TakeStarting();
     }
-    // Past the lock: the threads woken do not wait for it.
-    if (start) queue.work.notify_one();
-    if (watch) queue.watch.notify_one();
+    queue.Start(std::move(starting));
     return ticket;
 }
 
@@ -327,7 +313,7 @@ void PictureLane::Cancel(std::uint64_t ticket) {
     (*it)->done = nullptr;
     order.erase(it);
     // The load behind it may have been ready all along.
-    PictureQueue::State::WakeIfReady(state_);
+    queue.WakeIfReady(state_);
 }
 
 void PictureLane::Close() {

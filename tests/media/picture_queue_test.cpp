@@ -2,6 +2,7 @@
 // the test runs itself: several decodes at once within the memory limit, results in the order
 // asked for, cancel and close, the deadline, and failed pictures not decoded again.
 #include "media/picture_queue.h"
+#include "media/picture_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -139,8 +140,8 @@ protected:
         gate_->ReleaseAll();
         queue_.reset();
     }
-    void Make(PictureQueueSettings settings) {
-        queue_ = std::make_unique<PictureQueue>(std::move(settings));
+    void Make(PictureQueueSettings settings, std::unique_ptr<PictureRunner> runner = nullptr) {
+        queue_ = std::make_unique<PictureQueue>(std::move(settings), std::move(runner));
         lane_ = std::make_unique<PictureLane>(*queue_, loop_);
     }
     std::uint64_t Submit(PictureLane& lane, const std::string& name, std::uint64_t bytes = 1,
@@ -371,8 +372,7 @@ TEST_F(PictureQueueTest, ItsThreadsStartWithTheFirstLoadRunTheHooksAndAreNotWait
         int starts = 0, ends = 0;
     };
     const auto hooks = std::make_shared<Hooks>();
-    PictureQueueSettings settings = Settings(2);
-    settings.worker_setup = [hooks] {
+    const auto setup = [hooks] {
         {
             const std::lock_guard lock(hooks->mutex);
             ++hooks->starts;
@@ -383,7 +383,7 @@ TEST_F(PictureQueueTest, ItsThreadsStartWithTheFirstLoadRunTheHooksAndAreNotWait
             hooks->changed.notify_all();
         });
     };
-    Make(settings);
+    Make(Settings(2), std::make_unique<ThreadedPictureRunner>(2, setup));
     std::this_thread::sleep_for(50ms);
     {
         const std::lock_guard lock(hooks->mutex);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/qt/media/audio_player.h"
+#include "platform/qt/media/picture_loader.h"
 #include "platform/qt/form.h"
 #include "platform/qt/music_lock.h"
 
@@ -26,7 +27,9 @@ double TwipsPerPixel(bool horizontal) {
 }  // namespace
 
 QtToolkit::QtToolkit(SdlAudio* audio, std::string music_lock)
-    : audio_(audio), music_lock_(std::move(music_lock)) {}
+    : audio_(audio),
+      music_lock_(std::move(music_lock)),
+      pictures_(media::DefaultPictureQueueSettings(), std::make_unique<QtPictureRunner>()) {}
 
 QtToolkit::~QtToolkit() {
     if (pointer_blank_) QGuiApplication::restoreOverrideCursor();

@@ -82,7 +82,7 @@ private:
     bool pointer_blank_ = false;
     int modal_depth_ = 0;
     // Its workers start with the first load. A form's loader may outlive it.
-    media::PictureQueue pictures_{media::DefaultPictureQueueSettings()};
+    media::PictureQueue pictures_;
     std::vector<QPointer<QWidget>> kept_widgets_;
 };
 

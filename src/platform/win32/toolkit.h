@@ -73,7 +73,8 @@ private:
     bool running_ = false;
     int modal_depth_ = 0;
     // Its workers start with the first load. A form's loader may outlive it.
-    media::PictureQueue pictures_{PictureQueueSettingsForWic()};
+    media::PictureQueue pictures_{media::DefaultPictureQueueSettings(),
+                                  WicPictureRunner(media::DefaultPictureQueueSettings())};
 };
 
 }  // namespace orvak::win32

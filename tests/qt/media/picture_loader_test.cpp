@@ -73,10 +73,11 @@ protected:
 
     std::shared_ptr<HeldDecoder> decoder_ = std::make_shared<HeldDecoder>();
     media::PictureQueue queue_{[] {
-        media::PictureQueueSettings settings;
-        settings.workers = 2;
-        return settings;
-    }()};
+                                   media::PictureQueueSettings settings;
+                                   settings.workers = 2;
+                                   return settings;
+                               }(),
+                               std::make_unique<QtPictureRunner>()};
     PictureLoader loader_{
         queue_, [decoder = decoder_](QIODevice& device, QSize) { return decoder->Decode(device); }};
     std::vector<std::string> log_;

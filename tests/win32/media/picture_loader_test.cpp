@@ -105,10 +105,15 @@ protected:
                                    GetModuleHandleW(nullptr), nullptr);
     std::shared_ptr<HeldDecode> decode_ = std::make_shared<HeldDecode>();
     media::PictureQueue queue_{[] {
-        media::PictureQueueSettings settings = PictureQueueSettingsForWic();
-        settings.workers = 2;
-        return settings;
-    }()};
+                                   media::PictureQueueSettings settings;
+                                   settings.workers = 2;
+                                   return settings;
+                               }(),
+                               [] {
+                                   media::PictureQueueSettings settings;
+                                   settings.workers = 2;
+                                   return WicPictureRunner(settings);
+                               }()};
     std::unique_ptr<PictureLoader> loader_ = std::make_unique<PictureLoader>(
         queue_, window_, kReady,
         [decode = decode_](const PictureRequest& request) { return decode->Decode(request); });

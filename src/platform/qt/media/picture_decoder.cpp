@@ -5,11 +5,9 @@
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <climits>
-#include <future>
 #include <optional>
 #include <vector>
 
@@ -186,9 +184,7 @@ AdmittedPicture AdmitPicture(std::string_view path, QSize box) {
     return admitted;
 }
 
-namespace {
-
-QImage DecodeHere(QIODevice& device, QSize box) {
+QImage DecodePicture(QIODevice& device, QSize box) {
     if (box.isEmpty() || !device.isReadable() || device.isSequential()) return {};
     DeviceSource source(device);
     const std::optional<picture::Header> read = picture::ReadHeader(source);
@@ -218,21 +214,6 @@ QImage DecodeHere(QIODevice& device, QSize box) {
     QImage picture = reader.read();
     if (picture.isNull() || file.ReadPastEnd()) return {};
     return Stretched(std::move(picture), box);
-}
-
-}  // namespace
-
-// Qt spreads the scaling and the conversion of a large picture over its global thread pool, a
-// dozen threads woken over and over for each picture, unless they run on one of that pool's
-// threads already: there they run straight through. So the whole decode goes to the pool, and
-// its caller sleeps once until it is done.
-QImage DecodePicture(QIODevice& device, QSize box) {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    if (!pool || pool->contains(QThread::currentThread())) return DecodeHere(device, box);
-    std::promise<QImage> decoded;
-    std::future<QImage> picture = decoded.get_future();
-    pool->start([&] { decoded.set_value(DecodeHere(device, box)); });
-    return picture.get();
 }
 
 QImage DecodePicture(std::string_view path, QSize box) {

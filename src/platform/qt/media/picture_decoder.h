@@ -35,7 +35,8 @@ AdmittedPicture AdmitPicture(std::string_view path, QSize box);
 // (picture::TooManyScans), a GIF whose frames together are over the budget
 // (picture::GifFramesOverBudget), a damaged or cut file, give a null image, and an RLE bitmap is
 // drawn by picture::DrawRleBitmap, never by Qt's reader. Null also for an empty box. Safe on any
-// thread.
+// thread; straight through on a thread of Qt's global pool, where the picture loader's decodes
+// run (QtPictureRunner), where from any other Qt spreads the scaling over the pool's threads.
 QImage DecodePicture(QIODevice& device, QSize box);
 
 // The same for a file named by the bytes of its path (not necessarily UTF-8).

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
+#include <QThreadPool>
 
 #include <sys/stat.h>
 
@@ -46,6 +47,32 @@ void PictureLoader::Wake(std::function<void()> deliver) {
     // The queue never wakes a closed loader, and a form closes before the application goes.
     if (QCoreApplication* loop = QCoreApplication::instance())
         QMetaObject::invokeMethod(loop, std::move(deliver), Qt::QueuedConnection);
+}
+
+QtPictureRunner::QtPictureRunner() : stopped_(std::make_shared<std::atomic<bool>>(false)) {}
+
+QtPictureRunner::~QtPictureRunner() { Stop(); }
+
+void QtPictureRunner::Decode(const std::string&, std::function<bool()> decode,
+                             std::function<void(bool)> ended) {
+    if (stopped_->load()) return;
+    QThreadPool::globalInstance()->start(
+        [decode = std::move(decode), ended = std::move(ended)]() mutable {
+            bool decoded = false;
+            try {
+                decoded = decode();
+            } catch (...) {
+                decoded = false;  // a picture too large for what memory is left, say
+            }
+            decode = nullptr;  // what the decode held goes here, before its result
+            ended(decoded);
+            ended = nullptr;
+        });
+}
+
+void QtPictureRunner::Stop() {
+    stopped_->store(true);
+    watch_.Stop();
 }
 
 std::string PictureKey(const UniqueFd& file) {

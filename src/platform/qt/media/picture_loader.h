@@ -5,11 +5,13 @@
 #include <QImage>
 #include <QSize>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "media/picture_queue.h"
+#include "media/picture_threads.h"
 #include "platform/qt/media/unique_fd.h"
 
 class QIODevice;
@@ -43,6 +45,30 @@ public:
 private:
     Decoder decoder_;
     media::PictureLane lane_;
+};
+
+// The queue's runner on Linux: each decode whole on one thread of Qt's global pool, where Qt's
+// reader and scaler run straight through (from any other thread they would spread the scaling
+// of a large picture over a dozen of the pool's threads, woken again and again); the queue's
+// ticks from a watch thread of its own.
+class QtPictureRunner final : public media::PictureRunner {
+public:
+    QtPictureRunner();
+    ~QtPictureRunner() override;  // Stop
+    QtPictureRunner(const QtPictureRunner&) = delete;
+    QtPictureRunner& operator=(const QtPictureRunner&) = delete;
+
+    media::PictureClock::time_point Now() override { return media::PictureClock::now(); }
+    void Start(std::function<void()> tick) override { watch_.Start(std::move(tick)); }
+    void Decode(const std::string& key, std::function<bool()> decode,
+                std::function<void(bool decoded)> ended) override;
+    void WakeAt(media::PictureClock::time_point when) override { watch_.WakeAt(when); }
+    // A decode that runs on the pool ends there on its own, holding what it uses.
+    void Stop() override;
+
+private:
+    media::PictureWatch watch_;
+    std::shared_ptr<std::atomic<bool>> stopped_;
 };
 
 // What names a file's content for the queue: its device, inode, size and time of change.

@@ -4,21 +4,23 @@
 
 #include <utility>
 
+#include "media/picture_threads.h"
+
 namespace orvak::win32 {
 
-media::PictureQueueSettings PictureQueueSettingsForWic() {
-    media::PictureQueueSettings settings = media::DefaultPictureQueueSettings();
-    // A worker that COM refuses decodes nothing: each of its decodes fails on its own. One
+std::unique_ptr<media::PictureRunner> WicPictureRunner(
+    const media::PictureQueueSettings& settings) {
+    // A thread that COM refuses decodes nothing: each of its decodes fails on its own. One
     // that it accepts keeps WIC's factory and decoders for its life.
-    settings.worker_setup = []() -> std::function<void()> {
-        if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return {};
-        BeginDecodingThread();
-        return [] {
-            EndDecodingThread();
-            CoUninitialize();
-        };
-    };
-    return settings;
+    return std::make_unique<media::ThreadedPictureRunner>(
+        settings.workers, []() -> std::function<void()> {
+            if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return {};
+            BeginDecodingThread();
+            return [] {
+                EndDecodingThread();
+                CoUninitialize();
+            };
+        });
 }
 
 PictureLoader::PictureLoader(media::PictureQueue& queue, HWND notify, UINT message, Decode decode)

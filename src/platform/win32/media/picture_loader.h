@@ -28,8 +28,9 @@ struct PictureResult {
     int width = 0, height = 0;
 };
 
-// The queue's settings on Windows: COM (multithreaded) on every worker, for WIC.
-media::PictureQueueSettings PictureQueueSettingsForWic();
+// The queue's runner on Windows: its own decoding threads, with COM (multithreaded) on each,
+// for WIC.
+std::unique_ptr<media::PictureRunner> WicPictureRunner(const media::PictureQueueSettings& settings);
 
 class PictureLoader final : public media::LoopWaker {
 public:
