@@ -10,28 +10,47 @@
 #include "show/media_scan.h"
 #include "startup/guarded.h"
 #include "startup/settings.h"
+#include "startup/settings_table.h"
 
 namespace orvak {
 
 namespace {
 
-constexpr std::int16_t kRandomGrid = 10;
-constexpr std::int16_t kLastGrid = 10;    // "Random", the last item of the grid box
-constexpr std::int16_t kLastSeconds = 4;  // "5 Sec"
-constexpr int kPollMs = 100;              // the beat of the play-state poll, Timer1 of the layout
+constexpr const SettingRow& kGrid = SettingRowOf(&SaverSettings::ScreenDivide);
+constexpr const SettingRow& kMusic = SettingRowOf(&SaverSettings::Music);
+constexpr const SettingRow& kSeconds = SettingRowOf(&SaverSettings::Time);
+constexpr int kPollMs = 100;  // the beat of the play-state poll, Timer1 of the layout
 constexpr double kSecondsPerDay = 86400;
 
-bool InRange(int value, int last) { return value >= 0 && value <= last; }
+// The value a setting's control opens with; nullopt: its box opens with no item selected.
+std::optional<std::int16_t> OpensWith(const SettingRow& row, std::int16_t value) {
+    if (InRange(row, value)) return value;
+    if (row.dialog.out_of_range == OutOfRange::Fallback) return row.dialog.fallback;
+    return std::nullopt;
+}
 
-// What OK stores for a box that names no valid item: the value the dialog opened with when
-// that is one of the box's items, else the store's own default.
-std::int16_t KeptOrDefault(std::int16_t opened, std::int16_t last, std::int16_t fallback) {
-    return InRange(opened, last) ? opened : fallback;
+// The item of a setting's box that shows `value`, -1 for none.
+int ItemOf(const SettingRow& row, std::optional<std::int16_t> value) {
+    return value ? *value - row.first : -1;
+}
+
+// What OK stores: the user's choice when it is in range, else the value the dialog opened with
+// when that is, else the row's fallback.
+std::int16_t StoredByOk(const SettingRow& row, std::int16_t chosen, std::int16_t opened) {
+    if (InRange(row, chosen)) return chosen;
+    return InRange(row, opened) ? opened : row.dialog.fallback;
+}
+
+// The setting that the selected item of a box stands for; nullopt when none is selected.
+std::optional<std::int16_t> SelectedValue(const SettingRow& row, ListControl& box) {
+    const int item = box.SelectedIndex();
+    if (item < 0 || item > row.last - row.first) return std::nullopt;
+    return static_cast<std::int16_t>(row.first + item);
 }
 
 // The item of the seconds box that a typed text names: "3 Sec" or "3" (any letter case, blanks
 // around allowed) gives 2. nullopt when it names none of "1 Sec" to "5 Sec".
-std::optional<int> SecondsItemNamedBy(std::string_view text) {
+std::optional<std::int16_t> SecondsNamedBy(std::string_view text) {
     text = text::Trim(text);
     std::size_t digits = 0;
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
@@ -40,24 +59,17 @@ std::optional<int> SecondsItemNamedBy(std::string_view text) {
     if (!unit.empty() && !text::EqualsIgnoringAsciiCase(unit, "sec")) return std::nullopt;
     int seconds = 0;
     for (std::size_t i = 0; i < digits; ++i) seconds = seconds * 10 + (text[i] - '0');
-    if (seconds < 1 || seconds > kLastSeconds + 1) return std::nullopt;
-    return seconds - 1;
+    const int value = kSeconds.first + seconds - 1;  // "1 Sec" is the first item
+    if (seconds < 1 || !InRange(kSeconds, value)) return std::nullopt;
+    return static_cast<std::int16_t>(value);
 }
 
-std::int16_t ChosenGrid(ListControl& box, std::int16_t opened) {
-    const int index = box.SelectedIndex();
-    if (InRange(index, kLastGrid)) return static_cast<std::int16_t>(index);
-    return KeptOrDefault(opened, kLastGrid, kRandomGrid);
-}
-
-std::int16_t ChosenSeconds(ListControl& box, std::int16_t opened) {
+std::optional<std::int16_t> ChosenSeconds(ListControl& box) {
     // The edit field may hold typed text that differs from the selected item: the text wins.
     const std::string text = box.Text();
-    if (const auto named = SecondsItemNamedBy(text)) return static_cast<std::int16_t>(*named);
-    const int index = box.SelectedIndex();
-    if (text::Trim(text).empty() && InRange(index, kLastSeconds))
-        return static_cast<std::int16_t>(index);
-    return KeptOrDefault(opened, kLastSeconds, 0);
+    if (const auto named = SecondsNamedBy(text)) return named;
+    if (text::Trim(text).empty()) return SelectedValue(kSeconds, box);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -126,24 +138,20 @@ void FormConfig::Load() {
             "Note: You can place your own music files (mid/midi, mp3, wav) at " +
             MediaFolder(facts, MediaFilter::Music) + " location.");
     });
-    Guarded([&] {
-        shared.DefaultScreenDivide = kRandomGrid;
-        shared.Settings.Time = 1;
-    });
+    Guarded([&] { PrepareRead(kDialogReads, shared); });
     // A stored value that does not convert ends the reading there; the dialog goes on with the
     // fields as they then stand.
     Guarded([&] { ReadSettings(shared, p.settings, facts); });
+    const SaverSettings& read = shared.Settings;
     Guarded([&] {
-        const int grid = shared.Settings.ScreenDivide;
-        f.list("Combo1").SetSelectedIndex(InRange(grid, kLastGrid) ? grid : -1);
+        f.list("Combo1").SetSelectedIndex(ItemOf(kGrid, OpensWith(kGrid, read.ScreenDivide)));
     });
     Guarded([&] {
-        f.option(shared.Settings.Music == 1 ? "Option1" : "Option2").SetChosen(true);
+        f.option(OpensWith(kMusic, read.Music) == 1 ? "Option1" : "Option2").SetChosen(true);
         ApplyMusicChoice();
     });
     Guarded([&] {
-        const int seconds = shared.Settings.Time;
-        f.list("Combo2").SetSelectedIndex(InRange(seconds, kLastSeconds) ? seconds : -1);
+        f.list("Combo2").SetSelectedIndex(ItemOf(kSeconds, OpensWith(kSeconds, read.Time)));
     });
     Guarded([&] {
         shared.PicturesFolder = MediaFolder(facts, MediaFilter::Pictures);
@@ -207,15 +215,19 @@ void FormConfig::StoreChoicesAndClose() {
     SaverSettings& settings = state().Settings;
     const SaverSettings opened = settings;
     SaverSettings chosen = opened;
-    // Each control is read on its own: one that cannot be read leaves its setting as it was.
-    Guarded([&] { chosen.ScreenDivide = ChosenGrid(f.list("Combo1"), opened.ScreenDivide); });
+    // Each control is read on its own: one that cannot be read, or a box that names no item,
+    // leaves its setting as it was.
+    Guarded([&] {
+        if (const auto grid = SelectedValue(kGrid, f.list("Combo1"))) chosen.ScreenDivide = *grid;
+    });
     Guarded([&] { chosen.Music = f.option("Option1").Chosen() ? 1 : 0; });
-    Guarded([&] { chosen.Time = ChosenSeconds(f.list("Combo2"), opened.Time); });
+    Guarded([&] {
+        if (const auto seconds = ChosenSeconds(f.list("Combo2"))) chosen.Time = *seconds;
+    });
     // Whatever happened above, only values the show can use reach the store.
-    chosen.ScreenDivide = KeptOrDefault(chosen.ScreenDivide, kLastGrid, kRandomGrid);
-    if (chosen.Music != 1) chosen.Music = 0;
-    chosen.Time = KeptOrDefault(chosen.Time, kLastSeconds, 0);
-    if (chosen.ScreenDivide == kRandomGrid) chosen.RandomGrid = true;
+    for (const SettingRow& row : kSettings)
+        chosen.*row.field = StoredByOk(row, chosen.*row.field, opened.*row.field);
+    NoteRandomChoice(chosen);
 
     settings = chosen;
     if (!Store()) {

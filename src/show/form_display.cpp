@@ -9,6 +9,7 @@
 #include "startup/guarded.h"
 #include "startup/registry_reader.h"
 #include "startup/settings.h"
+#include "startup/settings_table.h"
 
 namespace orvak {
 
@@ -70,7 +71,6 @@ void FormDisplay::LoadHandling() {
     Platform& p = platform();
 
     Reseed();
-    s.DefaultScreenDivide = 10;
     ResolveSettings();
     form_->timer("Timer1").SetInterval(Pace());
     values_.PlacementCount = 0;
@@ -112,23 +112,30 @@ void FormDisplay::LoadHandling() {
     Guarded([&] { CheckMusic(); });
 }
 
-// The settings as the show can use them. The store's defaults stand in for whatever the store
-// cannot give: a field that a failed read never reached, a grid choice outside 0..10 and a
-// pace outside 1..5 seconds. A Random grid (stored, or standing in) becomes 1 x 1 .. 9 x 9 for
-// this run only; nothing goes back to the store.
+// The settings as the show can use them. Before the read each field holds what the show's use
+// of its row gives it (for the show, the store's defaults), which stands in for a field that a
+// failed read never reached; a value out of its range is taken as the row says. A Random choice
+// (stored, or standing in) becomes one of the show's own for this run only (1 x 1 .. 9 x 9 for
+// the grid); nothing goes back to the store.
 void FormDisplay::ResolveSettings() {
     SubMain& s = state();
     Platform& p = platform();
     SaverSettings& set = s.Settings;
-    set.ScreenDivide = s.DefaultScreenDivide;
-    set.Music = 1;
-    set.Time = 0;
+    PrepareRead(kShowReads, s);
     ReadSettings(s, p.settings, p.facts);
-    if (set.RandomGrid || GridSize(set.ScreenDivide) == 0) {
-        Reseed();
-        set.ScreenDivide = static_cast<std::int16_t>(PickIndex(random().Next(), 9));
+    for (const SettingRow& row : kSettings) {
+        std::int16_t& value = set.*row.field;
+        bool draw = row.random && (set.RandomGrid || value == row.random->value);
+        if (!InRange(row, value)) {
+            if (row.show.out_of_range == OutOfRange::Random) draw = true;
+            if (row.show.out_of_range == OutOfRange::Fallback) value = row.show.fallback;
+        }
+        if (draw) {
+            Reseed();
+            const int count = row.random->show_draws_up_to - row.first + 1;
+            value = static_cast<std::int16_t>(row.first + PickIndex(random().Next(), count));
+        }
     }
-    if (set.Time < 0 || set.Time > 4) set.Time = 0;
 }
 
 // --- placement and tick -------------------------------------------------------------------

@@ -1,9 +1,10 @@
 #include "startup/settings.h"
 
-#include <iterator>
+#include <array>
 #include <vector>
 
 #include "platform/text.h"
+#include "startup/settings_table.h"
 
 namespace orvak {
 
@@ -58,29 +59,31 @@ std::optional<std::int16_t> ConvertSettingText(std::string_view text) {
 }
 
 bool ReadSettings(SubMain& state, SettingsStore& store, ProgramFacts& facts) {
-    const std::string app = ApplicationName(facts);
-    const std::string grid_default = std::to_string(state.DefaultScreenDivide);
-    const SettingsValue keys[] = {{"Screen_Divide", grid_default}, {"Music", "1"}, {"Time", "0"}};
-    const std::vector<std::string> texts = store.ReadAll(app, kSection, keys);
-    if (texts.size() != std::size(keys)) return false;
-    const auto grid = ConvertSettingText(texts[0]);
-    if (!grid) return false;
-    state.Settings.ScreenDivide = *grid;
-    const auto music = ConvertSettingText(texts[1]);
-    if (!music) return false;
-    state.Settings.Music = *music;
-    const auto time = ConvertSettingText(texts[2]);
-    if (!time) return false;
-    state.Settings.Time = *time;
-    if (state.Settings.ScreenDivide == 10) state.Settings.RandomGrid = true;
+    std::array<std::string, kSettings.size()> absent_texts;
+    std::array<SettingsValue, kSettings.size()> keys;
+    for (std::size_t i = 0; i < kSettings.size(); ++i) {
+        absent_texts[i] = std::to_string(kSettings[i].absent.In(state).value_or(0));
+        keys[i] = {kSettings[i].read_key, absent_texts[i]};
+    }
+    const std::vector<std::string> texts = store.ReadAll(ApplicationName(facts), kSection, keys);
+    if (texts.size() != keys.size()) return false;
+    // In the rows' order: a text that does not convert ends the reading there.
+    for (std::size_t i = 0; i < kSettings.size(); ++i) {
+        const auto value = ConvertSettingText(texts[i]);
+        if (!value) return false;
+        state.Settings.*kSettings[i].field = *value;
+    }
+    NoteRandomChoice(state.Settings);
     return true;
 }
 
 bool SaveSettings(const SubMain& state, SettingsStore& store, ProgramFacts& facts) {
-    const std::string grid = std::to_string(state.Settings.ScreenDivide);
-    const std::string music = std::to_string(state.Settings.Music);
-    const std::string time = std::to_string(state.Settings.Time);
-    const SettingsValue values[] = {{"Screen_Divide", grid}, {"Music", music}, {"time", time}};
+    std::array<std::string, kSettings.size()> texts;
+    std::array<SettingsValue, kSettings.size()> values;
+    for (std::size_t i = 0; i < kSettings.size(); ++i) {
+        texts[i] = std::to_string(state.Settings.*kSettings[i].field);
+        values[i] = {kSettings[i].write_key, texts[i]};
+    }
     return store.WriteAll(ApplicationName(facts), kSection, values);
 }
 

@@ -15,12 +15,12 @@ namespace orvak {
 // "<program file name without extension>.scr": the application name in the settings store.
 std::string ApplicationName(ProgramFacts& facts);
 
-// Reads the three settings into state.Settings (grid, music, seconds, in that order) with
-// state.DefaultScreenDivide as the grid default. false on a conversion failure: reading stops
-// at that key, the fields from it on and RandomGrid keep what they held.
+// Reads the settings of the table (settings_table.h) into state.Settings, in its order (grid,
+// music, seconds), with state.DefaultScreenDivide as the grid default. false on a conversion
+// failure: reading stops at that key, the fields from it on and RandomGrid keep what they held.
 bool ReadSettings(SubMain& state, SettingsStore& store, ProgramFacts& facts);
-// Writes grid, music and seconds in that order, all three or none: false when the store
-// refuses one of them, and then every stored value is as it was before.
+// Writes the settings of the table in its order, each under its key as written, all or none:
+// false when the store refuses one of them, and then every stored value is as it was before.
 bool SaveSettings(const SubMain& state, SettingsStore& store, ProgramFacts& facts);
 
 // A stored setting's text as a 16-bit number: a decimal number with blanks around it allowed,
