@@ -29,6 +29,7 @@ struct ConfigRun {
         } else {
             program->ShowConfig();
         }
+        p.toolkit.Advance(0);  // the event loop runs: the preview's picture comes
         FakeForm* f = p.toolkit.FindOpen("FormConfig");
         EXPECT_NE(f, nullptr);
         return *f;
@@ -115,14 +116,14 @@ TEST_F(Dialog, CancelAndTheHiddenCancelButtonStoreNothing) {
 TEST_F(Dialog, EnterPressesTheFocusedButtonOnlyAndEscLeavesWithoutStoring) {
     Store("4", "0", "2");
     FakeForm& f = Open();
-    EXPECT_EQ(f.Focused(), "List1");
+    EXPECT_EQ(f.FocusedName(), "List1");
     f.List("Combo1").SetSelectedIndex(1);
     f.PressEnter();
     EXPECT_TRUE(f.open) << "the default button is hidden";
     f.PressTab();
-    EXPECT_EQ(f.Focused(), "List2");
+    EXPECT_EQ(f.FocusedName(), "List2");
     f.PressTab();
-    EXPECT_EQ(f.Focused(), "Command2");
+    EXPECT_EQ(f.FocusedName(), "Command2");
     f.PressEnter();
     EXPECT_FALSE(f.open);
     EXPECT_EQ(Stored(), (Strings{"1", "0", "2"}));

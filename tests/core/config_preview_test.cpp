@@ -20,6 +20,7 @@ struct Preview : ::testing::Test {
     FakeForm& Open() {
         program = std::make_unique<Program>(p.platform, std::make_unique<fake::ScriptedRandom>());
         program->ShowConfig();
+        p.toolkit.Advance(0);  // the event loop runs: the preview's picture comes
         form = p.toolkit.FindOpen("FormConfig");
         EXPECT_NE(form, nullptr);
         return *form;
@@ -28,6 +29,7 @@ struct Preview : ::testing::Test {
     void SelectPicture(int index) {
         form->List("List1").SetSelectedIndex(index);
         form->Click("List1");
+        p.toolkit.Advance(0);
     }
     fake::FakePlayer& Player() { return form->Player("MediaPlayer1"); }
     bool StopEnabled() { return form->Btn("Command4").enabled; }

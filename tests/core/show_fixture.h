@@ -45,7 +45,7 @@ struct ShowRun {
         program->Main();
     }
 
-    fake::FakeForm& show() { return static_cast<fake::FakeForm&>(program->display()->form()); }
+    fake::FakeForm& show() { return p.toolkit.FakeOf(program->display()->form()); }
     bool Open() { return program->display() && show().IsOpen(); }
     SubMain& state() { return program->state(); }
     fake::FakeImage& Tile(int i) { return show().Img("Image1", i); }

@@ -63,7 +63,7 @@ public:
         list.selected = -1;
     }
     void CloseFromWindowManager(Form&) override {}
-    std::string Focused(Form& form) override { return Fake(form).Focused(); }
+    std::string Focused(Form& form) override { return Fake(form).FocusedName(); }
     void Focus(Form& form, std::string_view control) override { Fake(form).FocusOn(control); }
     double TwipsPerPixel() override { return 15.0; }
     PixelRect Place(Form&, std::string_view, int) override { return {}; }
@@ -77,7 +77,7 @@ public:
     }
 
 private:
-    static FakeForm& Fake(Form& form) { return static_cast<FakeForm&>(form); }
+    FakeForm& Fake(Form& form) { return platform_.toolkit.FakeOf(form); }
     fake::FakePlatform platform_;
     std::vector<std::unique_ptr<Form>> forms_;
 };

@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,7 @@ double FakeClock::SecondsSinceMidnight() {
     return std::fmod(start_seconds + static_cast<double>(now_ms) / 1000.0, 86400.0);
 }
 
-// --- controls ---
+// --- the records ----------------------------------------------------------------------------
 
 void FakeOption::SetChosen(bool c) {
     if (c && form)
@@ -36,41 +37,6 @@ std::string FakeList::Text() {
     if (fail_reads) throw PlatformError("list unreadable");
     if (editable) return edit_text;
     return Item(selected);
-}
-
-bool FakeImage::LoadPicture(std::string_view path) {
-    const std::string file(path);
-    const FakeEntry* e = toolkit->files.File(file);
-    const auto late = toolkit->late_pictures.find(file);
-    const bool decoding =
-        late != toolkit->late_pictures.end() && late->second > toolkit->clock.now_ms;
-    if (!e || e->damaged || e->hidden || toolkit->failed_pictures.count(file) || decoding) {
-        toolkit->picture_log.push_back("!" + file);
-        return false;
-    }
-    toolkit->picture_log.push_back(file);
-    FakeToolkit::PendingPicture load;
-    load.ticket = pending_ticket = ++toolkit->timer_sequence;
-    if (e->load_never_ends) return true;
-    load.order = load.ticket;
-    load.image = this;
-    load.path = file;
-    load.width = width;
-    load.height = height;
-    const bool in_time = e->decode_ms <= toolkit->decode_deadline_ms;
-    load.decodes = in_time && !e->decode_fails;
-    load.due_ms = toolkit->clock.now_ms + (in_time ? e->decode_ms : toolkit->decode_deadline_ms);
-    if (!in_time && !e->decode_fails) load.late_end_ms = toolkit->clock.now_ms + e->decode_ms;
-    // After the form's earlier loads.
-    for (const auto& other : toolkit->pending_pictures)
-        if (other.image->form == form) load.due_ms = std::max(load.due_ms, other.due_ms);
-    if (load.decodes && load.due_ms == toolkit->clock.now_ms) {
-        picture = file;
-        loaded_width = width;
-        loaded_height = height;
-    }
-    toolkit->pending_pictures.push_back(std::move(load));
-    return true;
 }
 
 void FakeFileList::SetPath(std::string_view folder) {
@@ -115,25 +81,106 @@ void FakePlayer::Stop() {
     state = play_state::kStopped;
 }
 
-std::optional<int> FakePlayer::PlayState() {
+std::optional<int> FakePlayer::PlayState() const {
     if (toolkit->player_state_unreadable) return std::nullopt;
     return state;
 }
 
-void FakeTimer::SetInterval(int ms) {
-    interval = ms < 0 ? 0 : ms;
-    due_ms = toolkit->clock.now_ms + interval;
-    order = ++toolkit->timer_sequence;
-}
-
-// --- forms ---
-
 namespace {
-template <class T>
-std::unique_ptr<void, void (*)(void*)> Own(T* p) {
-    return {p, [](void* q) { delete static_cast<T*>(q); }};
-}
+
+// What the form core holds of a player or a file list: its record, which outlives it.
+class PlayerHandle final : public AudioPlayer {
+public:
+    explicit PlayerHandle(FakePlayer& p) : p_(p) {}
+    ~PlayerHandle() override {
+        p_.destroyed = true;
+        p_.state = 0;
+    }
+    bool Open(std::string_view path) override { return p_.Open(path); }
+    void Stop() override { p_.Stop(); }
+    std::optional<int> PlayState() override { return p_.PlayState(); }
+
+private:
+    FakePlayer& p_;
+};
+
+class FileListHandle final : public FileList {
+public:
+    explicit FileListHandle(FakeFileList& l) : l_(l) {}
+    void SetPath(std::string_view folder) override { l_.SetPath(folder); }
+    int Count() override { return l_.Count(); }
+    std::optional<std::string> Name(int index) override { return l_.Name(index); }
+
+private:
+    FakeFileList& l_;
+};
+
+// The picture queue's runner in virtual time: a decode takes its file's decode_ms and ends then,
+// the queue's ticks come when they were asked for.
+class FakeRunner final : public media::PictureRunner {
+public:
+    explicit FakeRunner(FakeToolkit& toolkit) : toolkit_(toolkit) {}
+    media::PictureClock::time_point Now() override {
+        return media::PictureClock::time_point(std::chrono::milliseconds(toolkit_.clock.now_ms));
+    }
+    void Start(std::function<void()> tick) override { toolkit_.tick = std::move(tick); }
+    void Decode(const std::string& key, std::function<bool()> decode,
+                std::function<void(bool)> ended) override {
+        if (stopped_) return;
+        const FakeEntry* e = toolkit_.files.File(key);
+        const std::int64_t ms = e ? e->decode_ms : 0;
+        toolkit_.Schedule(toolkit_.clock.now_ms + ms,
+                          [decode = std::move(decode), ended = std::move(ended)]() mutable {
+                              const bool decoded = decode();
+                              decode = nullptr;
+                              ended(decoded);
+                          });
+    }
+    void WakeAt(media::PictureClock::time_point when) override {
+        toolkit_.tick_due_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
+        toolkit_.tick_order = toolkit_.NextOrder();
+    }
+    void Stop() override {
+        stopped_ = true;
+        toolkit_.tick = nullptr;
+        toolkit_.tick_due_ms = -1;
+    }
+
+private:
+    FakeToolkit& toolkit_;
+    bool stopped_ = false;
+};
+
+// A form's way back to the event loop: a posted call.
+class FakeWaker final : public media::LoopWaker {
+public:
+    explicit FakeWaker(FakeToolkit& toolkit) : toolkit_(toolkit) {}
+    void Wake(std::function<void()> deliver) override { toolkit_.Post(std::move(deliver)); }
+
+private:
+    FakeToolkit& toolkit_;
+};
+
 }  // namespace
+
+// --- the form -------------------------------------------------------------------------------
+
+struct FakeForm::Record {
+    ControlKind kind = ControlKind::Label;
+    bool visible = true;  // of the kinds without a record of their own
+    bool enabled = true;
+    FakeLabel label;
+    FakeButton button;
+    FakeOption option;
+    FakeList list;
+    FakeImage image;
+    FakeShape shape;
+    FakeFileList file_list;
+    FakePlayer player;
+    FakeTimer timer;
+    bool lose_picture_done = false;  // the fault of a load that never ends
+};
 
 FakeForm::FakeForm(FakeToolkit& tk, const FormSpec& s, FormEvents& ev)
     : spec(s), toolkit(tk), events(ev), caption(s.caption), lookup_(s.name) {
@@ -145,138 +192,104 @@ FakeForm::FakeForm(FakeToolkit& tk, const FormSpec& s, FormEvents& ev)
         client_width = s.client_width / 15.0;
         client_height = s.client_height / 15.0;
     }
-    for (const ControlSpec& c : s.controls) {
-        const auto key = std::make_pair(std::string(c.name), c.index);
-        kinds[key] = c.kind;
-        switch (c.kind) {
-            case ControlKind::Label: {
-                auto* p = new FakeLabel;
-                p->text = c.caption;
-                p->visible = c.visible;
-                p->points = c.font.points;
-                controls.emplace(key, Own(p));
-                break;
-            }
-            case ControlKind::Button: {
-                auto* p = new FakeButton;
-                p->enabled = c.enabled;
-                p->visible = c.visible;
-                controls.emplace(key, Own(p));
-                break;
-            }
-            case ControlKind::OptionButton: {
-                auto* p = new FakeOption;
-                p->form = this;
-                options.push_back(p);
-                controls.emplace(key, Own(p));
-                break;
-            }
-            case ControlKind::DropDownList:
-            case ControlKind::ComboBox:
-            case ControlKind::ListBox: {
-                auto* p = new FakeList;
-                p->editable = c.kind == ControlKind::ComboBox;
-                for (auto item : c.items) p->items.emplace_back(item);
-                controls.emplace(key, Own(p));
-                break;
-            }
-            case ControlKind::Image: {
-                auto* p = new FakeImage;
-                p->toolkit = &tk;
-                p->form = this;
-                p->name = c.name;
-                p->index = c.index;
-                p->visible = c.visible;
-                p->left = c.left / 15.0;
-                p->top = c.top / 15.0;
-                p->width = c.width / 15.0;
-                p->height = c.height / 15.0;
-                controls.emplace(key, Own(p));
-                break;
-            }
-            case ControlKind::Shape: controls.emplace(key, Own(new FakeShape)); break;
-            case ControlKind::FileList: {
-                auto* p = new FakeFileList;
-                p->toolkit = &tk;
-                controls.emplace(key, Own(p));
-                break;
-            }
-            case ControlKind::AudioPlayer: {
-                auto* p = new FakePlayer;
-                p->toolkit = &tk;
-                tk.players.push_back(p);
-                controls.emplace(key, Own(p));
-                break;
-            }
-            case ControlKind::Timer: {
-                auto* p = new FakeTimer;
-                p->toolkit = &tk;
-                p->form = this;
-                p->name = c.name;
-                p->SetInterval(c.interval_ms);
-                controls.emplace(key, Own(p));
-                break;
-            }
-        }
-        lookup_.Add(c, controls.at(key).get());
-    }
+    records_.reserve(s.controls.size());
     tk.forms.push_back(this);
 }
 
 FakeForm::~FakeForm() {
-    std::erase_if(toolkit.pending_pictures,
-                  [this](const FakeToolkit::PendingPicture& p) { return p.image->form == this; });
-    for (auto& [key, kind] : kinds) {
-        if (kind == ControlKind::AudioPlayer) {
-            auto* p = static_cast<FakePlayer*>(controls.at(key).get());
-            std::erase(toolkit.players, p);
-        }
-    }
+    for (auto& r : records_)
+        if (r->kind == ControlKind::AudioPlayer) std::erase(toolkit.players, &r->player);
     std::erase(toolkit.forms, this);
 }
 
-// A programming error of the program (the form has no such control, or not of that kind, or it
-// has closed) aborts, as on the real backends, so that a core test meets the same end as the
-// program would.
-void* FakeForm::Find(std::string_view name, int index, ControlKind kind) {
-    return lookup_.Get(name, index, kind);
+void FakeForm::MakeControl(forms::Row row, const ControlSpec& c) {
+    auto r = std::make_unique<Record>();
+    r->kind = c.kind;
+    r->visible = c.visible;
+    r->enabled = c.enabled;
+    switch (c.kind) {
+        case ControlKind::Label:
+            r->label.text = c.caption;
+            r->label.visible = c.visible;
+            r->label.points = c.font.points;
+            break;
+        case ControlKind::Button:
+            r->button.enabled = c.enabled;
+            r->button.visible = c.visible;
+            break;
+        case ControlKind::OptionButton:
+            r->option.form = this;
+            options.push_back(&r->option);
+            break;
+        case ControlKind::DropDownList:
+        case ControlKind::ComboBox:
+        case ControlKind::ListBox:
+            r->list.editable = c.kind == ControlKind::ComboBox;
+            for (auto item : c.items) r->list.items.emplace_back(item);
+            break;
+        case ControlKind::Image:
+            r->image.visible = c.visible;
+            r->image.left = c.left / 15.0;
+            r->image.top = c.top / 15.0;
+            r->image.width = c.width / 15.0;
+            r->image.height = c.height / 15.0;
+            break;
+        case ControlKind::Shape: r->shape.visible = c.visible; break;
+        case ControlKind::FileList: r->file_list.toolkit = &toolkit; break;
+        case ControlKind::AudioPlayer:
+            r->player.toolkit = &toolkit;
+            toolkit.players.push_back(&r->player);
+            break;
+        case ControlKind::Timer:
+            r->timer.toolkit = &toolkit;
+            r->timer.form = this;
+            r->timer.row = row;
+            r->timer.name = c.name;
+            break;
+    }
+    lookup_.Add(c, r.get());
+    records_.push_back(std::move(r));
 }
 
-Label& FakeForm::label(std::string_view n) { return Lbl(n); }
-Button& FakeForm::button(std::string_view n) { return Btn(n); }
-OptionButton& FakeForm::option(std::string_view n) { return Opt(n); }
-ListControl& FakeForm::list(std::string_view n) { return List(n); }
-Image& FakeForm::image(std::string_view n, int i) { return Img(n, i); }
-Shape& FakeForm::shape(std::string_view n) {
-    return *static_cast<FakeShape*>(Find(n, -1, ControlKind::Shape));
+std::unique_ptr<AudioPlayer> FakeForm::MakePlayer(forms::Row row) {
+    return std::make_unique<PlayerHandle>(At(row).player);
 }
-FileList& FakeForm::file_list(std::string_view n) {
-    return *static_cast<FakeFileList*>(Find(n, -1, ControlKind::FileList));
-}
-AudioPlayer& FakeForm::player(std::string_view n) { return Player(n); }
-Timer& FakeForm::timer(std::string_view n) { return Tmr(n); }
 
-FakeLabel& FakeForm::Lbl(std::string_view n) {
-    return *static_cast<FakeLabel*>(Find(n, -1, ControlKind::Label));
+std::unique_ptr<FileList> FakeForm::MakeFileList(forms::Row row) {
+    return std::make_unique<FileListHandle>(At(row).file_list);
 }
+
+FakeForm::Record& FakeForm::At(forms::Row row) { return *records_.at(row); }
+
+// A programming error of the program or the test (the form has no such control, or not of that
+// kind, or it has closed) aborts, as on the real backends.
+template <class T>
+T& FakeForm::Get(std::string_view name, int index, ControlKind kind) {
+    Record& r = *lookup_.Get(name, index, kind);
+    if constexpr (std::is_same_v<T, FakeLabel>) return r.label;
+    if constexpr (std::is_same_v<T, FakeButton>) return r.button;
+    if constexpr (std::is_same_v<T, FakeOption>) return r.option;
+    if constexpr (std::is_same_v<T, FakeList>) return r.list;
+    if constexpr (std::is_same_v<T, FakeImage>) return r.image;
+    if constexpr (std::is_same_v<T, FakePlayer>) return r.player;
+    if constexpr (std::is_same_v<T, FakeTimer>) return r.timer;
+}
+
+FakeLabel& FakeForm::Lbl(std::string_view n) { return Get<FakeLabel>(n, -1, ControlKind::Label); }
 FakeButton& FakeForm::Btn(std::string_view n) {
-    return *static_cast<FakeButton*>(Find(n, -1, ControlKind::Button));
+    return Get<FakeButton>(n, -1, ControlKind::Button);
 }
 FakeOption& FakeForm::Opt(std::string_view n) {
-    return *static_cast<FakeOption*>(Find(n, -1, ControlKind::OptionButton));
+    return Get<FakeOption>(n, -1, ControlKind::OptionButton);
 }
-FakeList& FakeForm::List(std::string_view n) {
-    return *static_cast<FakeList*>(Find(n, -1, ControlKind::ListBox));
-}
+FakeList& FakeForm::List(std::string_view n) { return Get<FakeList>(n, -1, ControlKind::ListBox); }
 FakeImage& FakeForm::Img(std::string_view n, int i) {
-    return *static_cast<FakeImage*>(Find(n, i, ControlKind::Image));
+    return Get<FakeImage>(n, i, ControlKind::Image);
 }
 FakePlayer& FakeForm::Player(std::string_view n) {
-    return *static_cast<FakePlayer*>(Find(n, -1, ControlKind::AudioPlayer));
+    return Get<FakePlayer>(n, -1, ControlKind::AudioPlayer);
 }
-FakeTimer& FakeForm::Tmr(std::string_view n) {
-    return *static_cast<FakeTimer*>(Find(n, -1, ControlKind::Timer));
-}
+FakeTimer& FakeForm::Tmr(std::string_view n) { return Get<FakeTimer>(n, -1, ControlKind::Timer); }
 
 const ControlSpec* FakeForm::SpecOf(std::string_view name, int index) const {
     for (const ControlSpec& c : spec.controls)
@@ -284,27 +297,15 @@ const ControlSpec* FakeForm::SpecOf(std::string_view name, int index) const {
     return nullptr;
 }
 
-void FakeForm::Show() {
-    if (!shown && !focus_) focus_ = form_rules::FirstFocus(States());
-    shown = true;
+std::optional<forms::Row> FakeForm::RowOf(std::string_view name, int index) const {
+    for (forms::Row row = 0; row < spec.controls.size(); ++row)
+        if (spec.controls[row].name == name && spec.controls[row].index == index) return row;
+    return std::nullopt;
 }
 
-std::vector<form_rules::ControlState> FakeForm::States() {
-    std::vector<form_rules::ControlState> states;
-    for (const ControlSpec& c : spec.controls) {
-        form_rules::ControlState now = form_rules::StateOf(c);
-        const auto key = std::make_pair(std::string(c.name), c.index);
-        void* control = controls.at(key).get();
-        if (c.kind == ControlKind::Button) {
-            now.enabled = static_cast<FakeButton*>(control)->enabled;
-            now.visible = static_cast<FakeButton*>(control)->visible;
-        }
-        if (c.kind == ControlKind::OptionButton)
-            now.chosen = static_cast<FakeOption*>(control)->chosen;
-        states.push_back(now);
-    }
-    return states;
-}
+void FakeForm::Close() { core_->Close(); }
+
+void FakeForm::Show(bool) { shown = true; }
 
 void FakeForm::SetOuterBounds(const PixelRect& b) {
     outer = b;
@@ -319,84 +320,259 @@ void FakeForm::EmbedInto(WindowHandle parent, int width, int height) {
     client_height = height;
 }
 
-void FakeForm::Close() {
-    // Closing again from the form's own Unload handler does nothing.
-    if (!open || closing_) return;
-    closing_ = true;
-    events.OnEvent(Event{.kind = EventKind::Unload});
+void FakeForm::Release() {
     open = false;
-    lookup_.Close();
     shown = false;
-    for (auto& [key, kind] : kinds) {
-        if (kind == ControlKind::AudioPlayer) {
-            auto* p = static_cast<FakePlayer*>(controls.at(key).get());
-            p->destroyed = true;
-            p->state = 0;
-        }
-        if (kind == ControlKind::Timer)
-            static_cast<FakeTimer*>(controls.at(key).get())->interval = 0;
+    lookup_.Close();
+    for (auto& r : records_)
+        if (r->kind == ControlKind::Timer) r->timer.interval = 0;
+}
+
+bool FakeForm::Visible(forms::Row row) {
+    Record& r = At(row);
+    switch (r.kind) {
+        case ControlKind::Label: return r.label.visible;
+        case ControlKind::Button: return r.button.visible;
+        case ControlKind::Image: return r.image.visible;
+        case ControlKind::Shape: return r.shape.visible;
+        default: return r.visible;
     }
 }
 
-// --- toolkit ---
+void FakeForm::SetVisible(forms::Row row, bool visible) {
+    Record& r = At(row);
+    switch (r.kind) {
+        case ControlKind::Label: r.label.visible = visible; break;
+        case ControlKind::Button: r.button.visible = visible; break;
+        case ControlKind::Shape: r.shape.visible = visible; break;
+        default: r.visible = visible; break;
+    }
+}
+
+bool FakeForm::Enabled(forms::Row row) {
+    Record& r = At(row);
+    return r.kind == ControlKind::Button ? r.button.enabled : r.enabled;
+}
+
+void FakeForm::SetEnabled(forms::Row row, bool enabled) {
+    Record& r = At(row);
+    if (r.kind == ControlKind::Button)
+        r.button.enabled = enabled;
+    else
+        r.enabled = enabled;
+}
+
+void FakeForm::SetFontSize(forms::Row row, double points) { At(row).label.points = points; }
+
+void FakeForm::SetText(forms::Row row, std::string_view text) { At(row).label.text = text; }
+
+std::string FakeForm::Text(forms::Row row) {
+    Record& r = At(row);
+    return r.kind == ControlKind::Label ? r.label.text : r.list.Text();
+}
+
+void FakeForm::SetChosen(forms::Row row, bool chosen) { At(row).option.chosen = chosen; }
+bool FakeForm::Chosen(forms::Row row) { return At(row).option.chosen; }
+
+void FakeForm::AddItem(forms::Row row, std::string_view text) {
+    At(row).list.items.emplace_back(text);
+}
+int FakeForm::Count(forms::Row row) { return At(row).list.Count(); }
+std::string FakeForm::Item(forms::Row row, int index) { return At(row).list.Item(index); }
+int FakeForm::SelectedIndex(forms::Row row) { return At(row).list.selected; }
+void FakeForm::SetSelectedIndex(forms::Row row, int index) { At(row).list.SetSelectedIndex(index); }
+
+void FakeForm::PlaceImage(forms::Row row, double left, double top, double width, double height) {
+    FakeImage& image = At(row).image;
+    image.left = left;
+    image.top = top;
+    image.width = width;
+    image.height = height;
+}
+
+void FakeForm::ShowImage(forms::Row row, bool visible) { At(row).image.visible = visible; }
+
+std::pair<int, int> FakeForm::PictureBox(forms::Row row) {
+    const FakeImage& image = At(row).image;
+    return {static_cast<int>(std::lround(image.width)),
+            static_cast<int>(std::lround(image.height))};
+}
+
+std::optional<forms::PictureJob> FakeForm::AdmitPicture(forms::Row row, std::string_view path,
+                                                        int width, int height) {
+    const std::string file(path);
+    const FakeEntry* e = toolkit.files.File(file);
+    if (!e || e->damaged || e->hidden) {
+        toolkit.picture_log.push_back("!" + file);
+        return std::nullopt;
+    }
+    toolkit.picture_log.push_back(file);
+    Record& r = At(row);
+    r.image.loading = true;
+    r.lose_picture_done = false;
+    return forms::PictureJob{
+        .key = file,
+        .bytes = 1,
+        .decode = [fails = e->decode_fails] { return !fails; },
+        .show =
+            [&r, file, width, height, lost = e->load_never_ends] {
+                if (lost) {
+                    r.lose_picture_done = true;
+                    return;
+                }
+                r.image.picture = file;
+                r.image.loaded_width = width;
+                r.image.loaded_height = height;
+            },
+    };
+}
+
+void FakeForm::Refused(forms::Row row, std::string_view path) {
+    toolkit.picture_log.back() = "!" + std::string(path);
+    At(row).image.loading = false;
+}
+
+void FakeForm::SetPixels(forms::Row row, int width, int height, std::span<const Color> pixels) {
+    FakeImage& image = At(row).image;
+    image.loading = false;
+    image.picture = "<pixels>";
+    image.pixels_width = width;
+    image.pixels_height = height;
+    image.pixels.assign(pixels.begin(), pixels.end());
+}
+
+void FakeForm::ClearPicture(forms::Row row) {
+    FakeImage& image = At(row).image;
+    image.loading = false;
+    image.picture.clear();
+    image.pixels.clear();
+}
+
+void FakeForm::StartTimer(forms::Row row, int milliseconds) {
+    FakeTimer& t = At(row).timer;
+    t.interval = milliseconds;
+    t.due_ms = toolkit.clock.now_ms + milliseconds;
+    t.order = toolkit.NextOrder();
+}
+
+void FakeForm::StopTimer(forms::Row row) { At(row).timer.interval = 0; }
+
+media::LoopWaker& FakeForm::PictureWaker() {
+    if (!waker_) waker_ = std::make_unique<FakeWaker>(toolkit);
+    return *waker_;
+}
+
+void FakeForm::OnEvent(const Event& event) {
+    if (event.kind == EventKind::PictureDone) {
+        if (const auto row = RowOf(event.control, event.index)) {
+            Record& r = At(*row);
+            if (r.lose_picture_done) return;  // the load whose end never comes
+            r.image.loading = false;
+        }
+    }
+    events.OnEvent(event);
+}
+
+// --- the toolkit ----------------------------------------------------------------------------
+
+FakeToolkit::FakeToolkit(FakeClock& c, FakeFiles& f) : clock(c), files(f) {
+    media::PictureQueueSettings settings;
+    settings.workers = 4;
+    pictures_ =
+        std::make_unique<media::PictureQueue>(settings, std::make_unique<FakeRunner>(*this));
+}
+
+FakeToolkit::~FakeToolkit() = default;
 
 std::unique_ptr<Form> FakeToolkit::CreateForm(const FormSpec& spec, FormEvents& events) {
-    auto form = std::make_unique<FakeForm>(*this, spec, events);
-    if (on_create) on_create(*form);
-    return form;
+    auto native = std::make_unique<FakeForm>(*this, spec, events);
+    FakeForm* fake = native.get();
+    auto core =
+        std::make_unique<forms::FormCore>(spec, *fake, *pictures_, [&](forms::FormCore& made) {
+            fake->Bind(made);
+            return std::move(native);
+        });
+    if (on_create) on_create(*fake);
+    return core;
+}
+
+FakeForm& FakeToolkit::FakeOf(Form& form) const {
+    for (FakeForm* f : forms)
+        if (&f->form() == &form) return *f;
+    std::fputs("FakeToolkit::FakeOf: a form the fake did not make\n", stderr);
+    std::abort();
+}
+
+void FakeToolkit::Schedule(std::int64_t due_ms, std::function<void()> run) {
+    scheduled_.push_back({due_ms, NextOrder(), std::move(run)});
+}
+
+void FakeToolkit::Post(std::function<void()> run) { posted_.push_back(std::move(run)); }
+
+void FakeToolkit::RunPosted() {
+    while (!posted_.empty()) {
+        std::function<void()> call = std::move(posted_.front());
+        posted_.pop_front();
+        call();
+    }
 }
 
 void FakeToolkit::Advance(std::int64_t ms) {
     const std::int64_t end = clock.now_ms + ms;
+    RunPosted();
     for (;;) {
-        FakeTimer* next = nullptr;
+        // The earliest of: a timer of an open form, something scheduled, the queue's tick; at
+        // one time, what was asked for first.
+        enum class What { None, Timer, Later, Tick } what = What::None;
+        std::int64_t due = 0;
+        std::uint64_t order = 0;
+        const auto better = [&](std::int64_t d, std::uint64_t o) {
+            return d <= end && (what == What::None || d < due || (d == due && o < order));
+        };
+        FakeTimer* timer = nullptr;
         for (FakeForm* f : forms) {
             if (!f->open) continue;
-            for (auto& [key, kind] : f->kinds) {
-                if (kind != ControlKind::Timer) continue;
-                auto* t = static_cast<FakeTimer*>(f->controls.at(key).get());
-                if (t->interval <= 0 || t->due_ms > end) continue;
-                if (!next || t->due_ms < next->due_ms ||
-                    (t->due_ms == next->due_ms && t->order < next->order))
-                    next = t;
+            for (const ControlSpec& c : f->spec.controls) {
+                if (c.kind != ControlKind::Timer) continue;
+                FakeTimer& t = f->Tmr(c.name);
+                if (t.interval > 0 && better(t.due_ms, t.order)) {
+                    what = What::Timer, due = t.due_ms, order = t.order, timer = &t;
+                }
             }
         }
-        // A picture whose decode ends first, or with the timer but asked for before it was set.
-        auto picture = pending_pictures.end();
-        for (auto it = pending_pictures.begin(); it != pending_pictures.end(); ++it) {
-            if (it->due_ms > end) continue;
-            if (picture == pending_pictures.end() || it->due_ms < picture->due_ms ||
-                (it->due_ms == picture->due_ms && it->order < picture->order))
-                picture = it;
-        }
-        if (picture != pending_pictures.end() &&
-            (!next || picture->due_ms < next->due_ms ||
-             (picture->due_ms == next->due_ms && picture->order < next->order))) {
-            const PendingPicture load = *picture;
-            pending_pictures.erase(picture);
-            clock.now_ms = load.due_ms;
-            FakeImage& image = *load.image;
-            if (load.late_end_ms >= 0)
-                late_pictures[load.path] = load.late_end_ms;
-            else if (!load.decodes)
-                failed_pictures.insert(load.path);
-            if (image.pending_ticket != load.ticket || !image.form->open) continue;
-            image.pending_ticket = 0;
-            if (load.decodes) {
-                image.picture = load.path;
-                image.loaded_width = load.width;
-                image.loaded_height = load.height;
+        auto scheduled = scheduled_.end();
+        for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it)
+            if (better(it->due_ms, it->order)) {
+                what = What::Later, due = it->due_ms, order = it->order, scheduled = it;
             }
-            image.form->Send(
-                Event{.kind = EventKind::PictureDone, .control = image.name, .index = image.index});
-            continue;
+        if (tick_due_ms >= 0 && tick && better(tick_due_ms, tick_order)) {
+            what = What::Tick, due = tick_due_ms, order = tick_order;
         }
-        if (!next) break;
-        clock.now_ms = next->due_ms;
-        // A periodic timer: the next countdown starts now, unless the handler sets another.
-        next->due_ms = clock.now_ms + next->interval;
-        next->order = ++timer_sequence;
-        next->form->Send(Event{.kind = EventKind::Timer, .control = next->name});
+        if (what == What::None) break;
+        clock.now_ms = std::max(clock.now_ms, due);
+        switch (what) {
+            case What::Timer:
+                // A periodic timer: the next countdown starts now, unless the handler sets
+                // another.
+                timer->due_ms = clock.now_ms + timer->interval;
+                timer->order = NextOrder();
+                timer->form->core().TimerFired(timer->row);
+                break;
+            case What::Later: {
+                std::function<void()> run = std::move(scheduled->run);
+                scheduled_.erase(scheduled);
+                run();
+                break;
+            }
+            case What::Tick: {
+                tick_due_ms = -1;
+                const std::function<void()> call = tick;
+                call();
+                break;
+            }
+            case What::None: break;
+        }
+        RunPosted();
     }
     clock.now_ms = end;
 }
@@ -407,9 +583,8 @@ std::vector<std::string> FakeToolkit::ArmedTimers() const {
         if (!f->open) continue;
         for (const ControlSpec& c : f->spec.controls) {
             if (c.kind != ControlKind::Timer) continue;
-            const auto* t =
-                static_cast<FakeTimer*>(f->controls.at({std::string(c.name), c.index}).get());
-            if (t->interval > 0) armed.push_back(std::string(f->spec.name) + "." + t->name);
+            if (f->Tmr(c.name).interval > 0)
+                armed.push_back(std::string(f->spec.name) + "." + std::string(c.name));
         }
     }
     return armed;

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "forms/control_table.h"
+#include "forms/form_core.h"
+#include "forms/native_form.h"
+#include "media/picture_queue.h"
 #include "platform/form_rules.h"
 #include "platform/platform.h"
 
@@ -39,11 +42,11 @@ struct FakeEntry {
     bool folder = false;
     bool unreadable_name = false;
     bool damaged = false;  // a file that is there but does not decode or play
-    // A picture: how long its decode takes in virtual time (0: shown at once, as LoadPicture
-    // returns), and whether the decode then fails.
+    // A picture: how long its decode takes in virtual time (0: it ends at the moment it is
+    // asked for, as soon as the event loop runs), and whether the decode then fails.
     int decode_ms = 0;
     bool decode_fails = false;
-    // Fault switch: a load taken on that never ends (its PictureDone never comes), as from a
+    // Fault switch: a load whose end never shows and whose PictureDone is lost, as from a
     // backend that broke its promise.
     bool load_never_ends = false;
 };
@@ -64,40 +67,42 @@ private:
 };
 
 // --- controls -----------------------------------------------------------------------------
+//
+// What the fake's native controls hold: the records the native hooks of its forms keep, which a
+// test reads and changes as the user or the window system would. The controls the program uses
+// are the form core's (forms/form_core.h), above them.
 
 class FakeToolkit;
 class FakeForm;
 
-struct FakeLabel final : Label {
-    void SetText(std::string_view t) override { text = t; }
-    std::string Text() override { return text; }
-    void SetVisible(bool v) override { visible = v; }
-    bool Visible() override { return visible; }
-    void SetFontSize(double p) override { points = p; }
+struct FakeLabel {
+    std::string Text() const { return text; }
+    bool Visible() const { return visible; }
     std::string text;
     bool visible = true;
     double points = 8.25;
 };
 
-struct FakeButton final : Button {
-    void SetEnabled(bool e) override { enabled = e; }
-    bool Enabled() override { return enabled; }
+struct FakeButton {
     bool enabled = true;
     bool visible = true;
 };
 
-struct FakeOption final : OptionButton {
-    void SetChosen(bool c) override;
-    bool Chosen() override { return chosen; }
+struct FakeOption {
+    // The user's choice on screen: the others of the form are cleared.
+    void SetChosen(bool c);
+    bool Chosen() const { return chosen; }
     FakeForm* form = nullptr;
     bool chosen = false;
 };
 
+// Also a list of the program's own where a test needs one without a form.
 struct FakeList final : ListControl {
     void AddItem(std::string_view t) override { items.emplace_back(t); }
     int Count() override { return static_cast<int>(items.size()); }
     std::string Item(int i) override;
     int SelectedIndex() override { return selected; }
+    // The selection as the user or the program sets it: -1 (none) outside the items.
     void SetSelectedIndex(int i) override;
     std::string Text() override;
     bool editable = false;
@@ -107,43 +112,22 @@ struct FakeList final : ListControl {
     bool fail_reads = false;  // fault switch: reading the selection throws PlatformError
 };
 
-// Pictures load as on the real backends: a load taken on ends in PictureDone, delivered by
-// FakeToolkit::Advance when the decode's time is up (at once for a decode of 0 ms, whose
-// picture shows as LoadPicture returns), within the form's order and the decode deadline.
-struct FakeImage final : Image {
-    void Move(double l, double t) override { left = l, top = t; }
-    void Resize(double w, double h) override { width = w, height = h; }
-    void SetVisible(bool v) override { visible = v; }
-    bool Visible() override { return visible; }
-    bool LoadPicture(std::string_view path) override;
-    void SetPixels(int w, int h, std::span<const Color> px) override {
-        pending_ticket = 0;
-        picture = "<pixels>";
-        pixels_width = w;
-        pixels_height = h;
-        pixels.assign(px.begin(), px.end());
-    }
-    void ClearPicture() override {
-        pending_ticket = 0;
-        picture.clear();
-        pixels.clear();
-    }
-    bool HasPicture() override { return !picture.empty() || pending_ticket != 0; }
-    FakeToolkit* toolkit = nullptr;
-    FakeForm* form = nullptr;
-    std::string name;
-    int index = -1;
-    std::uint64_t pending_ticket = 0;  // the load whose PictureDone is to come, 0 for none
+// An image's native record: its place, and the picture it shows. A load taken on is decoded by
+// the process's picture queue in virtual time, for as long as its file's decode takes.
+struct FakeImage {
+    bool Visible() const { return visible; }
+    // A picture shown, or a load of one on its way.
+    bool HasPicture() const { return !picture.empty() || loading; }
     double left = 0, top = 0, width = 0, height = 0;
     bool visible = true;
+    bool loading = false;                        // a load taken on whose end has not come
     std::string picture;                         // path of the picture shown, empty when none
     double loaded_width = 0, loaded_height = 0;  // the size it was decoded at
     int pixels_width = 0, pixels_height = 0;     // a picture the program made (SetPixels)
     std::vector<Color> pixels;
 };
 
-struct FakeShape final : Shape {
-    void SetVisible(bool v) override { visible = v; }
+struct FakeShape {
     bool visible = true;
 };
 
@@ -156,84 +140,69 @@ struct FakeFileList final : FileList {
     int name_reads = 0;  // how many entries the program looked at
 };
 
-struct FakePlayer final : AudioPlayer {
-    bool Open(std::string_view path) override;
-    void Stop() override;
-    std::optional<int> PlayState() override;
+struct FakePlayer {
+    bool Open(std::string_view path);
+    void Stop();
+    std::optional<int> PlayState() const;
     FakeToolkit* toolkit = nullptr;
     std::vector<std::string> opened;  // every path handed to Open
     int stops = 0;
     int state = 0;
-    bool destroyed = false;
+    bool destroyed = false;  // let go of with its form
 };
 
-struct FakeTimer final : Timer {
-    void SetInterval(int ms) override;
-    int Interval() override { return interval; }
+struct FakeTimer {
     FakeToolkit* toolkit = nullptr;
     FakeForm* form = nullptr;
+    forms::Row row = 0;
     std::string name;
-    int interval = 0;
+    int interval = 0;  // 0 while stopped
     std::int64_t due_ms = 0;
     std::uint64_t order = 0;  // ties: the timer armed first fires first
 };
 
 // --- forms --------------------------------------------------------------------------------
 
-class FakeForm final : public Form {
+// The fake's native form under the form core, and the way its events reach the program (which
+// lets a test see what the core delivers, and lose what a broken backend would).
+class FakeForm final : public forms::NativeForm, public FormEvents {
 public:
     FakeForm(FakeToolkit& toolkit, const FormSpec& spec, FormEvents& events);
     ~FakeForm() override;
+    FakeForm(const FakeForm&) = delete;
+    FakeForm& operator=(const FakeForm&) = delete;
 
-    Label& label(std::string_view name) override;
-    Button& button(std::string_view name) override;
-    OptionButton& option(std::string_view name) override;
-    ListControl& list(std::string_view name) override;
-    using Form::image;
-    Image& image(std::string_view name, int index) override;
-    Shape& shape(std::string_view name) override;
-    FileList& file_list(std::string_view name) override;
-    AudioPlayer& player(std::string_view name) override;
-    Timer& timer(std::string_view name) override;
-
-    void SetCaption(std::string_view c) override { caption = c; }
-    void Show() override;
-    void Activate() override { ++activations; }
-    void SetWindowState(WindowState s) override { state = s; }
-    void SetOuterBounds(const PixelRect& b) override;
-    void MakeTopmost() override { topmost = true; }
-    void EmbedInto(WindowHandle parent, int width, int height) override;
-    double ClientWidth() override { return client_width; }
-    double ClientHeight() override { return client_height; }
-    WindowHandle Handle() override { return handle; }
-    void Close() override;
-    bool IsOpen() override { return open; }
+    // The form core above it, once it has been made.
+    void Bind(forms::FormCore& core) { core_ = &core; }
+    forms::FormCore& core() { return *core_; }
+    // The program's form: the core.
+    Form& form() { return *core_; }
+    bool IsOpen() const { return open; }
+    void Close();
 
     // The user's actions and the host's.
-    void Send(const Event& event);
+    void Send(const Event& event);  // as the backend delivers it, rules aside
     void Click(std::string_view control, int index = -1);
     void DblClick(std::string_view control);
     void Key();  // KeyDown, then KeyPress
     void MouseMove(double x, double y);
     // The host destroys the window the form is embedded in.
     void HostDestroyed();
-    // The keyboard of a dialog, by the form rules: Esc, Enter, Tab (Shift+Tab backwards).
+    // The keyboard of a dialog: Esc, Enter, Tab (Shift+Tab backwards), and an arrow key over
+    // the option button that has the focus: the next (Down, Right) or the previous (Up, Left)
+    // option of the group takes the focus, is chosen and gives its Click.
     void PressEsc();
     void PressEnter();
     void PressTab(bool forward = true);
-    // An arrow key over the option button that has the focus: the next (Down, Right) or the
-    // previous (Up, Left) option of the group takes the focus, is chosen and gives its Click.
     void PressArrow(bool forward);
     // The control that has the focus, empty when none; FocusOn gives it to a control.
-    std::string Focused() const;
+    std::string FocusedName() const;
     void FocusOn(std::string_view control);
-    // The user's click and double-click on a control, as a real backend reports them: an
-    // option button clicked is chosen first; the double-click's second press gives what
-    // form_rules::AnswersDoubleClick says.
+    // The user's click and double-click on a control, as a real backend reports them.
     void UserClick(std::string_view control);
     void UserDoubleClick(std::string_view control);
 
-    // Typed access for assertions.
+    // Typed access to the records, for assertions.
     FakeLabel& Lbl(std::string_view name);
     FakeButton& Btn(std::string_view name);
     FakeOption& Opt(std::string_view name);
@@ -256,19 +225,69 @@ public:
     WindowHandle embedded_in = 0;
     WindowHandle handle = 0;
     double client_width = 0, client_height = 0;
-    // Each control by name and index.
-    std::map<std::pair<std::string, int>, std::unique_ptr<void, void (*)(void*)>> controls;
-    std::map<std::pair<std::string, int>, ControlKind> kinds;
     std::vector<FakeOption*> options;
 
+    // --- the native hooks (forms/native_form.h) ----------------------------------------
+    void MakeControl(forms::Row row, const ControlSpec& spec) override;
+    std::unique_ptr<AudioPlayer> MakePlayer(forms::Row row) override;
+    std::unique_ptr<FileList> MakeFileList(forms::Row row) override;
+    void SetCaption(std::string_view c) override { caption = c; }
+    void Show(bool first) override;
+    void Activate() override { ++activations; }
+    void SetWindowState(WindowState s) override { state = s; }
+    void SetOuterBounds(const PixelRect& b) override;
+    void MakeTopmost() override { topmost = true; }
+    void EmbedInto(WindowHandle parent, int width, int height) override;
+    double ClientWidth() override { return client_width; }
+    double ClientHeight() override { return client_height; }
+    WindowHandle Handle() override { return handle; }
+    void Hide() override { shown = false; }
+    void Release() override;
+    void Focus(forms::Row row) override { focus_ = row; }
+    std::optional<forms::Row> Focused() override { return focus_; }
+    void SetVisible(forms::Row row, bool visible) override;
+    bool Visible(forms::Row row) override;
+    void SetEnabled(forms::Row row, bool enabled) override;
+    bool Enabled(forms::Row row) override;
+    void SetFontSize(forms::Row row, double points) override;
+    void SetText(forms::Row row, std::string_view text) override;
+    std::string Text(forms::Row row) override;
+    void SetChosen(forms::Row row, bool chosen) override;
+    bool Chosen(forms::Row row) override;
+    void AddItem(forms::Row row, std::string_view text) override;
+    int Count(forms::Row row) override;
+    std::string Item(forms::Row row, int index) override;
+    int SelectedIndex(forms::Row row) override;
+    void SetSelectedIndex(forms::Row row, int index) override;
+    double TwipsPerPixelX() override { return 15; }
+    double TwipsPerPixelY() override { return 15; }
+    void PlaceImage(forms::Row row, double left, double top, double width, double height) override;
+    void ShowImage(forms::Row row, bool visible) override;
+    std::pair<int, int> PictureBox(forms::Row row) override;
+    std::optional<forms::PictureJob> AdmitPicture(forms::Row row, std::string_view path, int width,
+                                                  int height) override;
+    void Refused(forms::Row row, std::string_view path) override;
+    void SetPixels(forms::Row row, int width, int height, std::span<const Color> pixels) override;
+    void ClearPicture(forms::Row row) override;
+    void StartTimer(forms::Row row, int milliseconds) override;
+    void StopTimer(forms::Row row) override;
+    media::LoopWaker& PictureWaker() override;
+
+    // What the core delivers, on its way to the program.
+    void OnEvent(const Event& event) override;
+
 private:
-    void* Find(std::string_view name, int index, ControlKind kind);
-    forms::ControlTable<void> lookup_;
-    // The controls of the table, in its order, as the form rules see them now.
-    std::vector<form_rules::ControlState> States();
-    void ClickControl(std::optional<std::size_t> table_index);
-    std::optional<std::size_t> focus_;  // index into spec.controls
-    bool closing_ = false;
+    struct Record;
+    Record& At(forms::Row row);
+    template <class T>
+    T& Get(std::string_view name, int index, ControlKind kind);
+    std::optional<forms::Row> RowOf(std::string_view name, int index = -1) const;
+
+    forms::FormCore* core_ = nullptr;
+    std::unique_ptr<media::LoopWaker> waker_;
+    std::vector<std::unique_ptr<Record>> records_;  // by row
+    forms::ControlTable<Record> lookup_;
+    std::optional<forms::Row> focus_;
 };
 
 // The screen the fake forms live on.
@@ -280,12 +299,13 @@ struct FakeScreen {
 
 class FakeToolkit final : public Toolkit {
 public:
-    FakeToolkit(FakeClock& c, FakeFiles& f) : clock(c), files(f) {}
+    FakeToolkit(FakeClock& c, FakeFiles& f);
+    ~FakeToolkit() override;
     std::unique_ptr<Form> CreateForm(const FormSpec& spec, FormEvents& events) override;
     int Run() override { return 0; }
 
-    // Moves virtual time on by `ms`, delivering every timer that falls due on the way, at its
-    // due time, one at a time.
+    // Moves virtual time on by `ms`, delivering on the way every timer that falls due, every
+    // decode that ends and every call the event loop was asked for, at its time, one at a time.
     void Advance(std::int64_t ms);
     void AdvanceTo(std::int64_t ms) { Advance(ms - clock.now_ms); }
     // The open forms, oldest first.
@@ -294,42 +314,51 @@ public:
     // the forms and their tables.
     std::vector<std::string> ArmedTimers() const;
     FakeForm* FindOpen(std::string_view spec_name) const;
+    // The fake native form of a form this toolkit made.
+    FakeForm& FakeOf(Form& form) const;
+
+    // Something for the virtual event loop at `due_ms`, after what is due before it and what
+    // was asked for earlier at the same time; and a call to make as soon as what runs now is
+    // over (a message posted to the loop).
+    void Schedule(std::int64_t due_ms, std::function<void()> run);
+    void Post(std::function<void()> run);
+    std::uint64_t NextOrder() { return ++sequence_; }
 
     FakeClock& clock;
     FakeFiles& files;
     FakeScreen screen;
-    std::vector<FakeForm*> forms;  // every live form object
+    std::vector<FakeForm*> forms;  // every live form
     std::vector<FakePlayer*> players;
     // Fault switches.
     bool player_state_unreadable = false;
     bool player_open_fails = false;
     // Folders whose listing fails with an exception (a backend error inside a handler).
     std::set<std::string> listing_throws;
-    std::uint64_t timer_sequence = 0;
     WindowHandle next_handle = 1000;
     // A log of picture loads: path, or "!" + path for one refused at once.
     std::vector<std::string> picture_log;
-    // Loads taken on whose decode has not ended yet, and the files whose decode failed (refused
-    // at once from then on, as the real backends do for the rest of the run).
-    struct PendingPicture {
-        std::int64_t due_ms = 0;
-        std::uint64_t order = 0;
-        FakeImage* image = nullptr;
-        std::uint64_t ticket = 0;
-        std::string path;
-        bool decodes = true;
-        std::int64_t late_end_ms = -1;  // past the deadline: when its decode ends after all
-        double width = 0, height = 0;
-    };
-    std::vector<PendingPicture> pending_pictures;
-    std::set<std::string> failed_pictures;
-    // Files whose decode passed the deadline and goes on: refused until it ends (virtual ms).
-    std::map<std::string, std::int64_t> late_pictures;
-    // How long a decode may take before its load counts as failed.
-    std::int64_t decode_deadline_ms = 10'000;
     // Run on every form as soon as it is built, before the program sees it (to set a control's
     // fault switch before the form's load handling).
     std::function<void(FakeForm&)> on_create;
+
+    // The picture queue's ticks, as its runner asked for them (virtual ms; -1 for none).
+    std::int64_t tick_due_ms = -1;
+    std::uint64_t tick_order = 0;
+    std::function<void()> tick;
+
+private:
+    struct Scheduled {
+        std::int64_t due_ms;
+        std::uint64_t order;
+        std::function<void()> run;
+    };
+    void RunPosted();
+
+    std::vector<Scheduled> scheduled_;
+    std::deque<std::function<void()>> posted_;
+    std::uint64_t sequence_ = 0;
+    // Every form's pictures, decoded in virtual time: the same queue the program runs.
+    std::unique_ptr<media::PictureQueue> pictures_;
 };
 
 // --- services -----------------------------------------------------------------------------

@@ -1,59 +1,41 @@
-// The user's actions on a fake form, and the host's: clicks, keys by the form rules, the focus.
+// The user's actions on a fake form, and the host's: clicks and keys as a real backend reports
+// them to the form core, which answers them by its rules; events as they are, rules aside.
 #include <string>
 
 #include "fake_platform.h"
 
 namespace orvak::fake {
 
-void FakeForm::ClickControl(std::optional<std::size_t> table_index) {
-    if (!table_index) return;
-    const ControlSpec& c = spec.controls[*table_index];
-    Click(c.name, c.index);
-}
+void FakeForm::PressEsc() { core_->DialogKeyPressed(forms::DialogKey::Escape); }
 
-void FakeForm::PressEsc() {
-    if (open) ClickControl(form_rules::EscButton(States()));
-}
-
-void FakeForm::PressEnter() {
-    if (open) ClickControl(form_rules::EnterButton(States(), focus_));
-}
+void FakeForm::PressEnter() { core_->DialogKeyPressed(forms::DialogKey::Enter); }
 
 void FakeForm::PressTab(bool forward) {
-    if (open) focus_ = form_rules::NextFocus(States(), focus_, forward);
+    core_->DialogKeyPressed(forward ? forms::DialogKey::Tab : forms::DialogKey::BackTab);
 }
 
-std::string FakeForm::Focused() const {
+void FakeForm::PressArrow(bool forward) {
+    core_->DialogKeyPressed(forward ? forms::DialogKey::Down : forms::DialogKey::Up);
+}
+
+std::string FakeForm::FocusedName() const {
     if (!focus_) return {};
     return std::string(spec.controls[*focus_].name);
 }
 
-void FakeForm::PressArrow(bool forward) {
-    if (!open || !focus_) return;
-    const auto next = form_rules::NextOption(States(), *focus_, forward);
-    if (!next) return;
-    focus_ = next;
-    UserClick(spec.controls[*next].name);
-}
-
 void FakeForm::FocusOn(std::string_view control) {
-    for (std::size_t i = 0; i < spec.controls.size(); ++i)
-        if (spec.controls[i].name == control) focus_ = i;
+    if (const auto row = RowOf(control)) focus_ = row;
 }
 
 void FakeForm::UserClick(std::string_view control) {
-    const ControlSpec* c = SpecOf(control);
-    if (c && c->kind == ControlKind::OptionButton) Opt(control).SetChosen(true);
-    Click(control);
+    if (const auto row = RowOf(control)) core_->UserClicked(*row);
 }
 
 void FakeForm::UserDoubleClick(std::string_view control) {
-    const ControlSpec* c = SpecOf(control);
-    UserClick(control);
-    if (c && form_rules::AnswersDoubleClick(c->kind))
-        DblClick(control);
-    else
-        UserClick(control);
+    const auto row = RowOf(control);
+    if (!row) return;
+    core_->UserClicked(*row);
+    core_->UserDoubleClicked(*row);
 }
 
 void FakeForm::Send(const Event& event) {
@@ -69,14 +51,14 @@ void FakeForm::DblClick(std::string_view control) {
 }
 
 void FakeForm::Key() {
-    Send(Event{.kind = EventKind::KeyDown});
-    Send(Event{.kind = EventKind::KeyPress});
+    core_->Deliver(EventKind::KeyDown);
+    core_->Deliver(EventKind::KeyPress);
 }
 
 void FakeForm::MouseMove(double x, double y) {
-    Send(Event{.kind = EventKind::MouseMove, .x = x, .y = y});
+    core_->Deliver(EventKind::MouseMove, std::nullopt, x, y);
 }
 
-void FakeForm::HostDestroyed() { Close(); }
+void FakeForm::HostDestroyed() { core_->Close(); }
 
 }  // namespace orvak::fake
