@@ -37,7 +37,7 @@ protected:
         program_ = std::make_unique<Program>(platform_->platform());
         program_->Main();
         ASSERT_NE(program_->config(), nullptr);
-        dialog = static_cast<QtForm&>(program_->config()->form()).widget();
+        dialog = Widget(program_->config()->form());
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     }
@@ -135,7 +135,7 @@ TEST_F(QtDialogTest, CancelAndEscStoreNothing) {
     EXPECT_EQ(Stored(), "");
 
     program_->ShowConfig();
-    dialog = static_cast<QtForm&>(program_->config()->form()).widget();
+    dialog = Widget(program_->config()->form());
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     Choose("Combo1", 4);
     QTest::keyClick(W("Combo1"), Qt::Key_Return);  // the default button is hidden: nothing

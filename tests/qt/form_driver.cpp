@@ -22,6 +22,7 @@ namespace orvak::test {
 namespace {
 
 using qt::QtForm;
+using qt::test::Widget;
 
 class QtFormDriver final : public FormDriver {
 public:
@@ -36,7 +37,7 @@ public:
     }
     void Show(Form& form) override {
         form.Show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(AsQt(form).widget()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Widget(form)));
     }
     int OpenForms() override { return static_cast<int>(toolkit_.OpenForms().size()); }
     void Pass(int ms) override { QTest::qWait(ms); }
@@ -49,7 +50,7 @@ public:
     }
     void Press(Form& form, Key key) override {
         QWidget* to = QApplication::focusWidget();
-        if (!to) to = AsQt(form).widget();
+        if (!to) to = Widget(form);
         switch (key) {
             case Key::Tab: QTest::keyClick(to, ::Qt::Key_Tab); break;
             case Key::BackTab: QTest::keyClick(to, ::Qt::Key_Tab, ::Qt::ShiftModifier); break;
@@ -92,11 +93,11 @@ public:
         QTest::keyClicks(edit, qt::ToQ(text));
     }
     void CloseFromWindowManager(Form& form) override {
-        if (QWidget* w = AsQt(form).widget()) w->windowHandle()->close();
+        if (QWidget* w = Widget(form)) w->windowHandle()->close();
         QTest::qWait(20);
     }
     std::string Focused(Form& form) override {
-        QWidget* top = AsQt(form).widget();
+        QWidget* top = Widget(form);
         for (QWidget* w = QApplication::focusWidget(); w && w != top; w = w->parentWidget())
             if (w->parentWidget() == top) return w->objectName().section('(', 0, 0).toStdString();
         return {};
@@ -114,7 +115,7 @@ public:
         return {r.x(), r.y(), r.width(), r.height()};
     }
     PixelRect Bounds(Form& form) override {
-        const QRect r = AsQt(form).widget()->frameGeometry();
+        const QRect r = Widget(form)->frameGeometry();
         return {r.x(), r.y(), r.width(), r.height()};
     }
     void Reveal(Form& form, std::string_view control, bool shown) override {
@@ -122,9 +123,8 @@ public:
     }
 
 private:
-    static QtForm& AsQt(Form& form) { return static_cast<QtForm&>(form); }
     static QWidget* W(Form& form, std::string_view name) {
-        QWidget* w = AsQt(form).widget()->findChild<QWidget*>(qt::ToQ(name));
+        QWidget* w = Widget(form)->findChild<QWidget*>(qt::ToQ(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }

@@ -29,7 +29,7 @@ TEST_F(ShowFormPictures, WhatCannotBeOpenedOrWouldNotFitTheBudgetIsRefusedAtOnce
     WriteFile(gif, std::string("GIF89a\xFF\xFF\xFF\xFF\x00\x00\x00", 13));
 
     Recorder events;
-    QtForm& form = Make(kDialog, events);
+    Form& form = Make(kDialog, events);
     form.Show();
     Image& image = form.image("Image1", 0);
     QWidget* view = W(form, "Image1(0)");
@@ -58,7 +58,7 @@ TEST_F(ShowFormPictures, APendingPictureGoesWithTheImagesNextLoadSetPixelsOrClea
         ASSERT_TRUE(picture.save(QString::fromStdString(path)));
     }
     Recorder events;
-    QtForm& form = Make(kShow, events);
+    Form& form = Make(kShow, events);
     form.Show();
     Image& first = form.image("Image1", 0);
     Image& second = form.image("Image1", 1);

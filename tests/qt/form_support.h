@@ -31,26 +31,29 @@ inline bool WaitFor(const std::function<bool()>& done) {
     return done();
 }
 
+// The top-level widget of a form of the Qt toolkit; null once it has closed.
+inline QWidget* Widget(Form& form) { return QtForm::Of(form).widget(); }
+
 class FormTest : public TempHomeTest {
 protected:
     void TearDown() override {
         forms_.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QtForm& Make(const FormSpec& spec, Recorder& events) {
+    Form& Make(const FormSpec& spec, Recorder& events) {
         forms_.push_back(toolkit.CreateForm(spec, events));
-        return static_cast<QtForm&>(*forms_.back());
+        return *forms_.back();
     }
     // The widget of a control, by its name ("Command2", "Image1(5)").
     template <typename T = QWidget>
-    static T* W(QtForm& form, const char* name) {
-        T* w = form.widget()->findChild<T*>(QString::fromLatin1(name));
+    static T* W(Form& form, const char* name) {
+        T* w = Widget(form)->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    static void ShowActive(QtForm& form) {
+    static void ShowActive(Form& form) {
         form.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.widget()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Widget(form)));
     }
     QtToolkit toolkit{nullptr};
     std::vector<std::unique_ptr<Form>> forms_;

@@ -25,9 +25,9 @@ class ShowForm : public FormTest {};
 
 TEST_F(DialogForm, TheFormHasItsCaptionTheProgramsIconAndItsShapesAndHiddenControls) {
     Recorder events;
-    QtForm& form = Make(kDialog, events);
-    EXPECT_EQ(form.widget()->windowTitle(), "A test");
-    EXPECT_EQ(form.widget()->windowIcon().availableSizes(),
+    Form& form = Make(kDialog, events);
+    EXPECT_EQ(Widget(form)->windowTitle(), "A test");
+    EXPECT_EQ(Widget(form)->windowIcon().availableSizes(),
               (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {256, 256}}))
         << "the program's icon";
     EXPECT_EQ(W(form, "Shape1")->geometry(), QRect(8, 40, 809, 449));
@@ -36,8 +36,8 @@ TEST_F(DialogForm, TheFormHasItsCaptionTheProgramsIconAndItsShapesAndHiddenContr
 
 TEST_F(DialogForm, ColoursAndFacesAreTheTables) {
     Recorder events;
-    QtForm& form = Make(kDialog, events);
-    EXPECT_EQ(form.widget()->palette().color(QPalette::Window), QColor(255, 224, 192));
+    Form& form = Make(kDialog, events);
+    EXPECT_EQ(Widget(form)->palette().color(QPalette::Window), QColor(255, 224, 192));
     EXPECT_EQ(W(form, "Title")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     // A face colour is drawn as it is, not as the style's paler gradient of it.
     const QImage face = W(form, "Command2")->grab().toImage();
@@ -49,7 +49,7 @@ TEST_F(DialogForm, ColoursAndFacesAreTheTables) {
 
 TEST_F(DialogForm, TextsUseTheDefaultFaceAtTheirPointSizes) {
     Recorder events;
-    QtForm& form = Make(kDialog, events);
+    Form& form = Make(kDialog, events);
     auto* title = W<QLabel>(form, "Title");
     EXPECT_EQ(title->font().pointSizeF(), 18.0);
     EXPECT_TRUE(title->font().bold());
@@ -64,17 +64,17 @@ TEST_F(DialogForm, TextsUseTheDefaultFaceAtTheirPointSizes) {
 
 TEST_F(DialogForm, ControlsDrawnOnTheFormLieBeneathTheOthers) {
     Recorder events;
-    QtForm& form = Make(kLayers, events);
+    Form& form = Make(kLayers, events);
     form.Show();
     // The button lies above the label that comes after it in the table; of the two labels, the
     // later one lies above.
-    EXPECT_EQ(form.widget()->childAt(50, 20), W(form, "Front"));
-    EXPECT_EQ(form.widget()->childAt(150, 20), W(form, "Over"));
+    EXPECT_EQ(Widget(form)->childAt(50, 20), W(form, "Front"));
+    EXPECT_EQ(Widget(form)->childAt(150, 20), W(form, "Over"));
 }
 
 TEST_F(DialogForm, AListReportsOnlyTheUsersChangesOfItsSelection) {
     Recorder events;
-    QtForm& form = Make(kDialog, events);
+    Form& form = Make(kDialog, events);
     ShowActive(form);
     ListControl& list = form.list("List1");
     auto* view = W<QListWidget>(form, "List1");
@@ -128,7 +128,7 @@ double ShareInColour(QListWidget* view, QColor colour) {
 
 TEST_F(DialogForm, AListShowsItsEntriesInItsOwnColoursAndAScrollBarThatCanBeSeen) {
     Recorder events;
-    QtForm& form = Make(kDialog, events);
+    Form& form = Make(kDialog, events);
     ShowActive(form);
     for (int i = 0; i < 40; ++i) form.list("List1").AddItem("entry number " + std::to_string(i));
     auto* view = W<QListWidget>(form, "List1");
@@ -137,7 +137,7 @@ TEST_F(DialogForm, AListShowsItsEntriesInItsOwnColoursAndAScrollBarThatCanBeSeen
     EXPECT_GT(ShareInColour(view, yellow), 0.9) << "active";
     // Neither another active window nor a disabled list dims the entries.
     Recorder other_events;
-    QtForm& other = Make(kSizable, other_events);
+    Form& other = Make(kSizable, other_events);
     ShowActive(other);
     ASSERT_FALSE(view->isActiveWindow());
     EXPECT_GT(ShareInColour(view, yellow), 0.9) << "inactive";
@@ -165,7 +165,7 @@ TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
     WriteFile(garbage, "not a picture at all");
 
     Recorder events;
-    QtForm& form = Make(kDialog, events);
+    Form& form = Make(kDialog, events);
     form.Show();
     Image& image = form.image("Image1", 0);
     QWidget* view = W(form, "Image1(0)");
@@ -192,24 +192,13 @@ TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
     EXPECT_EQ(at(view->width() - 5), QColor(0, 0, 255));
     image.ClearPicture();
     EXPECT_FALSE(image.HasPicture());
-
-    // Loaded while it has no size, the picture shows once the image has one.
-    Image& empty = form.image("Image1", 1);
-    ASSERT_TRUE(empty.LoadPicture(red));
-    EXPECT_TRUE(empty.HasPicture());
-    empty.SetVisible(true);
-    empty.Resize(20, 20);
-    QWidget* grown = W(form, "Image1(1)");
-    const auto grown_at = [&] { return grown->grab().toImage().pixelColor(10, 10); };
-    EXPECT_TRUE(WaitFor([&] { return grown_at() == QColor(Qt::red); }));
-    EXPECT_EQ(grown_at(), QColor(Qt::red));
 }
 
 // The bytes an item was added with come back from Item and Text, UTF-8 or not; the list
 // shows them read as UTF-8, U+FFFD for what is not.
 TEST_F(DialogForm, ListsKeepTheBytesOfTheirItems) {
     Recorder events;
-    QtForm& form = Make(kDialog, events);
+    Form& form = Make(kDialog, events);
     const std::string latin1 = "caf\xe9.jpg";
     for (const char* name : {"List1", "Combo1"}) {
         SCOPED_TRACE(name);
@@ -230,25 +219,25 @@ TEST_F(DialogForm, ListsKeepTheBytesOfTheirItems) {
 // FormContract.AFixedDialogClosesOnlyThroughItsButtons (tests/contract).
 TEST_F(DialogForm, AFixedDialogHasATitleAndNoButtonsOfTheWindowManager) {
     Recorder events;
-    QtForm& form = Make(kDialog, events);
+    Form& form = Make(kDialog, events);
     ShowActive(form);
     // A title and a fixed border, and no window menu, minimise, maximise or close button.
-    const Qt::WindowFlags flags = form.widget()->windowFlags();
+    const Qt::WindowFlags flags = Widget(form)->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
     for (const Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
                                       Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
         EXPECT_FALSE(flags.testFlag(hint)) << std::hex << hint;
-    EXPECT_EQ(form.widget()->minimumSize(), form.widget()->maximumSize());
+    EXPECT_EQ(Widget(form)->minimumSize(), Widget(form)->maximumSize());
     // Refused by the widget as by its window.
-    EXPECT_FALSE(form.widget()->windowHandle()->close());
-    EXPECT_FALSE(form.widget()->close());
-    EXPECT_TRUE(form.widget()->isVisible());
+    EXPECT_FALSE(Widget(form)->windowHandle()->close());
+    EXPECT_FALSE(Widget(form)->close());
+    EXPECT_TRUE(Widget(form)->isVisible());
 
     Recorder sizable_events;
-    QtForm& sizable = Make(kSizable, sizable_events);
+    Form& sizable = Make(kSizable, sizable_events);
     ShowActive(sizable);
-    EXPECT_FALSE(sizable.widget()->windowFlags().testFlag(Qt::CustomizeWindowHint))
+    EXPECT_FALSE(Widget(sizable)->windowFlags().testFlag(Qt::CustomizeWindowHint))
         << "the window manager's own buttons";
 }
 
@@ -256,11 +245,11 @@ TEST_F(DialogForm, AFixedDialogHasATitleAndNoButtonsOfTheWindowManager) {
 // FormContract.TheShowWindowCoversTheScreenAndTakesTheBoundsItIsGiven.
 TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScreen) {
     Recorder events;
-    QtForm& form = Make(kShow, events);
+    Form& form = Make(kShow, events);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(form.ClientWidth(), screen.width());  // maximised on the primary screen as made
     EXPECT_EQ(form.ClientHeight(), screen.height());
-    const Qt::WindowFlags flags = form.widget()->windowFlags();
+    const Qt::WindowFlags flags = Widget(form)->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(flags.testFlag(Qt::Tool)) << "no taskbar button";
     EXPECT_TRUE(flags.testFlag(Qt::X11BypassWindowManagerHint));
@@ -271,18 +260,18 @@ TEST_F(ShowForm, TheShowWindowIsBorderlessWithoutATaskbarButtonAndCoversTheScree
     form.SetWindowState(WindowState::Normal);
     form.SetOuterBounds({-100, -20, 1380, 1044});
     form.MakeTopmost();
-    EXPECT_EQ(form.widget()->geometry(), QRect(-100, -20, 1380, 1044)) << "no frame around it";
-    EXPECT_TRUE(form.widget()->isVisible());
+    EXPECT_EQ(Widget(form)->geometry(), QRect(-100, -20, 1380, 1044)) << "no frame around it";
+    EXPECT_TRUE(Widget(form)->isVisible());
 }
 
 TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
     Recorder events;
     events.moves = true;
-    QtForm& form = Make(kShow, events);
+    Form& form = Make(kShow, events);
     ShowActive(form);
 
-    QTest::keyClick(form.widget(), Qt::Key_A);
-    QTest::keyClick(form.widget(), Qt::Key_Shift);
+    QTest::keyClick(Widget(form), Qt::Key_A);
+    QTest::keyClick(Widget(form), Qt::Key_Shift);
     EXPECT_EQ(events.log, (Log{"KeyDown", "KeyPress", "KeyDown"}));
 
     events.log.clear();
@@ -294,7 +283,7 @@ TEST_F(ShowForm, EveryKeyAndMouseActionOverTheWindowOrItsControlsIsTheForms) {
     QApplication::sendEvent(tile, &move);
     QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseClick(W(form, "Label2"), Qt::RightButton, {}, QPoint(5, 5));
-    QTest::mouseClick(form.widget(), Qt::LeftButton, {}, QPoint(400, 20));
+    QTest::mouseClick(Widget(form), Qt::LeftButton, {}, QPoint(400, 20));
     EXPECT_EQ(events.log, (Log{"MouseMove 105,57", "MouseDown Image1(0)", "Click Image1(0)",
                                "MouseDown Label2", "Click Label2", "MouseDown", "Click"}));
 }

@@ -30,7 +30,7 @@ using ToolkitTest = FormTest;
 
 TEST_F(ToolkitTest, QuitClosesEveryFormWithItsUnload) {
     Recorder first, second;
-    QtForm& a = Make(kDialog, first);
+    Form& a = Make(kDialog, first);
     Make(kSizable, second).Show();
     a.Show();
     QTimer::singleShot(10, [&] { toolkit.Quit(); });

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "forms/form_core.h"
+#include "platform/form_rules.h"
 #include "platform/qt/events.h"
 #include "platform/qt/text.h"
 #include "platform/qt/toolkit.h"
@@ -121,8 +124,8 @@ std::unique_ptr<Control> BuildLabel(const ControlSpec& spec, const BuildSite& si
     view->setWordWrap(true);
     view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     view->setText(ToQ(spec.caption));
-    view->on_click = site.form->Sender(EventKind::Click, spec);
-    view->on_double_click = site.form->Sender(EventKind::DblClick, spec);
+    view->on_click = site.form->Reporter(&forms::FormCore::UserClicked, site.row);
+    view->on_double_click = site.form->Reporter(&forms::FormCore::UserDoubleClicked, site.row);
     ApplyColors(view, spec, true);
     return std::make_unique<LabelControl>(spec, view);
 }
@@ -131,11 +134,12 @@ std::unique_ptr<Control> BuildButton(const ControlSpec& spec, const BuildSite& s
     auto* view = new QPushButton(ToQ(spec.caption), site.form);
     // Enter is the form's to answer, also over a focused button.
     view->setAutoDefault(false);
+    // Each press of a double-click on a button is a click of its own.
     QObject::connect(view, &QPushButton::clicked, site.form,
-                     site.form->Sender(EventKind::Click, spec));
+                     site.form->Reporter(&forms::FormCore::UserClicked, site.row));
     ApplyColors(view, spec, false);
     if (spec.back) PaintFace(view, QColorOf(*spec.back));
-    return std::make_unique<ButtonControl>(spec, view);
+    return std::make_unique<Control>(spec, view);
 }
 
 std::unique_ptr<Control> BuildOptionButton(const ControlSpec& spec, const BuildSite& site) {
@@ -143,7 +147,11 @@ std::unique_ptr<Control> BuildOptionButton(const ControlSpec& spec, const BuildS
     view->setAutoExclusive(true);  // the option buttons of a form are one group
     site.form->TakeArrowsOf(view);
     ApplyColors(view, spec, true);
-    return std::make_unique<OptionControl>(spec, view, site.form->Sender(EventKind::Click, spec));
+    // A click of the user's, also one on the option already chosen (the second press of a
+    // double-click).
+    QObject::connect(view, &QRadioButton::clicked, site.form,
+                     site.form->Reporter(&forms::FormCore::UserClicked, site.row));
+    return std::make_unique<OptionControl>(spec, view);
 }
 
 namespace {
@@ -159,7 +167,18 @@ std::unique_ptr<Control> BuildCombo(const ControlSpec& spec, const BuildSite& si
         view->addItem(ToQ(item), QByteArray(item.data(), static_cast<qsizetype>(item.size())));
     view->setCurrentIndex(-1);
     ApplyColors(view, spec, false);
-    return std::make_unique<ComboControl>(spec, view, site.form->Sender(EventKind::Click, spec));
+    auto combo = std::make_unique<ComboControl>(spec, view);
+    ComboControl* control = combo.get();
+    if (editable)
+        QObject::connect(view->lineEdit(), &QLineEdit::textEdited, view,
+                         [control] { control->Typed(); });
+    QObject::connect(view, &QComboBox::activated, view,
+                     [control, clicked = site.form->Reporter(&forms::FormCore::UserClicked,
+                                                             site.row)](int i) {
+                         control->Picked(i);
+                         clicked();
+                     });
+    return combo;
 }
 
 }  // namespace
@@ -208,31 +227,34 @@ std::unique_ptr<Control> BuildListBox(const ControlSpec& spec, const BuildSite& 
     // Every row is one line of the same font: the list need not measure each item it is given.
     view->setUniformItemSizes(true);
     ListColors(view, spec);
-    auto list =
-        std::make_unique<ListBoxControl>(spec, view, site.form->Sender(EventKind::Click, spec),
-                                         site.form->Sender(EventKind::DblClick, spec));
+    auto list = std::make_unique<ListBoxControl>(spec, view);
     for (std::string_view item : spec.items) list->AddItem(item);
+    ListBoxControl* control = list.get();
+    // The user's change of the selection (mouse or keys) is its click; the second press of a
+    // double-click on an entry its double-click.
+    QObject::connect(view, &QListWidget::itemSelectionChanged, view,
+                     [control, clicked = site.form->Reporter(&forms::FormCore::UserClicked,
+                                                             site.row)] {
+                         if (!control->programmatic()) clicked();
+                     });
+    QObject::connect(view, &QListWidget::itemDoubleClicked, view,
+                     site.form->Reporter(&forms::FormCore::UserDoubleClicked, site.row));
     return list;
 }
 
 std::unique_ptr<Control> BuildImage(const ControlSpec& spec, const BuildSite& site) {
-    return std::make_unique<ImageControl>(spec, new ImageView(site.form), site.pictures,
-                                          site.form->Sender(EventKind::PictureDone, spec),
-                                          site.twips_x, site.twips_y);
+    return std::make_unique<ImageControl>(spec, new ImageView(site.form), site.twips_x,
+                                          site.twips_y);
 }
 
 std::unique_ptr<Control> BuildShape(const ControlSpec& spec, const BuildSite& site) {
     auto* view = new ShapeView(site.form, spec.fore ? QColorOf(*spec.fore) : QColor(Qt::black),
                                spec.border_pixels);
-    return std::make_unique<ShapeControl>(spec, view);
+    return std::make_unique<Control>(spec, view);
 }
 
-std::unique_ptr<Control> BuildFileList(const ControlSpec& spec, const BuildSite&) {
-    return std::make_unique<FileListControl>(spec);
-}
-
-std::unique_ptr<Control> BuildAudioPlayer(const ControlSpec& spec, const BuildSite& site) {
-    return std::make_unique<PlayerControl>(spec, site.toolkit.CreatePlayer());
+std::unique_ptr<Control> BuildUndrawn(const ControlSpec& spec, const BuildSite&) {
+    return std::make_unique<Control>(spec, nullptr);
 }
 
 std::unique_ptr<Control> BuildTimer(const ControlSpec& spec, const BuildSite& site) {
@@ -240,7 +262,8 @@ std::unique_ptr<Control> BuildTimer(const ControlSpec& spec, const BuildSite& si
     timer->setTimerType(Qt::PreciseTimer);
     // While a message box is up, the handler that opened it is still running: no timer fires.
     QObject::connect(timer, &QTimer::timeout, site.form,
-                     [toolkit = &site.toolkit, tick = site.form->Sender(EventKind::Timer, spec)] {
+                     [toolkit = &site.toolkit,
+                      tick = site.form->Reporter(&forms::FormCore::TimerFired, site.row)] {
                          if (!toolkit->InModal()) tick();
                      });
     return std::make_unique<TimerControl>(spec, timer);
@@ -257,16 +280,15 @@ std::unique_ptr<Control> BuildControl(const ControlSpec& spec, const BuildSite& 
         case ControlKind::ListBox: control = BuildListBox(spec, site); break;
         case ControlKind::Image: control = BuildImage(spec, site); break;
         case ControlKind::Shape: control = BuildShape(spec, site); break;
-        case ControlKind::FileList: control = BuildFileList(spec, site); break;
-        case ControlKind::AudioPlayer: control = BuildAudioPlayer(spec, site); break;
+        case ControlKind::FileList:
+        case ControlKind::AudioPlayer: control = BuildUndrawn(spec, site); break;
         case ControlKind::Timer: control = BuildTimer(spec, site); break;
     }
     QWidget* w = control->widget();
     if (!w) return control;
     const QString name = ToQ(spec.name);
     w->setObjectName(spec.index < 0 ? name : name + '(' + QString::number(spec.index) + ')');
-    w->setProperty("orvak_name", name);
-    w->setProperty("orvak_index", spec.index);
+    w->setProperty("orvak_row", static_cast<qulonglong>(site.row));
     QFont font = FontOf(spec.font);
     // The designed face is a bitmap font. A list's entries keep its solid strokes: thin smoothed
     // strokes of a light colour on a dark one read as a dimmer colour.

@@ -13,8 +13,6 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/qt/media/picture_decoder.h"
-#include "platform/qt/media/picture_loader.h"
 #include "platform/qt/text.h"
 
 namespace orvak::qt {
@@ -65,33 +63,14 @@ QFont FontOf(const Font& font) {
 
 // --- the controls ---------------------------------------------------------------------------
 
-Control::Control(const ControlSpec& spec, QWidget* widget)
-    : widget_(widget), name_(spec.name), index_(spec.index), table_(form_rules::StateOf(spec)) {}
-
-form_rules::ControlState Control::State() const {
-    form_rules::ControlState state = table_;
-    if (!widget_) {
-        // Without a widget (never drawn, or gone with its form) a control takes no key.
-        state.visible = state.enabled = false;
-        return state;
-    }
-    state.visible = !widget_->isHidden();
-    state.enabled = widget_->isEnabled();
-    if (const auto* option = qobject_cast<const QRadioButton*>(widget_.data()))
-        state.chosen = option->isChecked();
-    return state;
-}
+Control::Control(const ControlSpec& spec, QWidget* widget) : widget_(widget), kind_(spec.kind) {}
 
 LabelControl::LabelControl(const ControlSpec& spec, QLabel* view) : Control(spec, view) {}
 QLabel* LabelControl::view() const { return static_cast<QLabel*>(widget_.data()); }
 void LabelControl::SetText(std::string_view text) {
     if (widget_) view()->setText(ToQ(text));
 }
-std::string LabelControl::Text() { return widget_ ? FromQ(view()->text()) : std::string(); }
-void LabelControl::SetVisible(bool visible) {
-    if (widget_) widget_->setVisible(visible);
-}
-bool LabelControl::Visible() { return widget_ && !widget_->isHidden(); }
+std::string LabelControl::Text() const { return widget_ ? FromQ(view()->text()) : std::string(); }
 void LabelControl::SetFontSize(double points) {
     if (!widget_) return;
     QFont f = widget_->font();
@@ -99,20 +78,7 @@ void LabelControl::SetFontSize(double points) {
     widget_->setFont(f);
 }
 
-ButtonControl::ButtonControl(const ControlSpec& spec, QPushButton* view) : Control(spec, view) {}
-void ButtonControl::SetEnabled(bool enabled) {
-    if (widget_) widget_->setEnabled(enabled);
-}
-bool ButtonControl::Enabled() { return widget_ && widget_->isEnabled(); }
-
-OptionControl::OptionControl(const ControlSpec& spec, QRadioButton* view,
-                             std::function<void()> on_choice)
-    : Control(spec, view) {
-    QObject::connect(view, &QRadioButton::toggled, view,
-                     [this, on_choice = std::move(on_choice)](bool on) {
-                         if (on && !programmatic_) on_choice();
-                     });
-}
+OptionControl::OptionControl(const ControlSpec& spec, QRadioButton* view) : Control(spec, view) {}
 QRadioButton* OptionControl::view() const { return static_cast<QRadioButton*>(widget_.data()); }
 void OptionControl::SetChosen(bool chosen) {
     if (!widget_) return;
@@ -127,28 +93,20 @@ void OptionControl::SetChosen(bool chosen) {
     }
     programmatic_ = false;
 }
-bool OptionControl::Chosen() { return widget_ && view()->isChecked(); }
+bool OptionControl::Chosen() const { return widget_ && view()->isChecked(); }
 
-ListBoxControl::ListBoxControl(const ControlSpec& spec, QListWidget* view,
-                               std::function<void()> on_click,
-                               std::function<void()> on_double_click)
-    : Control(spec, view) {
-    QObject::connect(view, &QListWidget::itemSelectionChanged, view,
-                     [this, on_click = std::move(on_click)] {
-                         if (!programmatic_) on_click();
-                     });
-    QObject::connect(view, &QListWidget::itemDoubleClicked, view, std::move(on_double_click));
-}
+ListBoxControl::ListBoxControl(const ControlSpec& spec, QListWidget* view)
+    : ListNative(spec, view) {}
 QListWidget* ListBoxControl::view() const { return static_cast<QListWidget*>(widget_.data()); }
 void ListBoxControl::AddItem(std::string_view text) {
     if (widget_) view()->addItem(ItemOf(text));
 }
-int ListBoxControl::Count() { return widget_ ? view()->count() : 0; }
-std::string ListBoxControl::Item(int index) {
+int ListBoxControl::Count() const { return widget_ ? view()->count() : 0; }
+std::string ListBoxControl::Item(int index) const {
     if (!widget_ || index < 0 || index >= view()->count()) return {};
     return BytesOf(view()->item(index)->data(kBytesRole));
 }
-int ListBoxControl::SelectedIndex() {
+int ListBoxControl::SelectedIndex() const {
     if (!widget_) return -1;
     const auto selected = view()->selectedItems();
     return selected.isEmpty() ? -1 : view()->row(selected.front());
@@ -164,19 +122,10 @@ void ListBoxControl::SetSelectedIndex(int index) {
     }
     programmatic_ = false;
 }
-std::string ListBoxControl::Text() { return Item(SelectedIndex()); }
+std::string ListBoxControl::Text() const { return Item(SelectedIndex()); }
 
-ComboControl::ComboControl(const ControlSpec& spec, QComboBox* view, std::function<void()> on_click)
-    : Control(spec, view), editable_(view->isEditable()) {
-    if (editable_)
-        QObject::connect(view->lineEdit(), &QLineEdit::textEdited, view,
-                         [this] { selected_ = -1; });
-    QObject::connect(view, &QComboBox::activated, view,
-                     [this, on_click = std::move(on_click)](int i) {
-                         selected_ = i;
-                         on_click();
-                     });
-}
+ComboControl::ComboControl(const ControlSpec& spec, QComboBox* view)
+    : ListNative(spec, view), editable_(view->isEditable()) {}
 QComboBox* ComboControl::view() const { return static_cast<QComboBox*>(widget_.data()); }
 void ComboControl::AddItem(std::string_view text) {
     if (!widget_) return;
@@ -188,12 +137,12 @@ void ComboControl::AddItem(std::string_view text) {
         if (editable_) view()->setEditText(edit);
     }
 }
-int ComboControl::Count() { return widget_ ? view()->count() : 0; }
-std::string ComboControl::Item(int index) {
+int ComboControl::Count() const { return widget_ ? view()->count() : 0; }
+std::string ComboControl::Item(int index) const {
     if (!widget_ || index < 0 || index >= view()->count()) return {};
     return BytesOf(view()->itemData(index));
 }
-int ComboControl::SelectedIndex() {
+int ComboControl::SelectedIndex() const {
     if (!widget_) return -1;
     return editable_ ? selected_ : view()->currentIndex();
 }
@@ -211,7 +160,7 @@ void ComboControl::SetSelectedIndex(int index) {
         view()->setCurrentIndex(index);
     }
 }
-std::string ComboControl::Text() {
+std::string ComboControl::Text() const {
     if (!widget_) return {};
     // The chosen item's own bytes while the shown text is still that item's.
     const int current = view()->currentIndex();
@@ -219,19 +168,20 @@ std::string ComboControl::Text() {
     return FromQ(view()->currentText());
 }
 
-ImageControl::ImageControl(const ControlSpec& spec, ImageView* view, PictureLoader& loader,
-                           std::function<void()> picture_done, double twips_x, double twips_y)
-    : Control(spec, view), loader_(loader), picture_done_(std::move(picture_done)) {
+ImageControl::ImageControl(const ControlSpec& spec, ImageView* view, double twips_x,
+                           double twips_y)
+    : Control(spec, view) {
     const double ratio = Ratio();
     left_ = spec.left / twips_x * ratio;
     top_ = spec.top / twips_y * ratio;
     width_ = spec.width / twips_x * ratio;
     height_ = spec.height / twips_y * ratio;
-    Apply();
+    Place(left_, top_, width_, height_);
 }
 ImageView* ImageControl::view() const { return static_cast<ImageView*>(widget_.data()); }
 double ImageControl::Ratio() const { return widget_ ? widget_->devicePixelRatioF() : 1.0; }
-void ImageControl::Apply() {
+void ImageControl::Place(double left, double top, double width, double height) {
+    left_ = left, top_ = top, width_ = width, height_ = height;
     if (!widget_) return;
     const double ratio = Ratio();
     const long x0 = std::lround(left_ / ratio), x1 = std::lround((left_ + width_) / ratio);
@@ -248,60 +198,12 @@ QSize ImageControl::Box() const {
     return QSize(static_cast<int>(device(r.x() + r.width()) - device(r.x())),
                  static_cast<int>(device(r.y() + r.height()) - device(r.y())));
 }
-void ImageControl::Move(double left, double top) {
-    left_ = left, top_ = top;
-    Apply();
-}
-void ImageControl::Resize(double width, double height) {
-    width_ = width, height_ = height;
-    Apply();
-    if (pending_ && !Box().isEmpty()) {
-        // A picture loaded while the image had no size is decoded once it has one; a file that
-        // has gone meanwhile, or is refused now, ends its load at once.
-        AdmittedPicture admitted = AdmitPicture(*pending_, Box());
-        pending_.reset();
-        if (!admitted.file || !Decode(std::move(admitted.file), admitted.bytes)) picture_done_();
-    }
-}
-void ImageControl::SetVisible(bool visible) {
-    if (widget_) widget_->setVisible(visible);
-}
-bool ImageControl::Visible() { return widget_ && !widget_->isHidden(); }
-void ImageControl::Forget() {
-    if (ticket_) loader_.Cancel(std::exchange(ticket_, 0));
-    pending_.reset();
-}
-bool ImageControl::Decode(UniqueFd file, std::uint64_t bytes) {
-    ticket_ = loader_.Load(std::move(file), Box(), bytes, [this](QImage picture) {
-        ticket_ = 0;
-        // A picture that did not decode leaves what was shown before.
-        if (!picture.isNull() && widget_) {
-            view()->picture = std::move(picture);
-            widget_->update();
-        }
-        picture_done_();
-    });
-    return ticket_ != 0;
-}
-bool ImageControl::LoadPicture(std::string_view path) {
-    if (!widget_) return false;
-    const QSize box = Box();
-    AdmittedPicture admitted = AdmitPicture(path, box.isEmpty() ? QSize(1, 1) : box);
-    if (!admitted.file) return false;
-    Forget();
-    if (box.isEmpty()) {
-        view()->picture = QImage();
-        pending_ = std::string(path);
-        widget_->update();
-        return true;
-    }
-    return Decode(std::move(admitted.file), admitted.bytes);
+void ImageControl::Show(QImage picture) {
+    if (!widget_) return;
+    view()->picture = std::move(picture);
+    widget_->update();
 }
 void ImageControl::SetPixels(int width, int height, std::span<const Color> pixels) {
-    Forget();
-    if (!widget_ || width <= 0 || height <= 0 ||
-        pixels.size() < static_cast<std::size_t>(width) * height)
-        return;
     QImage picture(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
@@ -310,43 +212,16 @@ void ImageControl::SetPixels(int width, int height, std::span<const Color> pixel
             line[x] = qRgb(c.r, c.g, c.b);
         }
     }
-    view()->picture = std::move(picture);
-    widget_->update();
+    Show(std::move(picture));
 }
-void ImageControl::ClearPicture() {
-    Forget();
-    if (!widget_) return;
-    view()->picture = QImage();
-    widget_->update();
-}
-bool ImageControl::HasPicture() {
-    return widget_ && (!view()->picture.isNull() || ticket_ != 0 || pending_.has_value());
-}
-
-ShapeControl::ShapeControl(const ControlSpec& spec, QWidget* view) : Control(spec, view) {}
-void ShapeControl::SetVisible(bool visible) {
-    if (widget_) widget_->setVisible(visible);
-}
-
-FileListControl::FileListControl(const ControlSpec& spec) : Control(spec, nullptr) {}
-
-PlayerControl::PlayerControl(const ControlSpec& spec, std::unique_ptr<AudioPlayer> player)
-    : Control(spec, nullptr), player_(std::move(player)) {}
-void PlayerControl::Closing() { player_ = std::make_unique<SilentPlayer>(); }
+void ImageControl::Clear() { Show(QImage()); }
 
 TimerControl::TimerControl(const ControlSpec& spec, QTimer* timer)
-    : Control(spec, nullptr), timer_(timer) {
-    SetInterval(spec.interval_ms);
+    : Control(spec, nullptr), timer_(timer) {}
+void TimerControl::Start(int milliseconds) {
+    if (timer_) timer_->start(milliseconds);
 }
-void TimerControl::SetInterval(int milliseconds) {
-    interval_ = std::max(0, milliseconds);
-    if (!timer_) return;
-    if (interval_ == 0)
-        timer_->stop();
-    else
-        timer_->start(interval_);
-}
-void TimerControl::Closing() {
+void TimerControl::Stop() {
     if (timer_) timer_->stop();
 }
 

@@ -4,8 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "platform/qt/form.h"
-#include "platform/qt/text.h"
+#include <optional>
 
 namespace orvak::qt {
 
@@ -16,35 +15,31 @@ void FormWidget::Watch(QWidget* w) {
 
 void FormWidget::TakeArrowsOf(QWidget* option) { option->installEventFilter(this); }
 
-void FormWidget::Deliver(const Event& event) {
-    if (form_) form_->Deliver(event);
-}
-
-std::function<void()> FormWidget::Sender(EventKind kind, const ControlSpec& control) {
-    return [this, kind, name = std::string(control.name), index = control.index] {
-        Deliver(Event{.kind = kind, .control = name, .index = index});
+std::function<void()> FormWidget::Reporter(void (forms::FormCore::*report)(forms::Row),
+                                           forms::Row row) {
+    return [w = QPointer<FormWidget>(this), report, row] {
+        if (w && w->core_) (w->core_->*report)(row);
     };
 }
 
 void FormWidget::closeEvent(QCloseEvent* e) {
-    // A fixed dialog closes only through its own buttons: a close asked for by the window
-    // manager (a close button it keeps anyway, Alt+F4, its window menu) leaves it open.
-    if (form_ && form_->style() == FormStyle::FixedDialog) {
+    // The window manager's close (a close button it keeps anyway, Alt+F4, its window menu): a
+    // fixed dialog stays open, any other form closes.
+    if (core_) core_->CloseAsked();
+    if (core_ && core_->IsOpen())
         e->ignore();
-        return;
-    }
-    if (form_ && form_->IsOpen()) form_->Close();
-    e->accept();
+    else
+        e->accept();
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* e) {
-    if (form_ && !watch_input_) {
+    if (core_ && !watch_input_) {
         if (e->key() == Qt::Key_Escape) {
-            form_->PressCancel();
+            Key(forms::DialogKey::Escape);
             return;
         }
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            form_->PressEnter();
+            Key(forms::DialogKey::Enter);
             return;
         }
     }
@@ -52,8 +47,8 @@ void FormWidget::keyPressEvent(QKeyEvent* e) {
 }
 
 bool FormWidget::focusNextPrevChild(bool next) {
-    if (!form_ || watch_input_) return QWidget::focusNextPrevChild(next);
-    return form_->MoveFocus(next);
+    if (!core_ || watch_input_) return QWidget::focusNextPrevChild(next);
+    return Key(next ? forms::DialogKey::Tab : forms::DialogKey::BackTab);
 }
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
@@ -61,37 +56,36 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
     if (!w) return false;
     if (!watch_input_) {
         // An option button's arrow keys.
-        if (e->type() != QEvent::KeyPress || !form_) return false;
+        if (e->type() != QEvent::KeyPress || !core_) return false;
         switch (static_cast<QKeyEvent*>(e)->key()) {
-            case Qt::Key_Up:
-            case Qt::Key_Left: form_->MoveOption(w, false); return true;
-            case Qt::Key_Down:
-            case Qt::Key_Right: form_->MoveOption(w, true); return true;
+            case Qt::Key_Up: return Key(forms::DialogKey::Up);
+            case Qt::Key_Left: return Key(forms::DialogKey::Left);
+            case Qt::Key_Down: return Key(forms::DialogKey::Down);
+            case Qt::Key_Right: return Key(forms::DialogKey::Right);
             default: return false;
         }
     }
-    std::string name;
-    int index = -1;
+    std::optional<forms::Row> row;
     if (w != this) {
-        name = FromQ(w->property("orvak_name").toString());
-        index = w->property("orvak_index").toInt();
+        const QVariant at = w->property("orvak_row");
+        if (at.isValid()) row = static_cast<forms::Row>(at.toULongLong());
     }
     switch (e->type()) {
         case QEvent::KeyPress: {
             const bool has_text = !static_cast<QKeyEvent*>(e)->text().isEmpty();
-            Deliver(Event{.kind = EventKind::KeyDown});
-            if (form_ && form_->IsOpen() && has_text) Deliver(Event{.kind = EventKind::KeyPress});
+            if (core_) core_->Deliver(EventKind::KeyDown);
+            if (core_ && core_->IsOpen() && has_text) core_->Deliver(EventKind::KeyPress);
             return true;
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             pressed_ = true;
-            Deliver(Event{.kind = EventKind::MouseDown, .control = name, .index = index});
+            if (core_) core_->Deliver(EventKind::MouseDown, row);
             return true;
         case QEvent::MouseButtonRelease:
-            if (pressed_ && form_) {
+            if (pressed_ && core_) {
                 pressed_ = false;
-                Deliver(Event{.kind = EventKind::Click, .control = name, .index = index});
+                core_->Deliver(EventKind::Click, row);
             }
             return true;
         case QEvent::MouseMove: {
@@ -105,7 +99,7 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
             // In the form's pixels, the screen's device pixels: on a scaled screen a movement
             // of two device pixels is one of two pixels.
             const QPointF at = logical * devicePixelRatioF();
-            Deliver(Event{.kind = EventKind::MouseMove, .x = at.x(), .y = at.y()});
+            if (core_) core_->Deliver(EventKind::MouseMove, std::nullopt, at.x(), at.y());
             return true;
         }
         default: return false;

@@ -1,13 +1,13 @@
 // The top-level widget of a Linux form: where the user's keys and mouse, and the window's
-// closing, meet the form, and the way every event reaches the form's handlers.
+// closing, meet the form, and the way they reach the form core.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
-#include <string>
 
-#include "platform/form.h"
+#include "forms/form_core.h"
 
 namespace orvak::qt {
 
@@ -18,11 +18,13 @@ class QtForm;
 class FormWidget final : public QWidget {
 public:
     // `watch_input`: the show window, which hears every key and mouse action itself.
-    FormWidget(QtForm* form, bool watch_input) : form_(form), watch_input_(watch_input) {}
+    FormWidget(QtForm* form, forms::FormCore* core, bool watch_input)
+        : form_(form), core_(core), watch_input_(watch_input) {}
 
-    // The QtForm is going: no event reaches it any more.
-    void Forget() { form_ = nullptr; }
+    // The form is going: nothing reaches it any more.
+    void Forget() { form_ = nullptr, core_ = nullptr; }
     QtForm* form() const { return form_; }
+    forms::FormCore* core() const { return core_; }
     bool WatchesInput() const { return watch_input_; }
     // The show window: every key and mouse action over `w` goes to the form.
     void Watch(QWidget* w);
@@ -30,10 +32,8 @@ public:
     // A dialog's option button: its arrow keys move within the group, as the form's rules say.
     void TakeArrowsOf(QWidget* option);
 
-    // Hands an event to the form's handlers while the form is there.
-    void Deliver(const Event& event);
-    // What delivers `kind` for the control of the table's entry.
-    std::function<void()> Sender(EventKind kind, const ControlSpec& control);
+    // What reports a user's action on the control of `row` to the form core, while there is one.
+    std::function<void()> Reporter(void (forms::FormCore::*report)(forms::Row), forms::Row row);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -43,7 +43,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    bool Key(forms::DialogKey key) { return core_ && core_->DialogKeyPressed(key); }
+
     QtForm* form_;
+    forms::FormCore* core_;
     bool watch_input_;
     bool pressed_ = false;
 };

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
 #include <QIcon>
 #include <QPainter>
 #include <QScreen>
@@ -13,7 +16,10 @@
 
 #include "platform/qt/controls.h"
 #include "platform/qt/events.h"
+#include "platform/qt/file_list.h"
+#include "platform/qt/media/picture_decoder.h"
 #include "platform/qt/media/picture_loader.h"
+#include "platform/qt/media/unique_fd.h"
 #include "platform/qt/text.h"
 #include "platform/qt/toolkit.h"
 #include "platform/qt/x11.h"
@@ -37,15 +43,10 @@ int Logical(const QWidget* w, int real) {
 
 }  // namespace
 
-QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
-    : toolkit_(toolkit),
-      events_(events),
-      style_(spec.style),
-      placement_(spec.placement),
-      pictures_(std::make_unique<PictureLoader>(toolkit.pictures())),
-      lookup_(spec.name) {
+QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, forms::FormCore& core)
+    : toolkit_(toolkit), core_(core), style_(spec.style), placement_(spec.placement) {
     const bool show_window = style_ == FormStyle::ShowWindow;
-    widget_ = new FormWidget(this, show_window);
+    widget_ = new FormWidget(this, &core, show_window);
     widget_->setObjectName(ToQ(spec.name));
     switch (style_) {
         case FormStyle::FixedDialog:
@@ -81,119 +82,129 @@ QtForm::QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events)
             widget_->resize(size);
         state_ = WindowState::Normal;
     }
-
-    BuildControls(spec);
     toolkit_.FormOpened(this);
 }
 
-QtForm::~QtForm() {
-    // No picture reaches a control from now on.
-    pictures_->Close();
-    cover_watch_.reset();
-    host_watch_.reset();
-    if (raise_later_) raise_later_->stop();
-    if (widget_) {
-        widget_->Forget();
-        widget_->hide();
-        if (!left_to_the_end_) widget_->deleteLater();
-    }
-    if (open_) {
-        // Destroyed while open: no Unload, the handlers may be going already.
-        open_ = false;
-        for (auto& control : controls_) control->Closing();
-        toolkit_.FormClosed(this);
-    }
-}
+QtForm::~QtForm() { Release(); }
 
-void QtForm::BuildControls(const FormSpec& spec) {
-    const BuildSite site{widget_, toolkit_, *pictures_, toolkit_.TwipsPerPixelX(),
+QtForm& QtForm::Of(Form& form) { return static_cast<QtForm&>(forms::CoreOf(form).native()); }
+
+void QtForm::MakeControl(forms::Row row, const ControlSpec& spec) {
+    const BuildSite site{widget_, row, toolkit_, toolkit_.TwipsPerPixelX(),
                          toolkit_.TwipsPerPixelY()};
-    std::map<const ControlSpec*, Control*> built;
-    // What lies beneath is built first; within a layer, a control later in the table lies above.
-    for (const bool beneath : {true, false}) {
-        for (const ControlSpec& c : spec.controls) {
-            if ((form_rules::LayerOf(c.kind) == form_rules::Layer::Beneath) != beneath) continue;
-            std::unique_ptr<Control> control = BuildControl(c, site);
-            built[&c] = control.get();
-            lookup_.Add(c, control.get());
-            controls_.push_back(std::move(control));
-        }
-    }
-    for (const ControlSpec& c : spec.controls) table_.push_back(built.at(&c));
+    controls_.push_back(BuildControl(spec, site));
 }
 
-std::vector<form_rules::ControlState> QtForm::States() const {
-    std::vector<form_rules::ControlState> states;
-    states.reserve(table_.size());
-    for (const Control* c : table_) states.push_back(c->State());
-    return states;
+void QtForm::Built() {
+    // What lies beneath, beneath; within a layer, a control later in the table lies above.
+    for (const form_rules::Layer layer : {form_rules::Layer::Beneath, form_rules::Layer::Above})
+        for (const auto& control : controls_)
+            if (QWidget* w = control->widget(); w && form_rules::LayerOf(control->kind()) == layer)
+                w->raise();
 }
 
-std::optional<std::size_t> QtForm::Focused() const {
-    const QWidget* focus = QApplication::focusWidget();
+std::unique_ptr<AudioPlayer> QtForm::MakePlayer(forms::Row) { return toolkit_.CreatePlayer(); }
+
+std::unique_ptr<FileList> QtForm::MakeFileList(forms::Row) {
+    return std::make_unique<FolderListing>();
+}
+
+QWidget* QtForm::ControlWidget(forms::Row row) const {
+    return row < controls_.size() ? controls_[row]->widget() : nullptr;
+}
+
+void QtForm::Focus(forms::Row row) {
+    if (QWidget* w = ControlWidget(row)) w->setFocus(Qt::TabFocusReason);
+}
+
+std::optional<forms::Row> QtForm::Focused() {
+    // The control that holds the focus of the form's window (a combo box's edit field is the
+    // combo box's), whether the window is active or not.
+    const QWidget* focus = widget_ ? widget_->focusWidget() : nullptr;
     if (!focus) return std::nullopt;
-    for (std::size_t i = 0; i < table_.size(); ++i)
-        if (const QWidget* w = table_[i]->widget(); w && (w == focus || w->isAncestorOf(focus)))
-            return i;
+    for (forms::Row row = 0; row < controls_.size(); ++row)
+        if (const QWidget* w = controls_[row]->widget();
+            w && (w == focus || w->isAncestorOf(focus)))
+            return row;
     return std::nullopt;
 }
 
-std::optional<std::size_t> QtForm::TableIndexOf(const QWidget* widget) const {
-    for (std::size_t i = 0; i < table_.size(); ++i)
-        if (widget && table_[i]->widget() == widget) return i;
-    return std::nullopt;
+void QtForm::SetVisible(forms::Row row, bool visible) {
+    if (QWidget* w = ControlWidget(row)) w->setVisible(visible);
+}
+bool QtForm::Visible(forms::Row row) {
+    const QWidget* w = ControlWidget(row);
+    return w && !w->isHidden();
+}
+void QtForm::SetEnabled(forms::Row row, bool enabled) {
+    if (QWidget* w = ControlWidget(row)) w->setEnabled(enabled);
+}
+bool QtForm::Enabled(forms::Row row) {
+    const QWidget* w = ControlWidget(row);
+    return w && w->isEnabled();
+}
+void QtForm::SetFontSize(forms::Row row, double points) {
+    As<LabelControl>(row).SetFontSize(points);
+}
+void QtForm::SetText(forms::Row row, std::string_view text) { As<LabelControl>(row).SetText(text); }
+std::string QtForm::Text(forms::Row row) {
+    if (controls_.at(row)->kind() == ControlKind::Label) return As<LabelControl>(row).Text();
+    return As<ListNative>(row).Text();
+}
+void QtForm::SetChosen(forms::Row row, bool chosen) { As<OptionControl>(row).SetChosen(chosen); }
+bool QtForm::Chosen(forms::Row row) { return As<OptionControl>(row).Chosen(); }
+void QtForm::AddItem(forms::Row row, std::string_view text) { As<ListNative>(row).AddItem(text); }
+int QtForm::Count(forms::Row row) { return As<ListNative>(row).Count(); }
+std::string QtForm::Item(forms::Row row, int index) { return As<ListNative>(row).Item(index); }
+int QtForm::SelectedIndex(forms::Row row) { return As<ListNative>(row).SelectedIndex(); }
+void QtForm::SetSelectedIndex(forms::Row row, int index) {
+    As<ListNative>(row).SetSelectedIndex(index);
 }
 
-void QtForm::FocusFirst() {
-    if (const auto first = form_rules::FirstFocus(States()))
-        table_[*first]->widget()->setFocus(Qt::TabFocusReason);
+double QtForm::TwipsPerPixelX() {
+    return toolkit_.TwipsPerPixelX() / (widget_ ? widget_->devicePixelRatioF() : 1.0);
+}
+double QtForm::TwipsPerPixelY() {
+    return toolkit_.TwipsPerPixelY() / (widget_ ? widget_->devicePixelRatioF() : 1.0);
 }
 
-bool QtForm::MoveFocus(bool forward) {
-    const auto next = form_rules::NextFocus(States(), Focused(), forward);
-    if (!next) return false;
-    table_[*next]->widget()->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+void QtForm::PlaceImage(forms::Row row, double left, double top, double width, double height) {
+    As<ImageControl>(row).Place(left, top, width, height);
+}
+void QtForm::ShowImage(forms::Row row, bool visible) { SetVisible(row, visible); }
+std::pair<int, int> QtForm::PictureBox(forms::Row row) {
+    const QSize box = As<ImageControl>(row).Box();
+    return {box.width(), box.height()};
 }
 
-void QtForm::MoveOption(const QWidget* from, bool forward) {
-    const auto at = TableIndexOf(from);
-    if (!at) return;
-    const auto next = form_rules::NextOption(States(), *at, forward);
-    if (!next) return;
-    auto* option = static_cast<QAbstractButton*>(table_[*next]->widget());
-    option->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    // The user's choice: the form hears of it as of a click.
-    option->click();
+std::optional<forms::PictureJob> QtForm::AdmitPicture(forms::Row row, std::string_view path,
+                                                      int width, int height) {
+    const QSize box(width, height);
+    AdmittedPicture admitted = qt::AdmitPicture(path, box);
+    if (!admitted.file) return std::nullopt;
+    return MakePictureJob(std::move(admitted.file), admitted.bytes, box,
+                          [this, row](QImage picture) {
+                              As<ImageControl>(row).Show(std::move(picture));
+                          });
 }
 
-void QtForm::Deliver(const Event& event) {
-    if (!open_ || closing_) return;
-    events_.OnEvent(event);
+void QtForm::SetPixels(forms::Row row, int width, int height, std::span<const Color> pixels) {
+    As<ImageControl>(row).SetPixels(width, height, pixels);
 }
+void QtForm::ClearPicture(forms::Row row) { As<ImageControl>(row).Clear(); }
 
-void QtForm::Press(std::size_t at) {
-    // The handler may let go of the form: the event keeps its own copy of the name.
-    const std::string name = table_[at]->name();
-    Deliver(Event{.kind = EventKind::Click, .control = name, .index = table_[at]->index()});
+void QtForm::StartTimer(forms::Row row, int milliseconds) {
+    As<TimerControl>(row).Start(milliseconds);
 }
-
-void QtForm::PressCancel() {
-    if (const auto button = form_rules::EscButton(States())) Press(*button);
-}
-
-void QtForm::PressEnter() {
-    if (const auto button = form_rules::EnterButton(States(), Focused())) Press(*button);
-}
+void QtForm::StopTimer(forms::Row row) { As<TimerControl>(row).Stop(); }
 
 void QtForm::SetCaption(std::string_view caption) {
     if (widget_) widget_->setWindowTitle(ToQ(caption));
 }
 
-void QtForm::Show() {
-    if (!open_ || !widget_) return;
-    if (!shown_once_) {
-        shown_once_ = true;
+void QtForm::Show(bool first) {
+    if (!widget_) return;
+    if (first) {
         if (FullScreenByState()) {
             ShowFullScreenEverywhere();
             return;
@@ -214,7 +225,6 @@ void QtForm::Show() {
             x11::AskForFixedFrame(static_cast<std::uint32_t>(widget_->winId()));
         }
         widget_->show();
-        FocusFirst();
         // The full-screen show hears every key, whichever window had the focus before.
         if (style_ == FormStyle::ShowWindow) widget_->grabKeyboard();
     } else {
@@ -285,7 +295,6 @@ void QtForm::ShowFullScreenEverywhere() {
         if (screen == primary || !first) first = view.get();
         covers_.push_back(std::move(view));
     }
-    FocusFirst();
     if (!first) return;
     // The primary screen's window takes the keys, and hears them whichever window has them.
     first->raise();
@@ -294,11 +303,7 @@ void QtForm::ShowFullScreenEverywhere() {
 }
 
 void QtForm::Activate() {
-    if (!open_ || !widget_) return;
-    if (!shown_once_) {
-        Show();
-        return;
-    }
+    if (!widget_) return;
     widget_->show();
     widget_->raise();
     widget_->activateWindow();
@@ -332,7 +337,7 @@ void QtForm::SetOuterBounds(const PixelRect& bounds) {
 }
 
 void QtForm::MakeTopmost() {
-    if (!open_ || !widget_) return;
+    if (!widget_) return;
     widget_->raise();
     if (!x11::Available()) return;
     const auto window = static_cast<std::uint32_t>(widget_->winId());
@@ -346,7 +351,7 @@ void QtForm::MakeTopmost() {
 }
 
 void QtForm::KeepOnTop() {
-    if (!open_ || !widget_ || !widget_->isVisible()) return;
+    if (released_ || !widget_ || !widget_->isVisible()) return;
     constexpr std::size_t kRaisesPerSecond = 20;
     constexpr auto kSecond = std::chrono::seconds(1);
     const auto now = std::chrono::steady_clock::now();
@@ -367,10 +372,9 @@ void QtForm::KeepOnTop() {
 }
 
 void QtForm::EmbedInto(WindowHandle parent, int width, int height) {
-    if (!open_ || !widget_) return;
+    if (!widget_) return;
     host_ = parent;
     state_ = WindowState::Normal;
-    shown_once_ = true;
     // A window inside the root window (the host's "-root") stays out of a window manager's hands.
     widget_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     widget_->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -407,17 +411,18 @@ void QtForm::PollHostSoon() {
 }
 
 void QtForm::PollHost() {
-    if (!open_ || !widget_) return;
+    if (released_ || !widget_) return;
     const auto size = x11::WindowSize(static_cast<std::uint32_t>(host_));
     if (!size) {
-        Close();
+        // The host has gone, and the form with it.
+        core_.Close();
         return;
     }
     FollowHost(*size);
 }
 
 void QtForm::FollowHost(x11::Size size) {
-    if (!open_ || !widget_) return;
+    if (released_ || !widget_) return;
     const QSize wanted(Logical(widget_, size.width), Logical(widget_, size.height));
     if (wanted != widget_->size()) widget_->resize(wanted);
 }
@@ -434,25 +439,26 @@ WindowHandle QtForm::Handle() {
     return static_cast<WindowHandle>(static_cast<std::uint32_t>(widget_->winId()));
 }
 
-void QtForm::Close() {
-    if (!open_ || closing_) return;
-    closing_ = true;
+void QtForm::Hide() {
     // Gone from the screen before anything else.
     for (auto& view : covers_) view->hide();
     if (widget_) {
         widget_->hide();
         if (x11::Available()) x11::Flush();
     }
-    pictures_->Close();
-    events_.OnEvent(Event{.kind = EventKind::Unload});
-    open_ = false;
-    lookup_.Close();
+}
+
+void QtForm::Release() {
+    if (released_) return;
+    released_ = true;
     for (auto& control : controls_) control->Closing();
     cover_watch_.reset();
     host_watch_.reset();
     if (raise_later_) raise_later_->stop();
     covers_.clear();
     if (widget_) {
+        widget_->Forget();
+        widget_->hide();
         // The last form of a running loop: the program ends now, and tearing down a large
         // window (its native window, its backing store, its pictures) would only delay that.
         left_to_the_end_ = toolkit_.EndsWith(this);
@@ -464,37 +470,6 @@ void QtForm::Close() {
     toolkit_.FormClosed(this);
 }
 
-Label& QtForm::label(std::string_view name) {
-    return lookup_.Find<LabelControl>(name, -1, ControlKind::Label);
-}
-Button& QtForm::button(std::string_view name) {
-    return lookup_.Find<ButtonControl>(name, -1, ControlKind::Button);
-}
-OptionButton& QtForm::option(std::string_view name) {
-    return lookup_.Find<OptionControl>(name, -1, ControlKind::OptionButton);
-}
-ListControl& QtForm::list(std::string_view name) {
-    ControlKind kind{};
-    Control& c = lookup_.Find(name, -1, ControlKind::ListBox, &kind);
-    if (kind == ControlKind::ListBox) return static_cast<ListBoxControl&>(c);
-    return static_cast<ComboControl&>(c);
-}
-Image& QtForm::image(std::string_view name, int index) {
-    return lookup_.Find<ImageControl>(name, index, ControlKind::Image);
-}
-Shape& QtForm::shape(std::string_view name) {
-    return lookup_.Find<ShapeControl>(name, -1, ControlKind::Shape);
-}
-FileList& QtForm::file_list(std::string_view name) {
-    return lookup_.Find<FileListControl>(name, -1, ControlKind::FileList);
-}
-AudioPlayer& QtForm::player(std::string_view name) {
-    return lookup_.Find<PlayerControl>(name, -1, ControlKind::AudioPlayer);
-}
-Timer& QtForm::timer(std::string_view name) {
-    return lookup_.Find<TimerControl>(name, -1, ControlKind::Timer);
-}
-
-QWidget* QtForm::widget() const { return open_ ? widget_.data() : nullptr; }
+QWidget* QtForm::widget() const { return released_ ? nullptr : widget_.data(); }
 
 }  // namespace orvak::qt

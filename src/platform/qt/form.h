@@ -1,5 +1,5 @@
-// One form of the Linux build: a top-level widget (events.h) with a child widget for each
-// drawn control (controls.h).
+// One form of the Linux build, the native hooks under the form core: a top-level widget
+// (events.h) with a child widget for each drawn control (controls.h).
 #pragma once
 
 #include <QPointer>
@@ -12,9 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "forms/control_table.h"
-#include "platform/form.h"
-#include "platform/form_rules.h"
+#include "forms/form_core.h"
+#include "forms/native_form.h"
+#include "media/picture_queue.h"
+#include "platform/qt/media/picture_loader.h"
 #include "platform/qt/x11.h"
 
 class QWidget;
@@ -24,29 +25,33 @@ namespace orvak::qt {
 
 class Control;
 class FormWidget;
-class PictureLoader;
 class QtToolkit;
 
-class QtForm final : public Form {
+class QtForm final : public forms::NativeForm {
 public:
-    QtForm(QtToolkit& toolkit, const FormSpec& spec, FormEvents& events);
+    QtForm(QtToolkit& toolkit, const FormSpec& spec, forms::FormCore& core);
     ~QtForm() override;
     QtForm(const QtForm&) = delete;
     QtForm& operator=(const QtForm&) = delete;
 
-    Label& label(std::string_view name) override;
-    Button& button(std::string_view name) override;
-    OptionButton& option(std::string_view name) override;
-    ListControl& list(std::string_view name) override;
-    using Form::image;
-    Image& image(std::string_view name, int index) override;
-    Shape& shape(std::string_view name) override;
-    FileList& file_list(std::string_view name) override;
-    AudioPlayer& player(std::string_view name) override;
-    Timer& timer(std::string_view name) override;
+    forms::FormCore& core() { return core_; }
+    // The form's top-level widget; null once the form has closed. Its children are named after
+    // their controls ("Command2", "Image1(5)").
+    QWidget* widget() const;
+    // The widget of the control of `row`; null for a control that has none.
+    QWidget* ControlWidget(forms::Row row) const;
+    FormStyle style() const { return style_; }
+    QtToolkit& toolkit() { return toolkit_; }
+    // What a form of the toolkit's own is, under its core.
+    static QtForm& Of(Form& form);
 
+    // --- the native hooks (forms/native_form.h) ----------------------------------------
+    void MakeControl(forms::Row row, const ControlSpec& spec) override;
+    void Built() override;
+    std::unique_ptr<AudioPlayer> MakePlayer(forms::Row row) override;
+    std::unique_ptr<FileList> MakeFileList(forms::Row row) override;
     void SetCaption(std::string_view caption) override;
-    void Show() override;
+    void Show(bool first) override;
     void Activate() override;
     void SetWindowState(WindowState state) override;
     void SetOuterBounds(const PixelRect& bounds) override;
@@ -55,38 +60,44 @@ public:
     double ClientWidth() override;
     double ClientHeight() override;
     WindowHandle Handle() override;
-    void Close() override;
-    bool IsOpen() override { return open_; }
-
-    // The form's top-level widget; null once the form has closed. Its children are named after
-    // their controls ("Command2", "Image1(5)").
-    QWidget* widget() const;
-    FormStyle style() const { return style_; }
-    QtToolkit& toolkit() { return toolkit_; }
-
-    // Hands an event to the form's handlers while the form is open. The form may be closed or
-    // even destroyed when this returns.
-    void Deliver(const Event& event);
-
-    // The user's keys over the form, as the form's rules answer them. Esc and Enter (those that
-    // no control took) press the button the rules name, if any.
-    void PressCancel();
-    void PressEnter();
-    // Tab (forward) or Shift+Tab: the focus goes to the next stop. false when there is none.
-    bool MoveFocus(bool forward);
-    // An arrow key over the option button `from`: the next (or previous) option of the group
-    // takes the focus and is chosen.
-    void MoveOption(const QWidget* from, bool forward);
+    void Hide() override;
+    void Release() override;
+    void Focus(forms::Row row) override;
+    std::optional<forms::Row> Focused() override;
+    void SetVisible(forms::Row row, bool visible) override;
+    bool Visible(forms::Row row) override;
+    void SetEnabled(forms::Row row, bool enabled) override;
+    bool Enabled(forms::Row row) override;
+    void SetFontSize(forms::Row row, double points) override;
+    void SetText(forms::Row row, std::string_view text) override;
+    std::string Text(forms::Row row) override;
+    void SetChosen(forms::Row row, bool chosen) override;
+    bool Chosen(forms::Row row) override;
+    void AddItem(forms::Row row, std::string_view text) override;
+    int Count(forms::Row row) override;
+    std::string Item(forms::Row row, int index) override;
+    int SelectedIndex(forms::Row row) override;
+    void SetSelectedIndex(forms::Row row, int index) override;
+    double TwipsPerPixelX() override;
+    double TwipsPerPixelY() override;
+    void PlaceImage(forms::Row row, double left, double top, double width,
+                    double height) override;
+    void ShowImage(forms::Row row, bool visible) override;
+    std::pair<int, int> PictureBox(forms::Row row) override;
+    std::optional<forms::PictureJob> AdmitPicture(forms::Row row, std::string_view path,
+                                                  int width, int height) override;
+    void SetPixels(forms::Row row, int width, int height,
+                   std::span<const Color> pixels) override;
+    void ClearPicture(forms::Row row) override;
+    void StartTimer(forms::Row row, int milliseconds) override;
+    void StopTimer(forms::Row row) override;
+    media::LoopWaker& PictureWaker() override { return waker_; }
 
 private:
-    void BuildControls(const FormSpec& spec);
-    // The rules' view of the controls, in the table's order.
-    std::vector<form_rules::ControlState> States() const;
-    // The place in the table of the control that holds the keyboard focus.
-    std::optional<std::size_t> Focused() const;
-    std::optional<std::size_t> TableIndexOf(const QWidget* widget) const;
-    void FocusFirst();
-    void Press(std::size_t at);
+    template <class T>
+    T& As(forms::Row row) const {
+        return static_cast<T&>(*controls_.at(row));
+    }
     void PollHost();
     // Asks that the host be looked at from the event loop, after what runs now.
     void PollHostSoon();
@@ -101,18 +112,13 @@ private:
     void ShowFullScreenEverywhere();
 
     QtToolkit& toolkit_;
-    FormEvents& events_;
+    forms::FormCore& core_;
     const FormStyle style_;
     const FormPlacement placement_;
     QPointer<FormWidget> widget_;
-    // Its images' pictures, decoded off the event loop; it closes with the form.
-    std::unique_ptr<PictureLoader> pictures_;
-    std::vector<std::unique_ptr<Control>> controls_;  // in the order they were built
-    std::vector<Control*> table_;                     // the controls in the table's order
-    forms::ControlTable<Control> lookup_;
-    bool open_ = true;
-    bool closing_ = false;
-    bool shown_once_ = false;
+    QueuedWaker waker_;
+    std::vector<std::unique_ptr<Control>> controls_;  // by row
+    bool released_ = false;
     bool left_to_the_end_ = false;  // its widget is the toolkit's to delete when it goes
     WindowState state_ = WindowState::Maximized;
     // What keeps the full-screen show on top: the X server's word that it is covered, answered

@@ -39,7 +39,9 @@ QtToolkit::~QtToolkit() {
 }
 
 std::unique_ptr<Form> QtToolkit::CreateForm(const FormSpec& spec, FormEvents& events) {
-    return std::make_unique<QtForm>(*this, spec, events);
+    return std::make_unique<forms::FormCore>(spec, events, pictures_, [&](forms::FormCore& core) {
+        return std::make_unique<QtForm>(*this, spec, core);
+    });
 }
 
 int QtToolkit::Run() {
@@ -57,7 +59,7 @@ void QtToolkit::Quit() {
     quit_ = true;
     const std::vector<QtForm*> forms = open_;
     for (auto it = forms.rbegin(); it != forms.rend(); ++it)
-        if (std::find(open_.begin(), open_.end(), *it) != open_.end()) (*it)->Close();
+        if (std::find(open_.begin(), open_.end(), *it) != open_.end()) (*it)->core().Close();
     QCoreApplication::exit(0);
 }
 

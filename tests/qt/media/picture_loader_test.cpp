@@ -1,6 +1,6 @@
-// The Linux build's side of the picture queue: the file decoded on a worker, the result handed
-// back to Qt's event loop by a queued call, a file that failed refused until it changes, and a
-// closed loader given nothing. The queue's own order, budget and deadline are
+// The Linux build's side of the picture queue: the file decoded on a thread of Qt's pool, the
+// result handed back to Qt's event loop by a queued call, a file that failed refused until it
+// changes, and a closed lane given nothing. The queue's own order, budget and deadline are
 // tests/media/picture_queue_test.cpp's.
 #include "platform/qt/media/picture_loader.h"
 
@@ -58,11 +58,22 @@ protected:
         file.flush();
         return file.fileName().toStdString();
     }
-    std::uint64_t Load(PictureLoader& loader, const std::string& path) {
-        return loader.Load(OpenRegularFile(path), {10, 10}, 1, [this](QImage picture) {
-            EXPECT_EQ(std::this_thread::get_id(), decoder_->loop_thread);
-            log_.push_back(picture.isNull() ? "failed" : "done " + std::to_string(picture.width()));
-        });
+    // A load of the file as a form's image makes it, the result logged on the event loop.
+    std::uint64_t Load(const std::string& path) {
+        forms::PictureJob job = MakePictureJob(
+            OpenRegularFile(path), 1, {10, 10},
+            [this](QImage picture) { log_.push_back("done " + std::to_string(picture.width())); },
+            [decoder = decoder_](QIODevice& device, QSize) { return decoder->Decode(device); });
+        return lane_.Submit({.key = std::move(job.key),
+                             .bytes = job.bytes,
+                             .decode = std::move(job.decode),
+                             .done = [this, show = std::move(job.show)](bool decoded) {
+                                 EXPECT_EQ(std::this_thread::get_id(), decoder_->loop_thread);
+                                 if (decoded)
+                                     show();
+                                 else
+                                     log_.push_back("failed");
+                             }});
     }
     // Runs the event loop until `count` entries are logged, or a few seconds have passed.
     void WaitForLog(std::size_t count) {
@@ -78,38 +89,38 @@ protected:
                                    return settings;
                                }(),
                                std::make_unique<QtPictureRunner>()};
-    PictureLoader loader_{
-        queue_, [decoder = decoder_](QIODevice& device, QSize) { return decoder->Decode(device); }};
+    QueuedWaker waker_;
+    media::PictureLane lane_{queue_, waker_};
     std::vector<std::string> log_;
 };
 
 TEST_F(PictureLoaderTest, ResultsComeOnTheEventLoopAndAFailedFileIsRefusedUntilItChanges) {
     QTemporaryFile good, bad;
     const std::string good_path = Write(good, 3), bad_path = Write(bad, 0);
-    EXPECT_NE(Load(loader_, bad_path), 0u);
-    EXPECT_NE(Load(loader_, good_path), 0u);
+    EXPECT_NE(Load(bad_path), 0u);
+    EXPECT_NE(Load(good_path), 0u);
     decoder_->Release(2);
     WaitForLog(2);
     EXPECT_EQ(log_, (std::vector<std::string>{"failed", "done 3"}));
     EXPECT_EQ(decoder_->on_loop, 0) << "decoded off the event loop";
 
-    EXPECT_EQ(Load(loader_, bad_path), 0u) << "the file that failed is not decoded again";
+    EXPECT_EQ(Load(bad_path), 0u) << "the file that failed is not decoded again";
     QTest::qWait(20);  // a new time of change
     Write(bad, 0);
     Write(bad, 5);
     bad.resize(2);
-    EXPECT_NE(Load(loader_, bad_path), 0u) << "once it has changed, it is another picture";
+    EXPECT_NE(Load(bad_path), 0u) << "once it has changed, it is another picture";
     decoder_->Release(1);
     WaitForLog(3);
     EXPECT_EQ(log_.back(), "done 5");
 }
 
-TEST_F(PictureLoaderTest, AClosedLoaderIsGivenNothingAndDoesNotWaitForItsDecode) {
+TEST_F(PictureLoaderTest, AClosedLaneIsGivenNothingAndDoesNotWaitForItsDecode) {
     QTemporaryFile file;
     const std::string path = Write(file, 1);
-    Load(loader_, path);
-    loader_.Close();  // returns while the decode is held
-    EXPECT_EQ(Load(loader_, path), 0u);
+    Load(path);
+    lane_.Close();  // returns while the decode is held
+    EXPECT_EQ(Load(path), 0u);
     decoder_->Release(1);
     QTest::qWait(100);
     EXPECT_EQ(log_, std::vector<std::string>{});

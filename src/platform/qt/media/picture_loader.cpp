@@ -14,41 +14,6 @@
 
 namespace orvak::qt {
 
-PictureLoader::PictureLoader(media::PictureQueue& queue, Decoder decoder)
-    : decoder_(decoder ? std::move(decoder)
-                       : [](QIODevice& device, QSize box) { return DecodePicture(device, box); }),
-      lane_(queue, *this) {}
-
-std::uint64_t PictureLoader::Load(UniqueFd file, QSize box, std::uint64_t bytes, Done done) {
-    // Made on the worker, taken on the event loop: the queue orders the two.
-    auto picture = std::make_shared<QImage>();
-    auto source = std::make_shared<UniqueFd>(std::move(file));
-    std::string key = PictureKey(*source);
-    return lane_.Submit({
-        .key = std::move(key),
-        .bytes = bytes,
-        .decode =
-            [decoder = decoder_, source, box, picture] {
-                {
-                    QFile device;
-                    if (device.open(source->get(), QIODevice::ReadOnly | QIODevice::Unbuffered,
-                                    QFileDevice::DontCloseHandle))
-                        *picture = decoder(device, box);
-                }
-                source->Reset();
-                return !picture->isNull();
-            },
-        .done = [done = std::move(done),
-                 picture](bool decoded) { done(decoded ? std::move(*picture) : QImage()); },
-    });
-}
-
-void PictureLoader::Wake(std::function<void()> deliver) {
-    // The queue never wakes a closed loader, and a form closes before the application goes.
-    if (QCoreApplication* loop = QCoreApplication::instance())
-        QMetaObject::invokeMethod(loop, std::move(deliver), Qt::QueuedConnection);
-}
-
 QtPictureRunner::QtPictureRunner() : stopped_(std::make_shared<std::atomic<bool>>(false)) {}
 
 QtPictureRunner::~QtPictureRunner() { Stop(); }
@@ -73,6 +38,37 @@ void QtPictureRunner::Decode(const std::string&, std::function<bool()> decode,
 void QtPictureRunner::Stop() {
     stopped_->store(true);
     watch_.Stop();
+}
+
+void QueuedWaker::Wake(std::function<void()> deliver) {
+    // The queue never wakes a closed lane, and a form closes before the application goes.
+    if (QCoreApplication* loop = QCoreApplication::instance())
+        QMetaObject::invokeMethod(loop, std::move(deliver), Qt::QueuedConnection);
+}
+
+forms::PictureJob MakePictureJob(UniqueFd file, std::uint64_t bytes, QSize box,
+                                 std::function<void(QImage)> show, PictureDecoder decoder) {
+    if (!decoder) decoder = [](QIODevice& device, QSize size) { return DecodePicture(device, size); };
+    // Made by the decode, taken by the show: the queue orders the two.
+    auto picture = std::make_shared<QImage>();
+    auto source = std::make_shared<UniqueFd>(std::move(file));
+    std::string key = PictureKey(*source);
+    return forms::PictureJob{
+        .key = std::move(key),
+        .bytes = bytes,
+        .decode =
+            [decoder = std::move(decoder), source, box, picture] {
+                {
+                    QFile device;
+                    if (device.open(source->get(), QIODevice::ReadOnly | QIODevice::Unbuffered,
+                                    QFileDevice::DontCloseHandle))
+                        *picture = decoder(device, box);
+                }
+                source->Reset();
+                return !picture->isNull();
+            },
+        .show = [show = std::move(show), picture] { show(std::move(*picture)); },
+    };
 }
 
 std::string PictureKey(const UniqueFd& file) {

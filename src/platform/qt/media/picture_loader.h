@@ -1,5 +1,5 @@
-// One form's picture loads on the Linux build: its lane of the process's picture queue
-// (media/picture_queue.h), with the decode and the way back to the event loop of Qt.
+// The Linux build's part in the process's picture queue (media/picture_queue.h): where its
+// decodes run, and what names a picture file's content.
 #pragma once
 
 #include <QImage>
@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "forms/native_form.h"
 #include "media/picture_queue.h"
 #include "media/picture_threads.h"
 #include "platform/qt/media/unique_fd.h"
@@ -17,35 +18,6 @@
 class QIODevice;
 
 namespace orvak::qt {
-
-class PictureLoader final : public media::LoopWaker {
-public:
-    // Runs on the event loop with the decoded picture; null when it failed.
-    using Done = std::function<void(QImage)>;
-    // What decodes, on a worker of the queue: DecodePicture unless a test says otherwise.
-    using Decoder = std::function<QImage(QIODevice&, QSize)>;
-
-    explicit PictureLoader(media::PictureQueue& queue, Decoder decoder = {});
-    PictureLoader(const PictureLoader&) = delete;
-    PictureLoader& operator=(const PictureLoader&) = delete;
-
-    // Decodes the open file for a box of `box` device pixels, within `bytes` of the queue's
-    // memory. The load's ticket; 0 when refused (the file failed before, or the loader has
-    // closed), and then `done` never runs.
-    std::uint64_t Load(UniqueFd file, QSize box, std::uint64_t bytes, Done done);
-    // The load's `done` will not run.
-    void Cancel(std::uint64_t ticket) { lane_.Cancel(ticket); }
-    // Cancels every load; later ones are refused. A decode under way runs to its end on its own
-    // and is thrown away.
-    void Close() { lane_.Close(); }
-
-    // A queued call on the event loop's thread.
-    void Wake(std::function<void()> deliver) override;
-
-private:
-    Decoder decoder_;
-    media::PictureLane lane_;
-};
 
 // The queue's runner on Linux: each decode whole on one thread of Qt's global pool, where Qt's
 // reader and scaler run straight through (from any other thread they would spread the scaling
@@ -70,6 +42,21 @@ private:
     media::PictureWatch watch_;
     std::shared_ptr<std::atomic<bool>> stopped_;
 };
+
+// The way back to the Qt event loop for a form's pictures: a queued call on the application.
+class QueuedWaker final : public media::LoopWaker {
+public:
+    void Wake(std::function<void()> deliver) override;
+};
+
+// What decodes a picture file for a box of device pixels, on a thread of the queue's runner:
+// DecodePicture unless a test says otherwise.
+using PictureDecoder = std::function<QImage(QIODevice&, QSize)>;
+
+// The queue's job of one open picture file, whose decode takes at most `bytes`: decoded for
+// `box` by `decoder`, then given to `show` on the event loop.
+forms::PictureJob MakePictureJob(UniqueFd file, std::uint64_t bytes, QSize box,
+                                 std::function<void(QImage)> show, PictureDecoder decoder = {});
 
 // What names a file's content for the queue: its device, inode, size and time of change.
 std::string PictureKey(const UniqueFd& file);
