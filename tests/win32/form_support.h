@@ -130,11 +130,8 @@ protected:
     Recorder events_;
 };
 
-// While the image waits for a picture it asked for.
-inline bool Loading(Image& image) { return dynamic_cast<ImageControl&>(image).Loading(); }
-
-// Two tiles side by side on the shown window, and a one-pixel picture file of each colour.
-class ShowFormPictures : public ShowForm {
+// Two tiles side by side on the shown window.
+class ShowFormTiles : public ShowForm {
 protected:
     void SetUp() override {
         form_ = toolkit_.CreateForm(kShow, events_);
@@ -146,33 +143,10 @@ protected:
         }
         form_->Show();
         Settle(toolkit_);
-        for (const auto& [name, colour] :
-             {std::pair{L"blue.bmp", RGB(0, 0, 255)}, std::pair{L"green.bmp", RGB(0, 255, 0)},
-              std::pair{L"red.bmp", RGB(255, 0, 0)}}) {
-            files_.push_back(TempPath(name));
-            WriteBitmap(files_.back(), {colour});
-        }
-    }
-    void TearDown() override {
-        for (const auto& file : files_) std::filesystem::remove(file);
-    }
-    std::string File(const wchar_t* name) {
-        for (const auto& file : files_)
-            if (file.filename().wstring().ends_with(name)) return Narrow(file.wstring());
-        return {};
     }
     Image& Tile(int i) { return form_->image("Image1", i); }
-    // What the tile shows at its centre once every picture asked for has come.
-    COLORREF Shown(int i) {
-        EXPECT_TRUE(PumpUntil(toolkit_, [&] { return !Loading(Tile(0)) && !Loading(Tile(1)); }));
-        RedrawWindow(NativeWindow(*form_), nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        Settle(toolkit_);
-        return PixelOf(NativeWindow(*form_), {100 * i + 50, 50});
-    }
 
     std::unique_ptr<Form> form_;
-    std::vector<std::filesystem::path> files_;
 };
 
 }  // namespace orvak::win32::testing

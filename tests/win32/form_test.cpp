@@ -27,7 +27,6 @@ namespace {
 using testing::DialogForm;
 using testing::kPeach;
 using testing::kShow;
-using testing::Loading;
 using testing::PixelOf;
 using testing::PumpUntil;
 using testing::Recorder;
@@ -164,7 +163,9 @@ TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
     ASSERT_TRUE(image.LoadPicture(path));
     EXPECT_TRUE(image.HasPicture());
     EXPECT_FALSE(image.LoadPicture(path + ".missing")) << "shows what it showed before";
-    EXPECT_TRUE(PumpUntil(toolkit_, [&] { return !Loading(image); }));
+    EXPECT_TRUE(PumpUntil(toolkit_, [&] {
+        return events_.Count(EventKind::PictureDone, "Image1") == 1;
+    })) << "its load ends in one PictureDone";
     EXPECT_TRUE(image.HasPicture());
     RedrawAll();
     EXPECT_EQ(PixelOf(Native("Image1"), {10, 40}), RGB(0, 0, 255));

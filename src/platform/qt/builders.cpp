@@ -172,12 +172,12 @@ std::unique_ptr<Control> BuildCombo(const ControlSpec& spec, const BuildSite& si
     if (editable)
         QObject::connect(view->lineEdit(), &QLineEdit::textEdited, view,
                          [control] { control->Typed(); });
-    QObject::connect(view, &QComboBox::activated, view,
-                     [control, clicked = site.form->Reporter(&forms::FormCore::UserClicked,
-                                                             site.row)](int i) {
-                         control->Picked(i);
-                         clicked();
-                     });
+    QObject::connect(
+        view, &QComboBox::activated, view,
+        [control, clicked = site.form->Reporter(&forms::FormCore::UserClicked, site.row)](int i) {
+            control->Picked(i);
+            clicked();
+        });
     return combo;
 }
 
@@ -232,11 +232,11 @@ std::unique_ptr<Control> BuildListBox(const ControlSpec& spec, const BuildSite& 
     ListBoxControl* control = list.get();
     // The user's change of the selection (mouse or keys) is its click; the second press of a
     // double-click on an entry its double-click.
-    QObject::connect(view, &QListWidget::itemSelectionChanged, view,
-                     [control, clicked = site.form->Reporter(&forms::FormCore::UserClicked,
-                                                             site.row)] {
-                         if (!control->programmatic()) clicked();
-                     });
+    QObject::connect(
+        view, &QListWidget::itemSelectionChanged, view,
+        [control, clicked = site.form->Reporter(&forms::FormCore::UserClicked, site.row)] {
+            if (!control->programmatic()) clicked();
+        });
     QObject::connect(view, &QListWidget::itemDoubleClicked, view,
                      site.form->Reporter(&forms::FormCore::UserDoubleClicked, site.row));
     return list;

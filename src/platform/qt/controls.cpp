@@ -168,8 +168,7 @@ std::string ComboControl::Text() const {
     return FromQ(view()->currentText());
 }
 
-ImageControl::ImageControl(const ControlSpec& spec, ImageView* view, double twips_x,
-                           double twips_y)
+ImageControl::ImageControl(const ControlSpec& spec, ImageView* view, double twips_x, double twips_y)
     : Control(spec, view) {
     const double ratio = Ratio();
     left_ = spec.left / twips_x * ratio;

@@ -182,10 +182,9 @@ std::optional<forms::PictureJob> QtForm::AdmitPicture(forms::Row row, std::strin
     const QSize box(width, height);
     AdmittedPicture admitted = qt::AdmitPicture(path, box);
     if (!admitted.file) return std::nullopt;
-    return MakePictureJob(std::move(admitted.file), admitted.bytes, box,
-                          [this, row](QImage picture) {
-                              As<ImageControl>(row).Show(std::move(picture));
-                          });
+    return MakePictureJob(
+        std::move(admitted.file), admitted.bytes, box,
+        [this, row](QImage picture) { As<ImageControl>(row).Show(std::move(picture)); });
 }
 
 void QtForm::SetPixels(forms::Row row, int width, int height, std::span<const Color> pixels) {

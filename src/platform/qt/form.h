@@ -80,14 +80,12 @@ public:
     void SetSelectedIndex(forms::Row row, int index) override;
     double TwipsPerPixelX() override;
     double TwipsPerPixelY() override;
-    void PlaceImage(forms::Row row, double left, double top, double width,
-                    double height) override;
+    void PlaceImage(forms::Row row, double left, double top, double width, double height) override;
     void ShowImage(forms::Row row, bool visible) override;
     std::pair<int, int> PictureBox(forms::Row row) override;
-    std::optional<forms::PictureJob> AdmitPicture(forms::Row row, std::string_view path,
-                                                  int width, int height) override;
-    void SetPixels(forms::Row row, int width, int height,
-                   std::span<const Color> pixels) override;
+    std::optional<forms::PictureJob> AdmitPicture(forms::Row row, std::string_view path, int width,
+                                                  int height) override;
+    void SetPixels(forms::Row row, int width, int height, std::span<const Color> pixels) override;
     void ClearPicture(forms::Row row) override;
     void StartTimer(forms::Row row, int milliseconds) override;
     void StopTimer(forms::Row row) override;

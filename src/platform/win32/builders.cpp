@@ -62,9 +62,9 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 // A drop-down list or a combo box: a COMBOBOX window of the given style.
-std::unique_ptr<AnyListControl> BuildCombo(Win32Form& form, const ControlSpec& spec,
+std::unique_ptr<AnyListControl> BuildCombo(Win32Form& form, forms::Row row, const ControlSpec& spec,
                                            DWORD kind_style) {
-    auto list = std::make_unique<AnyListControl>(form, spec);
+    auto list = std::make_unique<AnyListControl>(form, row, spec);
     RECT dropped = BoxOf(spec, form.twips_x(), form.twips_y());
     dropped.bottom += Round(2400 / form.twips_y());  // the height of the list when it drops
     list->hwnd_ =
@@ -76,8 +76,8 @@ std::unique_ptr<AnyListControl> BuildCombo(Win32Form& form, const ControlSpec& s
 
 }  // namespace
 
-std::unique_ptr<LabelControl> BuildLabel(Win32Form& form, const ControlSpec& spec) {
-    auto label = std::make_unique<LabelControl>(form, spec);
+std::unique_ptr<LabelControl> BuildLabel(Win32Form& form, forms::Row row, const ControlSpec& spec) {
+    auto label = std::make_unique<LabelControl>(form, row, spec);
     // On the show window the labels let the mouse through to the form.
     const DWORD notify = form.style() == FormStyle::ShowWindow ? 0 : SS_NOTIFY;
     label->hwnd_ =
@@ -92,8 +92,9 @@ std::unique_ptr<LabelControl> BuildLabel(Win32Form& form, const ControlSpec& spe
     return label;
 }
 
-std::unique_ptr<ButtonControl> BuildButton(Win32Form& form, const ControlSpec& spec) {
-    auto button = std::make_unique<ButtonControl>(form, spec);
+std::unique_ptr<ButtonControl> BuildButton(Win32Form& form, forms::Row row,
+                                           const ControlSpec& spec) {
+    auto button = std::make_unique<ButtonControl>(form, row, spec);
     // A button with a face colour of its own is drawn by the form (owner-drawn).
     const DWORD kind_style = spec.back         ? BS_OWNERDRAW
                              : spec.is_default ? BS_DEFPUSHBUTTON
@@ -104,8 +105,9 @@ std::unique_ptr<ButtonControl> BuildButton(Win32Form& form, const ControlSpec& s
     return button;
 }
 
-std::unique_ptr<OptionControl> BuildOptionButton(Win32Form& form, const ControlSpec& spec) {
-    auto option = std::make_unique<OptionControl>(form, spec);
+std::unique_ptr<OptionControl> BuildOptionButton(Win32Form& form, forms::Row row,
+                                                 const ControlSpec& spec) {
+    auto option = std::make_unique<OptionControl>(form, row, spec);
     option->hwnd_ =
         CreateChild(form, 0, L"BUTTON", Widen(spec.caption), BS_RADIOBUTTON | WS_TABSTOP,
                     BoxOf(spec, form.twips_x(), form.twips_y()), spec);
@@ -113,16 +115,19 @@ std::unique_ptr<OptionControl> BuildOptionButton(Win32Form& form, const ControlS
     return option;
 }
 
-std::unique_ptr<AnyListControl> BuildDropDownList(Win32Form& form, const ControlSpec& spec) {
-    return BuildCombo(form, spec, CBS_DROPDOWNLIST);
+std::unique_ptr<AnyListControl> BuildDropDownList(Win32Form& form, forms::Row row,
+                                                  const ControlSpec& spec) {
+    return BuildCombo(form, row, spec, CBS_DROPDOWNLIST);
 }
 
-std::unique_ptr<AnyListControl> BuildComboBox(Win32Form& form, const ControlSpec& spec) {
-    return BuildCombo(form, spec, CBS_DROPDOWN | CBS_AUTOHSCROLL);
+std::unique_ptr<AnyListControl> BuildComboBox(Win32Form& form, forms::Row row,
+                                              const ControlSpec& spec) {
+    return BuildCombo(form, row, spec, CBS_DROPDOWN | CBS_AUTOHSCROLL);
 }
 
-std::unique_ptr<AnyListControl> BuildListBox(Win32Form& form, const ControlSpec& spec) {
-    auto list = std::make_unique<AnyListControl>(form, spec);
+std::unique_ptr<AnyListControl> BuildListBox(Win32Form& form, forms::Row row,
+                                             const ControlSpec& spec) {
+    auto list = std::make_unique<AnyListControl>(form, row, spec);
     list->hwnd_ = CreateChild(form, WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                               LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
                               BoxOf(spec, form.twips_x(), form.twips_y()), spec);
@@ -131,33 +136,28 @@ std::unique_ptr<AnyListControl> BuildListBox(Win32Form& form, const ControlSpec&
     return list;
 }
 
-std::unique_ptr<ImageControl> BuildImage(Win32Form& form, const ControlSpec& spec) {
+std::unique_ptr<ImageControl> BuildImage(Win32Form& form, forms::Row row, const ControlSpec& spec) {
     const bool beneath_every_window =
         std::none_of(form.controls().begin(), form.controls().end(),
                      [](const std::unique_ptr<Control>& c) { return c->hwnd_ != nullptr; });
-    auto image = std::make_unique<ImageControl>(form, spec, beneath_every_window);
+    auto image = std::make_unique<ImageControl>(form, row, spec, beneath_every_window);
     if (!image->on_form())
         image->hwnd_ = CreateChild(form, 0, kImageClass, L"", 0, image->Box(), spec, image.get());
     image->SyncNative();
     return image;
 }
 
-std::unique_ptr<ShapeControl> BuildShape(Win32Form& form, const ControlSpec& spec) {
-    return std::make_unique<ShapeControl>(form, spec);
+std::unique_ptr<ShapeControl> BuildShape(Win32Form& form, forms::Row row, const ControlSpec& spec) {
+    return std::make_unique<ShapeControl>(form, row, spec);
 }
 
-std::unique_ptr<FileListControl> BuildFileList(Win32Form& form, const ControlSpec& spec) {
-    return std::make_unique<FileListControl>(form, spec);
+std::unique_ptr<TimerControl> BuildTimer(Win32Form& form, forms::Row row, const ControlSpec& spec,
+                                         UINT_PTR id) {
+    return std::make_unique<TimerControl>(form, row, spec, id);
 }
 
-std::unique_ptr<PlayerControl> BuildAudioPlayer(Win32Form& form, const ControlSpec& spec) {
-    return std::make_unique<PlayerControl>(form, spec);
-}
-
-std::unique_ptr<TimerControl> BuildTimer(Win32Form& form, const ControlSpec& spec, UINT_PTR id) {
-    auto timer = std::make_unique<TimerControl>(form, spec, id);
-    timer->SetInterval(spec.interval_ms);
-    return timer;
+std::unique_ptr<Control> BuildUndrawn(Win32Form& form, forms::Row row, const ControlSpec& spec) {
+    return std::make_unique<Control>(form, row, spec);
 }
 
 }  // namespace orvak::win32

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/win32/media/audio_player.h"
 #include "platform/win32/text.h"
 #include "platform/win32/toolkit.h"
 
@@ -30,30 +29,17 @@ std::wstring WindowText(HWND window) {
 
 // --- every control ------------------------------------------------------------------------
 
-Control::Control(Win32Form& form, const ControlSpec& spec)
+Control::Control(Win32Form& form, forms::Row row, const ControlSpec& spec)
     : form_(form),
+      row_(row),
       kind_(spec.kind),
       name_(spec.name),
       index_(spec.index),
-      tab_index_(spec.tab_index),
-      is_default_(spec.is_default),
-      is_cancel_(spec.is_cancel),
       fore_(spec.fore),
       back_(spec.back),
       font_(spec.font),
       face_(Widen(spec.font.face)) {
     if (back_) back_brush_.reset(CreateSolidBrush(ColorRefOf(*back_)));
-}
-
-form_rules::ControlState Control::State() const {
-    return {.kind = kind_,
-            .tab_index = tab_index_,
-            .visible = hwnd_ && IsWindowVisible(hwnd_),
-            .enabled = hwnd_ && IsWindowEnabled(hwnd_),
-            .is_default = is_default_,
-            .is_cancel = is_cancel_,
-            .chosen = kind_ == ControlKind::OptionButton && hwnd_ &&
-                      SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED};
 }
 
 // --- labels, buttons, option buttons ------------------------------------------------------
@@ -69,16 +55,8 @@ void LabelControl::SetFontSize(double points) {
     if (hwnd_) SetControlFont(form_, *this);
 }
 
-ButtonControl::ButtonControl(Win32Form& form, const ControlSpec& spec)
-    : Control(form, spec), caption_(Widen(spec.caption)) {}
-
-void OptionControl::SetChosen(bool chosen) {
-    if (chosen) {
-        form_.ChooseOption(*this);
-    } else if (hwnd_) {
-        SendMessageW(hwnd_, BM_SETCHECK, BST_UNCHECKED, 0);
-    }
-}
+ButtonControl::ButtonControl(Win32Form& form, forms::Row row, const ControlSpec& spec)
+    : Control(form, row, spec), caption_(Widen(spec.caption)) {}
 
 // --- lists ----------------------------------------------------------------------------------
 
@@ -121,8 +99,6 @@ int AnyListControl::SelectedIndex() {
 
 void AnyListControl::SetSelectedIndex(int i) {
     if (!hwnd_) return;
-    // Out of range, no entry is selected (Wine's lists would keep the selection they had).
-    if (i < 0 || i >= Count()) i = -1;
     SendMessageW(hwnd_, Msg(LB_SETCURSEL, CB_SETCURSEL), static_cast<WPARAM>(i), 0);
 }
 
@@ -147,8 +123,8 @@ std::wstring AnyListControl::ItemText(int i) {
 
 // --- images -------------------------------------------------------------------------------
 
-ImageControl::ImageControl(Win32Form& form, const ControlSpec& spec, bool on_form)
-    : Control(form, spec),
+ImageControl::ImageControl(Win32Form& form, forms::Row row, const ControlSpec& spec, bool on_form)
+    : Control(form, row, spec),
       on_form_(on_form),
       left_(spec.left / form.twips_x()),
       top_(spec.top / form.twips_y()),
@@ -156,15 +132,10 @@ ImageControl::ImageControl(Win32Form& form, const ControlSpec& spec, bool on_for
       height_(spec.height / form.twips_y()),
       visible_(spec.visible) {}
 
-void ImageControl::Move(double left, double top) {
+void ImageControl::Place(double left, double top, double width, double height) {
     const RECT was = Box();
     left_ = left;
     top_ = top;
-    Place(was);
-}
-
-void ImageControl::Resize(double width, double height) {
-    const RECT was = Box();
     width_ = width;
     height_ = height;
     Place(was);
@@ -175,34 +146,7 @@ void ImageControl::SetVisible(bool visible) {
     SyncNative();
 }
 
-bool ImageControl::LoadPicture(std::string_view path) {
-    if (form_.closed()) return false;
-    std::wstring file = Widen(path);
-    const int width = Round(width_), height = Round(height_);
-    if (width <= 0 || height <= 0) return false;
-    const std::optional<std::uint64_t> bytes = PictureCost(file, width, height);
-    if (!bytes) return false;
-    DropPending();
-    pending_ = form_.LoadLater(
-        {.path = std::move(file), .width = width, .height = height, .bytes = *bytes},
-        [this](PictureResult result) {
-            pending_ = 0;
-            // A picture that did not decode leaves what was shown.
-            if (result.bitmap) ShowBitmap(std::move(result.bitmap), result.width, result.height);
-            form_.Deliver(EventKind::PictureDone, this);
-        });
-    return pending_ != 0;
-}
-
-void ImageControl::DropPending() {
-    if (pending_) form_.DropLoad(std::exchange(pending_, 0));
-}
-
 void ImageControl::SetPixels(int width, int height, std::span<const Color> pixels) {
-    if (form_.closed() || width <= 0 || height <= 0 ||
-        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-        return;
-    DropPending();
     DecodedPicture picture;
     picture.width = width;
     picture.height = height;
@@ -220,8 +164,7 @@ void ImageControl::ShowBitmap(OwnedBitmap bitmap, int width, int height) {
     if (!SyncNative()) Redraw();
 }
 
-void ImageControl::ClearPicture() {
-    DropPending();
+void ImageControl::Clear() {
     bitmap_.reset();
     SyncNative();
     if (StyleVisible()) Redraw();  // a hidden window has nothing to draw
@@ -334,8 +277,8 @@ bool ImageControl::SyncNative() {
 
 // --- shapes -------------------------------------------------------------------------------
 
-ShapeControl::ShapeControl(Win32Form& form, const ControlSpec& spec)
-    : Control(form, spec),
+ShapeControl::ShapeControl(Win32Form& form, forms::Row row, const ControlSpec& spec)
+    : Control(form, row, spec),
       box_(BoxOf(spec, form.twips_x(), form.twips_y())),
       pen_width_(std::max(1, spec.border_pixels)),
       visible_(spec.visible) {}
@@ -349,19 +292,14 @@ void ShapeControl::Paint(HDC dc) const {
     RoundRect(dc, box_.left, box_.top, box_.right, box_.bottom, corner, corner);
 }
 
-// --- file lists, players, timers ----------------------------------------------------------
+// --- timers -------------------------------------------------------------------------------
 
-PlayerControl::PlayerControl(Win32Form& form, const ControlSpec& spec)
-    : Control(form, spec), player_(CreateDirectShowPlayer()) {}
+void TimerControl::Start(int milliseconds) {
+    if (form_.hwnd()) SetTimer(form_.hwnd(), id_, static_cast<UINT>(milliseconds), nullptr);
+}
 
-void TimerControl::SetInterval(int milliseconds) {
-    interval_ = std::max(0, milliseconds);
-    if (form_.closed() || !form_.hwnd()) return;
-    if (interval_ > 0) {
-        SetTimer(form_.hwnd(), id_, static_cast<UINT>(interval_), nullptr);
-    } else {
-        KillTimer(form_.hwnd(), id_);
-    }
+void TimerControl::Stop() {
+    if (form_.hwnd()) KillTimer(form_.hwnd(), id_);
 }
 
 }  // namespace orvak::win32

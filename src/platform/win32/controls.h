@@ -1,6 +1,8 @@
-// The controls of a Win32 form: one class per kind of control (the list kinds share one), and
-// one function per kind that makes the control and its native window on the form (their
-// operations are in controls.cpp, the creation functions in builders.cpp).
+// The native controls of a Win32 form: one class per kind of control that has a native side
+// (the list kinds share one), and one function per kind that makes the control and its native
+// window on the form (their operations are in controls.cpp, the creation functions in
+// builders.cpp). They do what the form core (forms/form_core.h) asks through the form's native
+// hooks (form.h).
 #pragma once
 
 #include "platform/win32/win.h"
@@ -12,9 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/form.h"
-#include "platform/form_rules.h"
-#include "platform/win32/file_list.h"
+#include "forms/native_form.h"
+#include "platform/layout.h"
 #include "platform/win32/form.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/media/picture_decoder.h"
@@ -37,25 +38,22 @@ void SetControlFont(Win32Form& form, Control& control);
 // that have none: shapes, file lists, players and timers).
 class Control {
 public:
-    Control(Win32Form& form, const ControlSpec& spec);
+    Control(Win32Form& form, forms::Row row, const ControlSpec& spec);
     virtual ~Control() = default;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
-    // What the form rules need to know of the control as it is now.
-    form_rules::ControlState State() const;
+    // Shown by the program or the table, whatever the form's window is.
     bool StyleVisible() const { return hwnd_ && (GetWindowLongW(hwnd_, GWL_STYLE) & WS_VISIBLE); }
     void ShowNative(bool visible) {
         if (hwnd_) ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
     }
 
     Win32Form& form_;
+    const forms::Row row_;
     const ControlKind kind_;
     const std::string name_;
     const int index_;
-    const int tab_index_;
-    const bool is_default_;
-    const bool is_cancel_;
     const std::optional<Color> fore_;
     const std::optional<Color> back_;
     Font font_;
@@ -64,45 +62,40 @@ public:
     HWND hwnd_ = nullptr;
 };
 
-class LabelControl final : public Label, public Control {
+class LabelControl final : public Control {
 public:
     using Control::Control;
-    void SetText(std::string_view text) override;
-    std::string Text() override;
-    void SetVisible(bool visible) override { ShowNative(visible); }
-    bool Visible() override { return StyleVisible(); }
-    void SetFontSize(double points) override;
+    void SetText(std::string_view text);
+    std::string Text();
+    void SetFontSize(double points);
 };
 
-class ButtonControl final : public Button, public Control {
+class ButtonControl final : public Control {
 public:
-    ButtonControl(Win32Form& form, const ControlSpec& spec);
-    void SetEnabled(bool enabled) override {
-        if (hwnd_) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
-    }
-    bool Enabled() override { return hwnd_ && IsWindowEnabled(hwnd_); }
+    ButtonControl(Win32Form& form, forms::Row row, const ControlSpec& spec);
     const std::wstring caption_;
 };
 
-class OptionControl final : public OptionButton, public Control {
+class OptionControl final : public Control {
 public:
     using Control::Control;
-    void SetChosen(bool chosen) override;
-    bool Chosen() override {
-        return hwnd_ && SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    // This one alone: the form core keeps the group.
+    void SetChosen(bool chosen) {
+        if (hwnd_) SendMessageW(hwnd_, BM_SETCHECK, chosen ? BST_CHECKED : BST_UNCHECKED, 0);
     }
+    bool Chosen() const { return hwnd_ && SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 };
 
 // Any of the three list kinds: ListBox, DropDownList and ComboBox.
-class AnyListControl final : public ListControl, public Control {
+class AnyListControl final : public Control {
 public:
     using Control::Control;
-    void AddItem(std::string_view text) override;
-    int Count() override;
-    std::string Item(int i) override;
-    int SelectedIndex() override;
-    void SetSelectedIndex(int i) override;
-    std::string Text() override;
+    void AddItem(std::string_view text);
+    int Count();
+    std::string Item(int i);
+    int SelectedIndex();
+    void SetSelectedIndex(int i);  // -1 .. Count-1
+    std::string Text();
     // A list box being filled is drawn once its handler is over, not after each entry
     // (form.h, kDrawAgain): a thousand entries then take a few milliseconds, not dozens.
     void ResumeDrawing();
@@ -121,32 +114,23 @@ private:
 // hiding one then only marks its box to be drawn again, where a window of its own would be
 // moved, shown and painted by calls that each cost a round trip under Wine. One that comes after
 // some child window in the table has a window of its own, so that it can lie above it.
-class ImageControl final : public Image, public Control {
+class ImageControl final : public Control {
 public:
     // `on_form`: drawn by the form, without a window of its own.
-    ImageControl(Win32Form& form, const ControlSpec& spec, bool on_form);
-    void Move(double left, double top) override;
-    void Resize(double width, double height) override;
+    ImageControl(Win32Form& form, forms::Row row, const ControlSpec& spec, bool on_form);
+    void Place(double left, double top, double width, double height);
     // An image without a picture shows nothing, so its window is hidden then: a shown but empty
     // image must not cover the images and the form around it.
-    void SetVisible(bool visible) override;
-    bool Visible() override { return visible_ && (on_form_ ? form_.hwnd() : hwnd_); }
+    void SetVisible(bool visible);
     // Shows the image while it is visible and has a picture, hides it otherwise: its native
     // window, where it has one (a window that was moved while hidden is put in its place as it
     // is shown), or its box on the form. True when this has just shown it, and asked for it to
     // be painted.
     bool SyncNative();
-    // Refuses at once what cannot be opened, would not fit the decode budget or failed before;
-    // the rest is decoded by the form's loader and shown when it comes, and then the form's
-    // PictureDone event of the image follows (also when it failed).
-    bool LoadPicture(std::string_view path) override;
-    void SetPixels(int width, int height, std::span<const Color> pixels) override;
+    void SetPixels(int width, int height, std::span<const Color> pixels);
     // Shows a 32-bit DIB section of width x height, stretched over the box.
     void ShowBitmap(OwnedBitmap bitmap, int width, int height);
-    void ClearPicture() override;
-    bool HasPicture() override { return bitmap_ || pending_; }
-    // While a load of it is pending: asked for, neither shown nor dropped yet.
-    bool Loading() const { return pending_ != 0; }
+    void Clear();
 
     // The box it covers: round(left) to round(left + width), so tiles side by side meet.
     RECT Box() const;
@@ -160,7 +144,6 @@ private:
     void Draw(HDC dc, const RECT& box) const;
     void Place(const RECT& was);
     void MoveNative(UINT also = 0);  // `also`: more SetWindowPos flags, in the same call
-    void DropPending();
     void Redraw();
 
     const bool on_form_;
@@ -168,7 +151,6 @@ private:
     double left_, top_, width_, height_;
     OwnedBitmap bitmap_;
     bool visible_ = false;
-    std::uint64_t pending_ = 0;  // the ticket of the load it waits for, 0 for none
     // Native windows are touched only when what they show changes: a hidden one is moved when
     // it is next shown, so that a grid of hidden tiles is resized in no time.
     bool native_placed_ = true;
@@ -177,10 +159,10 @@ private:
 };
 
 // Drawn by the form itself, beneath its child windows.
-class ShapeControl final : public Shape, public Control {
+class ShapeControl final : public Control {
 public:
-    ShapeControl(Win32Form& form, const ControlSpec& spec);
-    void SetVisible(bool visible) override {
+    ShapeControl(Win32Form& form, forms::Row row, const ControlSpec& spec);
+    void SetVisible(bool visible) {
         visible_ = visible;
         form_.InvalidateShapes();
     }
@@ -192,31 +174,13 @@ private:
     bool visible_;
 };
 
-class FileListControl final : public Control {
+class TimerControl final : public Control {
 public:
-    using Control::Control;
-    FolderListing list_;
-};
-
-class PlayerControl final : public Control {
-public:
-    PlayerControl(Win32Form& form, const ControlSpec& spec);
-    // The DirectShow player, or the silent one once the form has let go of it.
-    AudioPlayer& get() { return player_ ? *player_ : silent_; }
-    std::unique_ptr<AudioPlayer> player_;
-    SilentPlayer silent_;
-};
-
-class TimerControl final : public Timer, public Control {
-public:
-    TimerControl(Win32Form& form, const ControlSpec& spec, UINT_PTR timer_id)
-        : Control(form, spec), id_(timer_id) {}
-    void SetInterval(int milliseconds) override;
-    int Interval() override { return interval_; }
+    TimerControl(Win32Form& form, forms::Row row, const ControlSpec& spec, UINT_PTR timer_id)
+        : Control(form, row, spec), id_(timer_id) {}
+    void Start(int milliseconds);
+    void Stop();
     const UINT_PTR id_;
-
-private:
-    int interval_ = 0;
 };
 
 // The window class of the images' windows (registered by the toolkit).
@@ -224,17 +188,23 @@ inline constexpr wchar_t kImageClass[] = L"Orvak.Image";
 
 // One function per kind of control: each makes the control of the table row `spec` on `form`,
 // with its native window where it has one.
-std::unique_ptr<LabelControl> BuildLabel(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<ButtonControl> BuildButton(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<OptionControl> BuildOptionButton(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<AnyListControl> BuildDropDownList(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<AnyListControl> BuildComboBox(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<AnyListControl> BuildListBox(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<ImageControl> BuildImage(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<ShapeControl> BuildShape(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<FileListControl> BuildFileList(Win32Form& form, const ControlSpec& spec);
-std::unique_ptr<PlayerControl> BuildAudioPlayer(Win32Form& form, const ControlSpec& spec);
+std::unique_ptr<LabelControl> BuildLabel(Win32Form& form, forms::Row row, const ControlSpec& spec);
+std::unique_ptr<ButtonControl> BuildButton(Win32Form& form, forms::Row row,
+                                           const ControlSpec& spec);
+std::unique_ptr<OptionControl> BuildOptionButton(Win32Form& form, forms::Row row,
+                                                 const ControlSpec& spec);
+std::unique_ptr<AnyListControl> BuildDropDownList(Win32Form& form, forms::Row row,
+                                                  const ControlSpec& spec);
+std::unique_ptr<AnyListControl> BuildComboBox(Win32Form& form, forms::Row row,
+                                              const ControlSpec& spec);
+std::unique_ptr<AnyListControl> BuildListBox(Win32Form& form, forms::Row row,
+                                             const ControlSpec& spec);
+std::unique_ptr<ImageControl> BuildImage(Win32Form& form, forms::Row row, const ControlSpec& spec);
+std::unique_ptr<ShapeControl> BuildShape(Win32Form& form, forms::Row row, const ControlSpec& spec);
 // `id`: the form's number for the timer, unique among its timers.
-std::unique_ptr<TimerControl> BuildTimer(Win32Form& form, const ControlSpec& spec, UINT_PTR id);
+std::unique_ptr<TimerControl> BuildTimer(Win32Form& form, forms::Row row, const ControlSpec& spec,
+                                         UINT_PTR id);
+// The file lists and players are the form core's alone: nothing native of them.
+std::unique_ptr<Control> BuildUndrawn(Win32Form& form, forms::Row row, const ControlSpec& spec);
 
 }  // namespace orvak::win32

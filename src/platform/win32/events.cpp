@@ -8,34 +8,11 @@
 
 namespace orvak::win32 {
 
-// --- focus and dialog keys ----------------------------------------------------------------
-
-void Win32Form::FocusOn(std::optional<std::size_t> index) {
-    if (index) SetFocus(controls_[*index]->hwnd_);
-}
-
-void Win32Form::FocusFirst() { FocusOn(form_rules::FirstFocus(States())); }
-
-void Win32Form::MoveAmongOptions(std::size_t from, bool forward) {
-    const auto next = form_rules::NextOption(States(), from, forward);
-    if (!next) return;
-    Control& option = *controls_[*next];
-    SetFocus(option.hwnd_);
-    ChooseOption(option);
-    Deliver(EventKind::Click, &option);
-}
-
-bool Win32Form::Press(std::optional<std::size_t> button) {
-    if (!button) return false;
-    Deliver(EventKind::Click, controls_[*button].get());
-    return true;
-}
+// --- dialog keys ----------------------------------------------------------------------------
 
 bool Win32Form::TranslateKey(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || style_ == FormStyle::ShowWindow || state_ != State::Open)
-        return false;
-    Control* focused = ControlOfWindow(GetFocus());
-    const std::optional<std::size_t> at = IndexOf(focused);
+    if (msg.message != WM_KEYDOWN || style_ == FormStyle::ShowWindow || released_) return false;
+    const Control* focused = ControlOfWindow(GetFocus());
     const bool dropped =
         focused &&
         (focused->kind_ == ControlKind::DropDownList || focused->kind_ == ControlKind::ComboBox) &&
@@ -43,18 +20,17 @@ bool Win32Form::TranslateKey(const MSG& msg) {
     switch (msg.wParam) {
         case VK_TAB:
             if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
-            FocusOn(form_rules::NextFocus(States(), at, GetKeyState(VK_SHIFT) >= 0));
+            // Taken by the form, with a stop to move to or not.
+            core_.DialogKeyPressed(GetKeyState(VK_SHIFT) >= 0 ? forms::DialogKey::Tab
+                                                              : forms::DialogKey::BackTab);
             return true;
         // An open drop-down list takes Esc and Enter itself: they close it.
-        case VK_ESCAPE: return !dropped && Press(form_rules::EscButton(States()));
-        case VK_RETURN: return !dropped && Press(form_rules::EnterButton(States(), at));
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN:
-            if (!focused || focused->kind_ != ControlKind::OptionButton) return false;
-            MoveAmongOptions(*at, msg.wParam == VK_RIGHT || msg.wParam == VK_DOWN);
-            return true;
+        case VK_ESCAPE: return !dropped && core_.DialogKeyPressed(forms::DialogKey::Escape);
+        case VK_RETURN: return !dropped && core_.DialogKeyPressed(forms::DialogKey::Enter);
+        case VK_LEFT: return core_.DialogKeyPressed(forms::DialogKey::Left);
+        case VK_UP: return core_.DialogKeyPressed(forms::DialogKey::Up);
+        case VK_RIGHT: return core_.DialogKeyPressed(forms::DialogKey::Right);
+        case VK_DOWN: return core_.DialogKeyPressed(forms::DialogKey::Down);
         default: return false;
     }
 }
@@ -79,33 +55,29 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                             DefWindowProcW(hwnd, message, wparam, lparam));
         case WM_DRAWITEM: DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam)); return TRUE;
         case WM_COMMAND: {
-            Control* control = ControlOfWindow(reinterpret_cast<HWND>(lparam));
+            const Control* control = ControlOfWindow(reinterpret_cast<HWND>(lparam));
             if (!control) break;
             const UINT code = HIWORD(wparam);
             switch (control->kind_) {
                 case ControlKind::Button:
-                    // An owner-drawn button tells the second press of a double-click apart;
-                    // on a button it is a click like the first.
-                    if (code == BN_CLICKED || code == BN_DOUBLECLICKED)
-                        Deliver(EventKind::Click, control);
-                    break;
                 case ControlKind::OptionButton:
-                    if (code == BN_CLICKED) {
-                        ChooseOption(*control);
-                        Deliver(EventKind::Click, control);
-                    }
+                    // The second press of a double-click comes as its own notification on an
+                    // owner-drawn button and an option button; a plain button gives a click.
+                    if (code == BN_CLICKED) Report(&forms::FormCore::UserClicked, control);
+                    if (code == BN_DOUBLECLICKED)
+                        Report(&forms::FormCore::UserDoubleClicked, control);
                     break;
                 case ControlKind::Label:
-                    if (code == STN_CLICKED) Deliver(EventKind::Click, control);
-                    if (code == STN_DBLCLK) Deliver(EventKind::DblClick, control);
+                    if (code == STN_CLICKED) Report(&forms::FormCore::UserClicked, control);
+                    if (code == STN_DBLCLK) Report(&forms::FormCore::UserDoubleClicked, control);
                     break;
                 case ControlKind::ListBox:
-                    if (code == LBN_SELCHANGE) Deliver(EventKind::Click, control);
-                    if (code == LBN_DBLCLK) Deliver(EventKind::DblClick, control);
+                    if (code == LBN_SELCHANGE) Report(&forms::FormCore::UserClicked, control);
+                    if (code == LBN_DBLCLK) Report(&forms::FormCore::UserDoubleClicked, control);
                     break;
                 case ControlKind::DropDownList:
                 case ControlKind::ComboBox:
-                    if (code == CBN_SELCHANGE) Deliver(EventKind::Click, control);
+                    if (code == CBN_SELCHANGE) Report(&forms::FormCore::UserClicked, control);
                     break;
                 default: break;
             }
@@ -115,35 +87,40 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             if (toolkit_.modal()) return 0;
             for (auto* timer : timers_)
                 if (timer->id_ == wparam) {
-                    Deliver(EventKind::Timer, timer);
+                    Report(&forms::FormCore::TimerFired, timer);
                     return 0;
                 }
             break;
-        case kPicturesReady: ShowLoadedPictures(); return 0;
+        case kPicturesReady:
+            // A result's handler may close the form: the core's lane stays whole through its
+            // own delivery.
+            if (!released_) core_.DeliverPictures();
+            return 0;
         case kDrawAgain: DrawAgain(); return 0;
-        case WM_KEYDOWN: Deliver(EventKind::KeyDown, nullptr); return 0;
+        case WM_KEYDOWN: core_.Deliver(EventKind::KeyDown); return 0;
         case WM_SYSKEYDOWN:
-            Deliver(EventKind::KeyDown, nullptr);
+            core_.Deliver(EventKind::KeyDown);
             if (style_ == FormStyle::ShowWindow) return 0;  // no menu keys on the show
             break;
-        case WM_CHAR: Deliver(EventKind::KeyPress, nullptr); return 0;
+        case WM_CHAR: core_.Deliver(EventKind::KeyPress); return 0;
         case WM_SYSCHAR:
             if (style_ == FormStyle::ShowWindow) return 0;
             break;
         case WM_MOUSEMOVE:
-            Deliver(EventKind::MouseMove, nullptr, GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+            core_.Deliver(EventKind::MouseMove, std::nullopt, GET_X_LPARAM(lparam),
+                          GET_Y_LPARAM(lparam));
             return 0;
         case WM_LBUTTONDOWN:
             left_down_ = true;
-            Deliver(EventKind::MouseDown, nullptr);
+            core_.Deliver(EventKind::MouseDown);
             return 0;
         case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN: Deliver(EventKind::MouseDown, nullptr); return 0;
-        case WM_XBUTTONDOWN: Deliver(EventKind::MouseDown, nullptr); return TRUE;
+        case WM_MBUTTONDOWN: core_.Deliver(EventKind::MouseDown); return 0;
+        case WM_XBUTTONDOWN: core_.Deliver(EventKind::MouseDown); return TRUE;
         case WM_LBUTTONUP:
             if (left_down_) {
                 left_down_ = false;
-                Deliver(EventKind::Click, nullptr);
+                core_.Deliver(EventKind::Click);
             }
             return 0;
         case WM_WINDOWPOSCHANGING:
@@ -154,7 +131,7 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             break;
         case kBackOnTop:
-            if (topmost_ && state_ == State::Open)
+            if (topmost_ && !released_)
                 SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0,
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             return 0;
@@ -164,30 +141,28 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                 if (focus && IsChild(hwnd, focus)) last_focus_ = focus;
                 // Another window takes the activation, maybe a top-most one that comes above
                 // the show: it goes back on top once that window is there.
-                if (topmost_ && state_ == State::Open) PostMessageW(hwnd, kBackOnTop, 0, 0);
-            } else if (!HIWORD(wparam)) {
+                if (topmost_ && !released_) PostMessageW(hwnd, kBackOnTop, 0, 0);
+            } else if (!HIWORD(wparam) && !released_) {
                 if (last_focus_ && IsWindow(last_focus_) && IsChild(hwnd, last_focus_) &&
                     IsWindowVisible(last_focus_) && IsWindowEnabled(last_focus_)) {
                     SetFocus(last_focus_);
                     return 0;
                 }
-                if (const auto first = form_rules::FirstFocus(States())) {
-                    FocusOn(first);
+                if (const auto first = core_.FirstFocus()) {
+                    Focus(*first);
                     return 0;
                 }
             }
             break;
-        case WM_SYSCOMMAND:
-            // A fixed dialog closes only through its own buttons.
-            if ((wparam & 0xFFF0) == SC_CLOSE && style_ == FormStyle::FixedDialog) return 0;
-            break;
-        case WM_CLOSE: Close(); return 0;
+        case WM_CLOSE:
+            if (!released_) core_.CloseAsked();
+            return 0;
         case WM_DESTROY:
-            // The host destroying a preview's parent ends up here without Close.
-            if (state_ == State::Open) {
-                state_ = State::Closing;
-                Deliver(EventKind::Unload, nullptr);
-                Teardown();
+            // The host destroying a preview's parent ends up here without a close: the form
+            // closes with its window.
+            if (!released_) {
+                destroying_ = true;
+                core_.Close();
             }
             return 0;
         case WM_NCDESTROY:

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "platform/win32/controls.h"
+#include "platform/win32/file_list.h"
+#include "platform/win32/media/audio_player.h"
 #include "platform/win32/events.h"
 #include "platform/win32/text.h"
 #include "platform/win32/toolkit.h"
@@ -13,17 +15,16 @@ namespace orvak::win32 {
 
 // --- building -----------------------------------------------------------------------------
 
-Win32Form::Win32Form(Win32Toolkit& toolkit, const FormSpec& spec, FormEvents& events)
+Win32Form::Win32Form(Win32Toolkit& toolkit, const FormSpec& spec, forms::FormCore& core)
     : toolkit_(toolkit),
-      events_(events),
+      core_(core),
       name_(spec.name),
       style_(spec.style),
       placement_(spec.placement),
       pending_state_(spec.style == FormStyle::ShowWindow ? WindowState::Maximized
                                                          : WindowState::Normal),
       twips_x_(TwipsPerPixel(LOGPIXELSX)),
-      twips_y_(TwipsPerPixel(LOGPIXELSY)),
-      lookup_(spec.name) {
+      twips_y_(TwipsPerPixel(LOGPIXELSY)) {
     if (spec.back_system == SystemColor::MenuText) {
         back_color_ = GetSysColor(COLOR_MENUTEXT);
         back_brush_used_ = GetSysColorBrush(COLOR_MENUTEXT);
@@ -36,9 +37,12 @@ Win32Form::Win32Form(Win32Toolkit& toolkit, const FormSpec& spec, FormEvents& ev
 }
 
 Win32Form::~Win32Form() {
-    if (state_ == State::Open) Teardown();  // no Unload: the program has let go of the form
-    state_ = State::Closed;
+    Release();
     if (hwnd_) DestroyWindow(hwnd_);
+}
+
+Win32Form& Win32Form::Of(Form& form) {
+    return static_cast<Win32Form&>(forms::CoreOf(form).native());
 }
 
 void Win32Form::Build(const FormSpec& spec) {
@@ -89,8 +93,7 @@ void Win32Form::Build(const FormSpec& spec) {
         std::abort();
     }
     toolkit_.FormOpened(hwnd_, *this);
-    for (const ControlSpec& control : spec.controls) BuildControl(control);
-    Stack();
+    waker_ = std::make_unique<PostingWaker>(hwnd_, kPicturesReady);
 }
 
 void Win32Form::Stack() {
@@ -104,34 +107,43 @@ void Win32Form::Stack() {
                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-template <typename T>
-T& Win32Form::Add(std::unique_ptr<T> control) {
-    T& added = *control;
-    lookup_.Add(added.name_, added.index_, added.kind_, &added);
+void Win32Form::MakeControl(forms::Row row, const ControlSpec& spec) {
+    std::unique_ptr<Control> control;
+    switch (spec.kind) {
+        case ControlKind::Label: control = BuildLabel(*this, row, spec); break;
+        case ControlKind::Button: control = BuildButton(*this, row, spec); break;
+        case ControlKind::OptionButton: control = BuildOptionButton(*this, row, spec); break;
+        case ControlKind::DropDownList: control = BuildDropDownList(*this, row, spec); break;
+        case ControlKind::ComboBox: control = BuildComboBox(*this, row, spec); break;
+        case ControlKind::ListBox: control = BuildListBox(*this, row, spec); break;
+        case ControlKind::Image: {
+            auto image = BuildImage(*this, row, spec);
+            images_.push_back(image.get());
+            control = std::move(image);
+            break;
+        }
+        case ControlKind::Shape: {
+            auto shape = BuildShape(*this, row, spec);
+            shapes_.push_back(shape.get());
+            control = std::move(shape);
+            break;
+        }
+        case ControlKind::FileList:
+        case ControlKind::AudioPlayer: control = BuildUndrawn(*this, row, spec); break;
+        case ControlKind::Timer: {
+            auto timer = BuildTimer(*this, row, spec, timers_.size() + 1);
+            timers_.push_back(timer.get());
+            control = std::move(timer);
+            break;
+        }
+    }
     controls_.push_back(std::move(control));
-    return added;
 }
 
-void Win32Form::BuildControl(const ControlSpec& spec) {
-    switch (spec.kind) {
-        case ControlKind::Label: Add(BuildLabel(*this, spec)); break;
-        case ControlKind::Button: Add(BuildButton(*this, spec)); break;
-        case ControlKind::OptionButton:
-            options_.push_back(&Add(BuildOptionButton(*this, spec)));
-            break;
-        case ControlKind::DropDownList: Add(BuildDropDownList(*this, spec)); break;
-        case ControlKind::ComboBox: Add(BuildComboBox(*this, spec)); break;
-        case ControlKind::ListBox: Add(BuildListBox(*this, spec)); break;
-        case ControlKind::Image: images_.push_back(&Add(BuildImage(*this, spec))); break;
-        case ControlKind::Shape: shapes_.push_back(&Add(BuildShape(*this, spec))); break;
-        case ControlKind::FileList: Add(BuildFileList(*this, spec)); break;
-        case ControlKind::AudioPlayer:
-            players_.push_back(&Add(BuildAudioPlayer(*this, spec)));
-            break;
-        case ControlKind::Timer:
-            timers_.push_back(&Add(BuildTimer(*this, spec, timers_.size() + 1)));
-            break;
-    }
+std::unique_ptr<AudioPlayer> Win32Form::MakePlayer(forms::Row) { return CreateDirectShowPlayer(); }
+
+std::unique_ptr<FileList> Win32Form::MakeFileList(forms::Row) {
+    return std::make_unique<FolderListing>();
 }
 
 HFONT Win32Form::FontFor(const Font& font, const std::wstring& face) {
@@ -149,48 +161,7 @@ HFONT Win32Form::FontFor(const Font& font, const std::wstring& face) {
     return found->second.get();
 }
 
-// --- the controls by name -----------------------------------------------------------------
-
-std::vector<form_rules::ControlState> Win32Form::States() const {
-    std::vector<form_rules::ControlState> states;
-    states.reserve(controls_.size());
-    for (const auto& control : controls_) states.push_back(control->State());
-    return states;
-}
-
-std::optional<std::size_t> Win32Form::IndexOf(const Control* control) const {
-    for (std::size_t i = 0; i < controls_.size(); ++i)
-        if (controls_[i].get() == control) return i;
-    return std::nullopt;
-}
-
-Label& Win32Form::label(std::string_view name) {
-    return lookup_.Find<LabelControl>(name, -1, ControlKind::Label);
-}
-Button& Win32Form::button(std::string_view name) {
-    return lookup_.Find<ButtonControl>(name, -1, ControlKind::Button);
-}
-OptionButton& Win32Form::option(std::string_view name) {
-    return lookup_.Find<OptionControl>(name, -1, ControlKind::OptionButton);
-}
-ListControl& Win32Form::list(std::string_view name) {
-    return lookup_.Find<AnyListControl>(name, -1, ControlKind::ListBox);
-}
-Image& Win32Form::image(std::string_view name, int index) {
-    return lookup_.Find<ImageControl>(name, index, ControlKind::Image);
-}
-Shape& Win32Form::shape(std::string_view name) {
-    return lookup_.Find<ShapeControl>(name, -1, ControlKind::Shape);
-}
-FileList& Win32Form::file_list(std::string_view name) {
-    return lookup_.Find<FileListControl>(name, -1, ControlKind::FileList).list_;
-}
-AudioPlayer& Win32Form::player(std::string_view name) {
-    return lookup_.Find<PlayerControl>(name, -1, ControlKind::AudioPlayer).get();
-}
-Timer& Win32Form::timer(std::string_view name) {
-    return lookup_.Find<TimerControl>(name, -1, ControlKind::Timer);
-}
+// --- the controls ---------------------------------------------------------------------------
 
 Control* Win32Form::ControlOfWindow(HWND child) {
     // A combo box's edit field belongs to the combo box: climb to the form's own child.
@@ -201,49 +172,97 @@ Control* Win32Form::ControlOfWindow(HWND child) {
     return nullptr;
 }
 
-void Win32Form::Deliver(EventKind kind, const Control* control, double x, double y) {
-    if (state_ == State::Closed) return;
-    Event event;
-    event.kind = kind;
-    if (control) {
-        event.control = control->name_;
-        event.index = control->index_;
-    }
-    event.x = x;
-    event.y = y;
-    events_.OnEvent(event);
+void Win32Form::Report(void (forms::FormCore::*report)(forms::Row), const Control* control) {
+    if (control && !released_) (core_.*report)(control->row_);
 }
 
-void Win32Form::ChooseOption(Control& chosen) {
-    for (auto* option : options_)
-        if (option->hwnd_)
-            SendMessageW(option->hwnd_, BM_SETCHECK,
-                         option == &chosen ? BST_CHECKED : BST_UNCHECKED, 0);
+void Win32Form::Focus(forms::Row row) {
+    if (HWND window = controls_.at(row)->hwnd_) SetFocus(window);
 }
 
-// --- pictures -----------------------------------------------------------------------------
-
-std::uint64_t Win32Form::LoadLater(PictureRequest request, PictureLoader::Done done) {
-    if (state_ != State::Open || !hwnd_) return 0;
-    if (!loader_)
-        loader_ = std::make_unique<PictureLoader>(toolkit_.pictures(), hwnd_, kPicturesReady);
-    return loader_->Submit(std::move(request), std::move(done));
+std::optional<forms::Row> Win32Form::Focused() {
+    const Control* control = ControlOfWindow(GetFocus());
+    if (!control) return std::nullopt;
+    return control->row_;
 }
 
-void Win32Form::DropLoad(std::uint64_t ticket) {
-    if (loader_) loader_->Cancel(ticket);
+void Win32Form::SetVisible(forms::Row row, bool visible) {
+    Control& control = *controls_.at(row);
+    if (control.kind_ == ControlKind::Shape)
+        As<ShapeControl>(row).SetVisible(visible);
+    else
+        control.ShowNative(visible);
+}
+bool Win32Form::Visible(forms::Row row) { return controls_.at(row)->StyleVisible(); }
+void Win32Form::SetEnabled(forms::Row row, bool enabled) {
+    if (HWND window = controls_.at(row)->hwnd_) EnableWindow(window, enabled ? TRUE : FALSE);
+}
+bool Win32Form::Enabled(forms::Row row) {
+    const HWND window = controls_.at(row)->hwnd_;
+    return window && IsWindowEnabled(window);
+}
+void Win32Form::SetFontSize(forms::Row row, double points) {
+    As<LabelControl>(row).SetFontSize(points);
+}
+void Win32Form::SetText(forms::Row row, std::string_view text) {
+    As<LabelControl>(row).SetText(text);
+}
+std::string Win32Form::Text(forms::Row row) {
+    if (controls_.at(row)->kind_ == ControlKind::Label) return As<LabelControl>(row).Text();
+    return As<AnyListControl>(row).Text();
+}
+void Win32Form::SetChosen(forms::Row row, bool chosen) { As<OptionControl>(row).SetChosen(chosen); }
+bool Win32Form::Chosen(forms::Row row) { return As<OptionControl>(row).Chosen(); }
+void Win32Form::AddItem(forms::Row row, std::string_view text) {
+    As<AnyListControl>(row).AddItem(text);
+}
+int Win32Form::Count(forms::Row row) { return As<AnyListControl>(row).Count(); }
+std::string Win32Form::Item(forms::Row row, int index) {
+    return As<AnyListControl>(row).Item(index);
+}
+int Win32Form::SelectedIndex(forms::Row row) { return As<AnyListControl>(row).SelectedIndex(); }
+void Win32Form::SetSelectedIndex(forms::Row row, int index) {
+    As<AnyListControl>(row).SetSelectedIndex(index);
 }
 
-void Win32Form::ShowLoadedPictures() {
-    // A result's handler may close the form, and so end the loader: the lane stays whole
-    // through its own Deliver.
-    if (loader_) loader_->Deliver();
+// --- images and timers --------------------------------------------------------------------
+
+void Win32Form::PlaceImage(forms::Row row, double left, double top, double width, double height) {
+    As<ImageControl>(row).Place(left, top, width, height);
 }
+void Win32Form::ShowImage(forms::Row row, bool visible) {
+    As<ImageControl>(row).SetVisible(visible);
+}
+std::pair<int, int> Win32Form::PictureBox(forms::Row row) {
+    const RECT box = As<ImageControl>(row).Box();
+    return {box.right - box.left, box.bottom - box.top};
+}
+
+std::optional<forms::PictureJob> Win32Form::AdmitPicture(forms::Row row, std::string_view path,
+                                                         int width, int height) {
+    std::wstring file = Widen(path);
+    const std::optional<std::uint64_t> bytes = PictureCost(file, width, height);
+    if (!bytes) return std::nullopt;
+    return MakePictureJob(
+        {.path = std::move(file), .width = width, .height = height, .bytes = *bytes},
+        [this, row](PictureResult result) {
+            As<ImageControl>(row).ShowBitmap(std::move(result.bitmap), result.width, result.height);
+        });
+}
+
+void Win32Form::SetPixels(forms::Row row, int width, int height, std::span<const Color> pixels) {
+    As<ImageControl>(row).SetPixels(width, height, pixels);
+}
+void Win32Form::ClearPicture(forms::Row row) { As<ImageControl>(row).Clear(); }
+void Win32Form::StartTimer(forms::Row row, int milliseconds) {
+    As<TimerControl>(row).Start(milliseconds);
+}
+void Win32Form::StopTimer(forms::Row row) { As<TimerControl>(row).Stop(); }
 
 // --- drawing ------------------------------------------------------------------------------
 
 void Win32Form::HoldDrawing() {
-    if (drawing_held_ || state_ != State::Open || !hwnd_ || !IsWindowVisible(hwnd_)) return;
+    if (drawing_held_ || released_ || !hwnd_ || !IsWindowVisible(hwnd_)) return;
     if (!hid_in_handler_) {
         hid_in_handler_ = true;
         PostMessageW(hwnd_, kDrawAgain, 0, 0);  // the handler's end, for a second one to wait
@@ -260,7 +279,7 @@ void Win32Form::DrawAgain() {
             static_cast<AnyListControl*>(control.get())->ResumeDrawing();
     if (!drawing_held_) return;
     drawing_held_ = false;
-    if (!hwnd_ || state_ != State::Open) return;
+    if (!hwnd_ || released_) return;
     SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
@@ -281,7 +300,7 @@ void Win32Form::DrawOwn(HDC dc, const RECT& area) const {
 }
 
 void Win32Form::DrawNow(const RECT& box) {
-    if (!hwnd_ || state_ != State::Open || drawing_held_ || !IsWindowVisible(hwnd_)) {
+    if (!hwnd_ || released_ || drawing_held_ || !IsWindowVisible(hwnd_)) {
         Redraw(box, false);
         return;
     }
@@ -357,30 +376,24 @@ void Win32Form::SetCaption(std::string_view caption) {
 
 WindowHandle Win32Form::Handle() { return HandleOf(hwnd_); }
 
-void Win32Form::Show() {
-    if (state_ != State::Open) return;
-    if (!shown_once_) {
-        shown_once_ = true;
+void Win32Form::Show(bool first) {
+    if (first)
         ShowWindow(hwnd_,
                    pending_state_ == WindowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-    } else {
+    else
         ShowWindow(hwnd_, SW_SHOW);
-    }
     UpdateWindow(hwnd_);
     const HWND focus = GetFocus();
     if (!focus || (focus != hwnd_ && !IsChild(hwnd_, focus))) SetForegroundWindow(hwnd_);
-    if (!ControlOfWindow(GetFocus())) FocusFirst();
 }
 
 void Win32Form::Activate() {
-    if (state_ != State::Open) return;
     if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
 }
 
 void Win32Form::SetWindowState(WindowState state) {
-    if (state_ != State::Open) return;
     if (!IsWindowVisible(hwnd_)) {
         pending_state_ = state;
         return;
@@ -389,19 +402,16 @@ void Win32Form::SetWindowState(WindowState state) {
 }
 
 void Win32Form::SetOuterBounds(const PixelRect& bounds) {
-    if (state_ != State::Open) return;
     SetWindowPos(hwnd_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Form::MakeTopmost() {
-    if (state_ != State::Open) return;
     topmost_ = true;
     SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void Win32Form::EmbedInto(WindowHandle parent, int width, int height) {
-    if (state_ != State::Open) return;
     const HWND host = HwndOf(parent);
     const LONG style = GetWindowLongW(hwnd_, GWL_STYLE);
     SetWindowLongW(hwnd_, GWL_STYLE, style | WS_CHILD);
@@ -413,45 +423,38 @@ void Win32Form::EmbedInto(WindowHandle parent, int width, int height) {
 
 // --- closing ------------------------------------------------------------------------------
 
-void Win32Form::Close() {
-    if (state_ != State::Open) return;
-    state_ = State::Closing;
+void Win32Form::Hide() {
     // Off the screen before anything else: the unload handling and the teardown come after.
     // (Drawing held in this handler gives the window back its visible style first, or it
     // would take it back later.)
     if (drawing_held_ && hwnd_) SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
     drawing_held_ = false;
-    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
-    Deliver(EventKind::Unload, nullptr);
-    Teardown();
+    if (hwnd_ && !destroying_) ShowWindow(hwnd_, SW_HIDE);
+}
+
+void Win32Form::Release() {
+    if (released_) return;
+    released_ = true;
+    if (hwnd_)
+        for (auto* timer : timers_) KillTimer(hwnd_, timer->id_);
+    for (auto* image : images_) image->Clear();
+    toolkit_.FormClosed(hwnd_);
     // The last form of a program whose loop now ends goes with the process, which ends at
     // once (main): destroying a window that covers the screen, with its hundred tiles, would
     // only keep it waiting.
-    if (hwnd_ && !toolkit_.ending()) DestroyWindow(hwnd_);
-}
-
-void Win32Form::Teardown() {
-    if (state_ == State::Closed) return;
-    if (hwnd_)
-        for (auto* timer : timers_) KillTimer(hwnd_, timer->id_);
-    for (auto* player : players_) player->player_.reset();  // the music ends with the window
-    loader_.reset();                                        // what it decodes now is for nobody
-    for (auto* image : images_) image->ClearPicture();
-    state_ = State::Closed;
-    lookup_.Close();
-    toolkit_.FormClosed(hwnd_);
+    if (hwnd_ && !destroying_ && !toolkit_.ending()) DestroyWindow(hwnd_);
 }
 
 HWND NativeWindow(Form& form) { return HwndOf(form.Handle()); }
 
 HWND NativeControl(Form& form, std::string_view name, int index) {
-    for (auto& control : dynamic_cast<Win32Form&>(form).controls())
+    for (auto& control : Win32Form::Of(form).controls())
         if (control->name_ == name && control->index_ == index) return control->hwnd_;
     return nullptr;
 }
 
 std::optional<RECT> ControlBox(Form& form, std::string_view name, int index) {
-    auto& win32_form = dynamic_cast<Win32Form&>(form);
+    auto& win32_form = Win32Form::Of(form);
     for (auto& control : win32_form.controls()) {
         if (control->name_ != name || control->index_ != index) continue;
         if (control->hwnd_) {

@@ -1,5 +1,5 @@
-// A form over Win32: a top-level window built from a layout table, with a child window for
-// each control that has one.
+// A form over Win32, the native hooks under the form core: a top-level window built from a
+// layout table, with a child window for each control that has one.
 #pragma once
 
 #include "platform/win32/win.h"
@@ -13,15 +13,15 @@
 #include <tuple>
 #include <vector>
 
-#include "forms/control_table.h"
-#include "platform/form.h"
+#include "forms/form_core.h"
+#include "forms/native_form.h"
 #include "platform/form_rules.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/media/picture_loader.h"
 
 namespace orvak::win32 {
 
-// Posted to a form's window when results of its picture loads wait (PictureLoader).
+// Posted to a form's window when results of its picture loads wait (PostingWaker).
 inline constexpr UINT kPicturesReady = WM_APP + 1;
 // Posted to a form's window by the first change in a handler whose drawing waits for the
 // handler's end: entries added to a list box, tiles hidden on a shown form.
@@ -33,31 +33,27 @@ inline constexpr UINT kBackOnTop = WM_APP + 3;
 class Win32Toolkit;
 class Control;
 class ImageControl;
-class OptionControl;
-class PlayerControl;
 class ShapeControl;
 class TimerControl;
 
-class Win32Form final : public Form {
+class Win32Form final : public forms::NativeForm {
 public:
-    Win32Form(Win32Toolkit& toolkit, const FormSpec& spec, FormEvents& events);
+    Win32Form(Win32Toolkit& toolkit, const FormSpec& spec, forms::FormCore& core);
     ~Win32Form() override;
     Win32Form(const Win32Form&) = delete;
     Win32Form& operator=(const Win32Form&) = delete;
 
-    Label& label(std::string_view name) override;
-    Button& button(std::string_view name) override;
-    OptionButton& option(std::string_view name) override;
-    ListControl& list(std::string_view name) override;
-    using Form::image;
-    Image& image(std::string_view name, int index) override;
-    Shape& shape(std::string_view name) override;
-    FileList& file_list(std::string_view name) override;
-    AudioPlayer& player(std::string_view name) override;
-    Timer& timer(std::string_view name) override;
+    forms::FormCore& core() { return core_; }
+    // What a form of the toolkit's own is, under its core.
+    static Win32Form& Of(Form& form);
 
+    // --- the native hooks (forms/native_form.h) ----------------------------------------
+    void MakeControl(forms::Row row, const ControlSpec& spec) override;
+    void Built() override { Stack(); }
+    std::unique_ptr<AudioPlayer> MakePlayer(forms::Row row) override;
+    std::unique_ptr<FileList> MakeFileList(forms::Row row) override;
     void SetCaption(std::string_view caption) override;
-    void Show() override;
+    void Show(bool first) override;
     void Activate() override;
     void SetWindowState(WindowState state) override;
     void SetOuterBounds(const PixelRect& bounds) override;
@@ -66,8 +62,36 @@ public:
     double ClientWidth() override { return ClientRect().right; }
     double ClientHeight() override { return ClientRect().bottom; }
     WindowHandle Handle() override;
-    void Close() override;
-    bool IsOpen() override { return state_ == State::Open; }
+    void Hide() override;
+    void Release() override;
+    void Focus(forms::Row row) override;
+    std::optional<forms::Row> Focused() override;
+    void SetVisible(forms::Row row, bool visible) override;
+    bool Visible(forms::Row row) override;
+    void SetEnabled(forms::Row row, bool enabled) override;
+    bool Enabled(forms::Row row) override;
+    void SetFontSize(forms::Row row, double points) override;
+    void SetText(forms::Row row, std::string_view text) override;
+    std::string Text(forms::Row row) override;
+    void SetChosen(forms::Row row, bool chosen) override;
+    bool Chosen(forms::Row row) override;
+    void AddItem(forms::Row row, std::string_view text) override;
+    int Count(forms::Row row) override;
+    std::string Item(forms::Row row, int index) override;
+    int SelectedIndex(forms::Row row) override;
+    void SetSelectedIndex(forms::Row row, int index) override;
+    double TwipsPerPixelX() override { return twips_x_; }
+    double TwipsPerPixelY() override { return twips_y_; }
+    void PlaceImage(forms::Row row, double left, double top, double width, double height) override;
+    void ShowImage(forms::Row row, bool visible) override;
+    std::pair<int, int> PictureBox(forms::Row row) override;
+    std::optional<forms::PictureJob> AdmitPicture(forms::Row row, std::string_view path, int width,
+                                                  int height) override;
+    void SetPixels(forms::Row row, int width, int height, std::span<const Color> pixels) override;
+    void ClearPicture(forms::Row row) override;
+    void StartTimer(forms::Row row, int milliseconds) override;
+    void StopTimer(forms::Row row) override;
+    media::LoopWaker& PictureWaker() override { return *waker_; }
 
     // For the controls.
     void Attach(HWND hwnd) { hwnd_ = hwnd; }
@@ -79,28 +103,20 @@ public:
     COLORREF back_color() const { return back_color_; }
     double twips_x() const { return twips_x_; }
     double twips_y() const { return twips_y_; }
-    bool closed() const { return state_ == State::Closed; }
+    bool closed() const { return released_; }
     HFONT FontFor(const Font& font, const std::wstring& face);
-    void Deliver(EventKind kind, const Control* control, double x = 0, double y = 0);
-    void ChooseOption(Control& chosen);
     void InvalidateShapes() {
         if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
     }
     // Marks a box of the client area to be drawn again (erased first where `erase`): the
     // images drawn by the form ask for it.
     void Redraw(const RECT& box, bool erase) {
-        if (hwnd_ && state_ == State::Open) InvalidateRect(hwnd_, &box, erase ? TRUE : FALSE);
+        if (hwnd_ && !released_) InvalidateRect(hwnd_, &box, erase ? TRUE : FALSE);
     }
     // Draws what the form draws in a box of its client area at once, through the window's own
     // device context, beneath its child windows: a picture that has come is shown without the
     // round trips of a paint message. A form not shown is only marked to be drawn.
     void DrawNow(const RECT& box);
-    // Pictures for the images, decoded off the event loop by the process's picture queue
-    // (media/picture_loader.h), the form's results in the order of its loads. LoadLater gives
-    // the load's ticket (0 when refused: the file failed before in this run); `done` runs on
-    // the window's thread unless the load is dropped first.
-    std::uint64_t LoadLater(PictureRequest request, PictureLoader::Done done);
-    void DropLoad(std::uint64_t ticket);
     // Called as a child window is about to be hidden. From the second in one handler on, holds
     // the drawing of the shown form until the handler is over (kDrawAgain): a pass's end hides
     // a hundred tiles, which one by one would each expose the form anew. One alone is hidden as
@@ -116,21 +132,17 @@ public:
     Control* ControlOfWindow(HWND child);
 
 private:
-    enum class State { Open, Closing, Closed };
-
     template <typename T>
-    T& Add(std::unique_ptr<T> control);
+    T& As(forms::Row row) const {
+        return static_cast<T&>(*controls_.at(row));
+    }
     void Build(const FormSpec& spec);
     void Stack();
-    void BuildControl(const ControlSpec& spec);
     RECT ClientRect() const {
         RECT r{};
         if (hwnd_) GetClientRect(hwnd_, &r);
         return r;
     }
-    void Teardown();
-    // Hands the results whose turn has come to the images that wait for them.
-    void ShowLoadedPictures();
     // The handler that held the drawing of the form or its lists is over: all is drawn anew.
     void DrawAgain();
     // Painting: the form's own shapes and images, its children's colours, its buttons
@@ -141,23 +153,17 @@ private:
     void DrawOwn(HDC dc, const RECT& area) const;
     LRESULT CtlColor(HDC dc, HWND child, LRESULT fallback);
     void DrawButton(const DRAWITEMSTRUCT& item);
-    // The controls as the form rules (form_rules.h) see them now: entry i is controls_[i].
-    std::vector<form_rules::ControlState> States() const;
-    std::optional<std::size_t> IndexOf(const Control* control) const;
-    // Focus and dialog keys, as the form rules answer (events.cpp).
-    void FocusFirst();
-    void FocusOn(std::optional<std::size_t> index);
-    void MoveAmongOptions(std::size_t from, bool forward);
-    bool Press(std::optional<std::size_t> button);
+    // The user's action on the control: reported to the form core.
+    void Report(void (forms::FormCore::*report)(forms::Row), const Control* control);
 
     Win32Toolkit& toolkit_;
-    FormEvents& events_;
+    forms::FormCore& core_;
     const std::string name_;
     const FormStyle style_;
     const FormPlacement placement_;
     HWND hwnd_ = nullptr;
-    State state_ = State::Open;
-    bool shown_once_ = false;
+    bool released_ = false;
+    bool destroying_ = false;  // the window goes already (its host went): no DestroyWindow
     WindowState pending_state_;
     double twips_x_;
     double twips_y_;
@@ -167,15 +173,12 @@ private:
     HWND last_focus_ = nullptr;
     bool left_down_ = false;
 
-    std::vector<std::unique_ptr<Control>> controls_;
-    forms::ControlTable<Control> lookup_;
+    std::vector<std::unique_ptr<Control>> controls_;  // by row
     std::map<std::tuple<int, bool, bool, std::wstring>, OwnedFont> fonts_;
     std::vector<TimerControl*> timers_;
     std::vector<ShapeControl*> shapes_;
     std::vector<ImageControl*> images_;
-    std::vector<OptionControl*> options_;
-    std::vector<PlayerControl*> players_;
-    std::unique_ptr<PictureLoader> loader_;  // made with the first load
+    std::unique_ptr<media::LoopWaker> waker_;  // made with the window
     bool drawing_held_ = false;
     bool hid_in_handler_ = false;  // a child was hidden since the last kDrawAgain
     // Made top-most (the full-screen show): it stays above every window that is not, and goes

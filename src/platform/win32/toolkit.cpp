@@ -39,8 +39,12 @@ std::wstring ChooseDefaultFace() {
 
 }  // namespace
 
-Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource)
-    : instance_(instance), default_face_(ChooseDefaultFace()) {
+Win32Toolkit::Win32Toolkit(HINSTANCE instance, int icon_resource,
+                           media::PictureQueueSettings pictures,
+                           std::unique_ptr<media::PictureRunner> runner)
+    : instance_(instance),
+      default_face_(ChooseDefaultFace()),
+      pictures_(pictures, runner ? std::move(runner) : WicPictureRunner(pictures)) {
     // What the picture decoder can do is found out while the program starts, not at the
     // first picture, which is loaded on the event loop.
     WicDecoder();
@@ -71,7 +75,9 @@ Win32Toolkit::~Win32Toolkit() {
 }
 
 std::unique_ptr<Form> Win32Toolkit::CreateForm(const FormSpec& spec, FormEvents& events) {
-    return std::make_unique<Win32Form>(*this, spec, events);
+    return std::make_unique<forms::FormCore>(spec, events, pictures_, [&](forms::FormCore& core) {
+        return std::make_unique<Win32Form>(*this, spec, core);
+    });
 }
 
 void Win32Toolkit::FormOpened(HWND hwnd, Win32Form& form) { forms_[hwnd] = &form; }

@@ -16,8 +16,12 @@ namespace orvak::win32 {
 class Win32Toolkit final : public Toolkit {
 public:
     // `icon_resource`: the id of the program's icon (16 x 16 and 32 x 32) shown by the forms;
-    // 0 for none.
-    explicit Win32Toolkit(HINSTANCE instance, int icon_resource = 0);
+    // 0 for none. The forms' pictures are decoded by a queue of `pictures` settings, on threads
+    // of its own with COM (WicPictureRunner) unless a `runner` is given.
+    explicit Win32Toolkit(
+        HINSTANCE instance, int icon_resource = 0,
+        media::PictureQueueSettings pictures = media::DefaultPictureQueueSettings(),
+        std::unique_ptr<media::PictureRunner> runner = nullptr);
     ~Win32Toolkit() override;
     Win32Toolkit(const Win32Toolkit&) = delete;
     Win32Toolkit& operator=(const Win32Toolkit&) = delete;
@@ -73,8 +77,7 @@ private:
     bool running_ = false;
     int modal_depth_ = 0;
     // Its workers start with the first load. A form's loader may outlive it.
-    media::PictureQueue pictures_{media::DefaultPictureQueueSettings(),
-                                  WicPictureRunner(media::DefaultPictureQueueSettings())};
+    media::PictureQueue pictures_;
 };
 
 }  // namespace orvak::win32

@@ -1,6 +1,6 @@
 // The Windows build's side of the picture queue: the decode on a worker with COM, the bitmap
 // made there, the result handed back by a message posted to the window and delivered on its
-// thread, a file that failed refused until it changes, and a loader that goes given nothing.
+// thread, a file that failed refused until it changes, and a lane that goes given nothing.
 // The queue's own order, budget and deadline are tests/media/picture_queue_test.cpp's.
 #include "platform/win32/media/picture_loader.h"
 
@@ -65,7 +65,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(window_); }
     ~PictureLoaderTest() override {
         decode_->Release(1000);
-        loader_.reset();
+        lane_.reset();
         DestroyWindow(window_);
         std::error_code ignored;
         for (const auto& path : made_) std::filesystem::remove(path, ignored);
@@ -78,12 +78,25 @@ protected:
         made_.push_back(path);
         return path.wstring();
     }
+    // A load of the file as a form's image makes it, the result logged on the window's thread.
     std::uint64_t Load(const std::wstring& path, int width) {
-        return loader_->Submit(
-            {.path = path, .width = width, .height = 3, .bytes = 1}, [this](PictureResult result) {
+        forms::PictureJob job = MakePictureJob(
+            {.path = path, .width = width, .height = 3, .bytes = 1},
+            [this](PictureResult result) {
                 EXPECT_EQ(std::this_thread::get_id(), decode_->loop_thread);
-                log_.push_back(result.bitmap ? "shown " + std::to_string(result.width) : "failed");
-            });
+                log_.push_back(result.bitmap ? "shown " + std::to_string(result.width)
+                                             : "no bitmap");
+            },
+            [decode = decode_](const PictureRequest& request) { return decode->Decode(request); });
+        return lane_->Submit({.key = std::move(job.key),
+                              .bytes = job.bytes,
+                              .decode = std::move(job.decode),
+                              .done = [this, show = std::move(job.show)](bool decoded) {
+                                  if (decoded)
+                                      show();
+                                  else
+                                      log_.push_back("failed");
+                              }});
     }
     // Runs the window's messages, each notice as the form does, until `count` entries are
     // logged or a few seconds have passed; the notices seen.
@@ -95,7 +108,7 @@ protected:
             MSG msg;
             while (PeekMessageW(&msg, window_, kReady, kReady, PM_REMOVE)) {
                 ++notices;
-                if (loader_) loader_->Deliver();
+                if (lane_) lane_->Deliver();
             }
         }
         return notices;
@@ -114,9 +127,9 @@ protected:
                                    settings.workers = 2;
                                    return WicPictureRunner(settings);
                                }()};
-    std::unique_ptr<PictureLoader> loader_ = std::make_unique<PictureLoader>(
-        queue_, window_, kReady,
-        [decode = decode_](const PictureRequest& request) { return decode->Decode(request); });
+    PostingWaker waker_{window_, kReady};
+    std::unique_ptr<media::PictureLane> lane_ =
+        std::make_unique<media::PictureLane>(queue_, waker_);
     std::vector<std::string> log_;
     std::vector<std::filesystem::path> made_;
 };
@@ -141,16 +154,16 @@ TEST_F(PictureLoaderTest,
     EXPECT_EQ(log_.back(), "shown 5");
 }
 
-TEST_F(PictureLoaderTest, ALoaderThatGoesIsGivenNothingAndDoesNotWaitForItsDecode) {
+TEST_F(PictureLoaderTest, ALaneThatGoesIsGivenNothingAndDoesNotWaitForItsDecode) {
     const std::wstring path = File("gone", 1);
     Load(path, 4);
     ASSERT_TRUE(decode_->Started(1));
-    loader_.reset();  // with the decode held: waiting for it would hang here
+    lane_.reset();  // with the decode held: waiting for it would hang here
     decode_->Release(1);
     std::this_thread::sleep_for(100ms);
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, window_, kReady, kReady, PM_REMOVE))
-        << "no notice for a loader that has gone";
+        << "no notice for a lane that has gone";
     EXPECT_TRUE(log_.empty());
 }
 

@@ -48,7 +48,8 @@ void QueuedWaker::Wake(std::function<void()> deliver) {
 
 forms::PictureJob MakePictureJob(UniqueFd file, std::uint64_t bytes, QSize box,
                                  std::function<void(QImage)> show, PictureDecoder decoder) {
-    if (!decoder) decoder = [](QIODevice& device, QSize size) { return DecodePicture(device, size); };
+    if (!decoder)
+        decoder = [](QIODevice& device, QSize size) { return DecodePicture(device, size); };
     // Made by the decode, taken by the show: the queue orders the two.
     auto picture = std::make_shared<QImage>();
     auto source = std::make_shared<UniqueFd>(std::move(file));

@@ -23,24 +23,23 @@ std::unique_ptr<media::PictureRunner> WicPictureRunner(
         });
 }
 
-PictureLoader::PictureLoader(media::PictureQueue& queue, HWND notify, UINT message, Decode decode)
-    : notify_(notify),
-      message_(message),
-      decode_(decode ? std::move(decode)
-                     : [](const PictureRequest& request) {
-                           return DecodePicture(request.path, request.width, request.height);
-                       }),
-      lane_(queue, *this) {}
+void PostingWaker::Wake(std::function<void()>) {
+    // The queue never wakes a closed lane, and the lane closes before its window goes.
+    PostMessageW(notify_, message_, 0, 0);
+}
 
-std::uint64_t PictureLoader::Submit(PictureRequest request, Done done) {
+forms::PictureJob MakePictureJob(PictureRequest request, std::function<void(PictureResult)> show,
+                                 PictureDecode decode) {
+    if (!decode)
+        decode = [](const PictureRequest& r) { return DecodePicture(r.path, r.width, r.height); };
     auto result = std::make_shared<PictureResult>();
     std::string key = PictureKey(request.path);
     const std::uint64_t bytes = request.bytes;
-    return lane_.Submit({
+    return forms::PictureJob{
         .key = std::move(key),
         .bytes = bytes,
         .decode =
-            [decode = decode_, request = std::move(request), result] {
+            [decode = std::move(decode), request = std::move(request), result] {
                 const std::optional<DecodedPicture> picture = decode(request);
                 if (!picture) return false;
                 result->bitmap = BitmapOf(*picture);
@@ -48,14 +47,8 @@ std::uint64_t PictureLoader::Submit(PictureRequest request, Done done) {
                 result->height = picture->height;
                 return static_cast<bool>(result->bitmap);
             },
-        .done = [done = std::move(done),
-                 result](bool decoded) { done(decoded ? std::move(*result) : PictureResult{}); },
-    });
-}
-
-void PictureLoader::Wake(std::function<void()>) {
-    // The queue never wakes a closed lane, and the lane closes before its window goes.
-    PostMessageW(notify_, message_, 0, 0);
+        .show = [show = std::move(show), result] { show(std::move(*result)); },
+    };
 }
 
 std::string PictureKey(const std::wstring& path) {
