@@ -105,10 +105,33 @@ public:
     virtual PixelRect Bounds(Form& form) = 0;
     // Shows or hides a control's window as the toolkit itself would, past the program.
     virtual void Reveal(Form& form, std::string_view control, bool shown) = 0;
+
+    // Pictures. A picture file made for the case, of one colour, whose decodes on this backend
+    // take `decode_ms` (at the least) and fail when `fails`; its path.
+    virtual std::string MakePicture(std::string_view name, Color colour, int decode_ms = 0,
+                                    bool fails = false) = 0;
+    // A picture file whose header the budget refuses (a frame far too large to decode).
+    virtual std::string MakeRefusedPicture(std::string_view name) = 0;
+    // The colour in the middle of the image's box as it shows there now (the one colour of its
+    // picture); nothing where it shows no picture.
+    virtual std::optional<Color> Shows(Form& form, std::string_view image, int index) = 0;
+    // How long a decode may take before its load counts as failed: form.h's 10 s, or what the
+    // driver's toolkit is made with to keep the cases short.
+    virtual int PictureDeadlineMs() = 0;
 };
 
 // Made by each backend's test build.
 std::unique_ptr<FormDriver> MakeFormDriver();
+
+// Each backend's test build names the suite after itself (ORVAK_CONTRACT_BACKEND: Fake, Qt,
+// Win32), so that a failure says which backend fails: FakeFormContract.*, QtFormContract.*...
+#ifndef ORVAK_CONTRACT_BACKEND
+#error "the backend's test build names itself in ORVAK_CONTRACT_BACKEND"
+#endif
+#define ORVAK_CONTRACT_JOIN(backend, name) backend##name
+#define ORVAK_CONTRACT_JOINED(backend, name) ORVAK_CONTRACT_JOIN(backend, name)
+#define ORVAK_CONTRACT_SUITE(name) ORVAK_CONTRACT_JOINED(ORVAK_CONTRACT_BACKEND, name)
+#define FormContract ORVAK_CONTRACT_SUITE(FormContract)
 
 class FormContract : public ::testing::Test {
 protected:

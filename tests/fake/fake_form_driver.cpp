@@ -1,5 +1,6 @@
 // The form contract suite (tests/contract) on the fake: forms in virtual time, the user's keys
 // and clicks as the fake's own actions.
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -75,11 +76,38 @@ public:
     void Reveal(Form& form, std::string_view control, bool shown) override {
         Fake(form).Btn(control).visible = shown;
     }
+    std::string MakePicture(std::string_view name, Color colour, int decode_ms,
+                            bool fails) override {
+        platform_.files.Add(
+            kFolder, {.name = std::string(name), .decode_ms = decode_ms, .decode_fails = fails});
+        const std::string path = std::string(kFolder) + "\\" + std::string(name);
+        colours_[path] = colour;
+        return path;
+    }
+    // The fake reads no headers: a file it refuses at once is one that cannot be read.
+    std::string MakeRefusedPicture(std::string_view name) override {
+        platform_.files.Add(kFolder, {.name = std::string(name), .damaged = true});
+        return std::string(kFolder) + "\\" + std::string(name);
+    }
+    std::optional<Color> Shows(Form& form, std::string_view image, int index) override {
+        const fake::FakeImage& shown = Fake(form).Img(image, index);
+        if (!shown.visible || shown.width < 1 || shown.height < 1) return std::nullopt;
+        if (!shown.pixels.empty())
+            return shown.pixels[static_cast<std::size_t>(shown.pixels_height / 2) *
+                                    static_cast<std::size_t>(shown.pixels_width) +
+                                static_cast<std::size_t>(shown.pixels_width / 2)];
+        const auto colour = colours_.find(shown.picture);
+        if (colour == colours_.end()) return std::nullopt;
+        return colour->second;
+    }
+    int PictureDeadlineMs() override { return 10'000; }
 
 private:
     FakeForm& Fake(Form& form) { return platform_.toolkit.FakeOf(form); }
+    static constexpr const char* kFolder = "C:\\Pictures";
     fake::FakePlatform platform_;
     std::vector<std::unique_ptr<Form>> forms_;
+    std::map<std::string, Color> colours_;  // of each picture file made
 };
 
 }  // namespace

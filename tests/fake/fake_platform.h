@@ -284,7 +284,6 @@ private:
     std::optional<forms::Row> RowOf(std::string_view name, int index = -1) const;
 
     forms::FormCore* core_ = nullptr;
-    std::unique_ptr<media::LoopWaker> waker_;
     std::vector<std::unique_ptr<Record>> records_;  // by row
     forms::ControlTable<Record> lookup_;
     std::optional<forms::Row> focus_;
@@ -323,6 +322,8 @@ public:
     void Schedule(std::int64_t due_ms, std::function<void()> run);
     void Post(std::function<void()> run);
     std::uint64_t NextOrder() { return ++sequence_; }
+    // The forms' way back to the event loop for their pictures: a posted call.
+    media::LoopWaker& Waker() { return *waker_; }
 
     FakeClock& clock;
     FakeFiles& files;
@@ -357,6 +358,7 @@ private:
     std::vector<Scheduled> scheduled_;
     std::deque<std::function<void()>> posted_;
     std::uint64_t sequence_ = 0;
+    std::unique_ptr<media::LoopWaker> waker_;
     // Every form's pictures, decoded in virtual time: the same queue the program runs.
     std::unique_ptr<media::PictureQueue> pictures_;
 };

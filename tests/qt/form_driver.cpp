@@ -2,6 +2,9 @@
 // platform, driven with QTest's keys and mouse.
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
@@ -13,8 +16,12 @@
 #include <vector>
 
 #include "contract/form_driver.h"
+#include "contract/planned_runner.h"
 #include "form_support.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/form.h"
+#include "platform/qt/media/picture_loader.h"
+#include "platform/qt/media/unique_fd.h"
 #include "platform/qt/text.h"
 #include "platform/qt/toolkit.h"
 
@@ -121,6 +128,41 @@ public:
     void Reveal(Form& form, std::string_view control, bool shown) override {
         W(form, control)->setVisible(shown);
     }
+    std::string MakePicture(std::string_view name, Color colour, int decode_ms,
+                            bool fails) override {
+        const QString path = pictures_.filePath(qt::ToQ(name));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(QColor(colour.r, colour.g, colour.b));
+        EXPECT_TRUE(picture.save(path, "BMP"));
+        const std::string file = path.toStdString();
+        const std::lock_guard guard(*plans_lock_);
+        (*plans_)[qt::PictureKey(qt::OpenRegularFile(file))] = {decode_ms, fails};
+        return file;
+    }
+    std::string MakeRefusedPicture(std::string_view name) override {
+        // A bitmap whose header claims 60000 x 60000 pixels and nothing behind it: 14 GB if it
+        // were decoded.
+        const QString path = pictures_.filePath(qt::ToQ(name));
+        QImage picture(1, 1, QImage::Format_RGB32);
+        EXPECT_TRUE(picture.save(path, "BMP"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(18);
+        file.write(QByteArray("\x60\xea\x00\x00\x60\xea\x00\x00", 8));
+        return path.toStdString();
+    }
+    std::optional<Color> Shows(Form& form, std::string_view image, int index) override {
+        QWidget* w = W(form, std::string(image) + "(" + std::to_string(index) + ")");
+        if (!w || w->isHidden() || w->width() < 1 || w->height() < 1) return std::nullopt;
+        const QImage& picture = static_cast<qt::ImageView*>(w)->picture;
+        if (picture.isNull()) return std::nullopt;
+        const QColor c = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        return Color{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                     static_cast<std::uint8_t>(c.blue())};
+    }
+    int PictureDeadlineMs() override {
+        return static_cast<int>(ContractPictureSettings().deadline.count());
+    }
 
 private:
     static QWidget* W(Form& form, std::string_view name) {
@@ -128,7 +170,14 @@ private:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    qt::QtToolkit toolkit_{nullptr};
+    std::shared_ptr<PlannedRunner::Plans> plans_ = std::make_shared<PlannedRunner::Plans>();
+    std::shared_ptr<std::mutex> plans_lock_ = std::make_shared<std::mutex>();
+    qt::QtToolkit toolkit_{nullptr,
+                           {},
+                           ContractPictureSettings(),
+                           std::make_unique<PlannedRunner>(std::make_unique<qt::QtPictureRunner>(),
+                                                           plans_, plans_lock_)};
+    QTemporaryDir pictures_;
     std::vector<std::unique_ptr<Form>> forms_;
 };
 

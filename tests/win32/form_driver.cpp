@@ -1,14 +1,19 @@
 // The form contract suite (tests/contract) on the Windows backend: forms on the Wine display,
 // driven with the messages the keyboard and the mouse give.
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "contract/form_driver.h"
+#include "contract/planned_runner.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/desktop.h"
 #include "platform/win32/form.h"
+#include "platform/win32/media/picture_loader.h"
 #include "platform/win32/text.h"
 #include "platform/win32/toolkit.h"
 #include "test_support.h"
@@ -21,6 +26,11 @@ using win32::NativeWindow;
 
 class Win32FormDriver final : public FormDriver {
 public:
+    ~Win32FormDriver() override {
+        forms_.clear();
+        std::error_code ignored;
+        for (const auto& path : made_) std::filesystem::remove(path, ignored);
+    }
     std::optional<std::string> Lacks(Need) override { return std::nullopt; }
     Form& Make(const FormSpec& spec, FormEvents& events) override {
         forms_.push_back(toolkit_.CreateForm(spec, events));
@@ -153,6 +163,41 @@ public:
     void Reveal(Form& form, std::string_view control, bool shown) override {
         ShowWindow(NativeControl(form, control), shown ? SW_SHOW : SW_HIDE);
     }
+    std::string MakePicture(std::string_view name, Color colour, int decode_ms,
+                            bool fails) override {
+        const std::filesystem::path path = PicturePath(name);
+        win32::testing::WriteBitmap(path,
+                                    std::vector<COLORREF>(8, RGB(colour.r, colour.g, colour.b)));
+        const std::lock_guard guard(*plans_lock_);
+        (*plans_)[win32::PictureKey(path.wstring())] = {decode_ms, fails};
+        return win32::Narrow(path.wstring());
+    }
+    std::string MakeRefusedPicture(std::string_view name) override {
+        // A bitmap header of 60000 x 60000 pixels and nothing behind it: 14 GB if it were
+        // decoded.
+        const std::filesystem::path path = PicturePath(name);
+        win32::testing::WriteBitmap(path, std::vector<COLORREF>(4));
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        const char size[8] = {'\x60', '\xea', 0, 0, '\x60', '\xea', 0, 0};  // at offset 18
+        file.seekp(18);
+        file.write(size, sizeof size);
+        return win32::Narrow(path.wstring());
+    }
+    // Read off the screen, as the form draws it: the form's own black where nothing shows.
+    std::optional<Color> Shows(Form& form, std::string_view image, int index) override {
+        const std::optional<RECT> box = win32::ControlBox(form, image, index);
+        if (!box || box->right <= box->left || box->bottom <= box->top) return std::nullopt;
+        RedrawWindow(NativeWindow(form), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        win32::testing::Settle(toolkit_);
+        const COLORREF pixel = win32::testing::PixelOf(
+            NativeWindow(form), {(box->left + box->right) / 2, (box->top + box->bottom) / 2});
+        if (pixel == RGB(0, 0, 0)) return std::nullopt;
+        return Color{GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)};
+    }
+    int PictureDeadlineMs() override {
+        return static_cast<int>(ContractPictureSettings().deadline.count());
+    }
 
 private:
     ControlKind KindOf(Form& form, std::string_view control) const {
@@ -160,7 +205,19 @@ private:
             if (c.name == control) return c.kind;
         return ControlKind::Label;
     }
-    win32::Win32Toolkit toolkit_{GetModuleHandleW(nullptr)};
+    std::filesystem::path PicturePath(std::string_view name) {
+        std::wstring file = L"contract-" + win32::Widen(name);
+        made_.push_back(win32::testing::TempPath(file.c_str()));
+        return made_.back();
+    }
+
+    std::shared_ptr<PlannedRunner::Plans> plans_ = std::make_shared<PlannedRunner::Plans>();
+    std::shared_ptr<std::mutex> plans_lock_ = std::make_shared<std::mutex>();
+    win32::Win32Toolkit toolkit_{
+        GetModuleHandleW(nullptr), 0, ContractPictureSettings(),
+        std::make_unique<PlannedRunner>(win32::WicPictureRunner(ContractPictureSettings()), plans_,
+                                        plans_lock_)};
+    std::vector<std::filesystem::path> made_;  // the picture files, removed with the driver
     std::vector<std::unique_ptr<Form>> forms_;
     std::map<const Form*, const FormSpec*> specs_;
 };

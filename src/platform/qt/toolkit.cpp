@@ -26,10 +26,12 @@ double TwipsPerPixel(bool horizontal) {
 
 }  // namespace
 
-QtToolkit::QtToolkit(SdlAudio* audio, std::string music_lock)
+QtToolkit::QtToolkit(SdlAudio* audio, std::string music_lock, media::PictureQueueSettings pictures,
+                     std::unique_ptr<media::PictureRunner> runner)
     : audio_(audio),
       music_lock_(std::move(music_lock)),
-      pictures_(media::DefaultPictureQueueSettings(), std::make_unique<QtPictureRunner>()) {}
+      pictures_(std::move(pictures),
+                runner ? std::move(runner) : std::make_unique<QtPictureRunner>()) {}
 
 QtToolkit::~QtToolkit() {
     if (pointer_blank_) QGuiApplication::restoreOverrideCursor();

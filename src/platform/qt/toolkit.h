@@ -20,7 +20,11 @@ class QtToolkit final : public Toolkit {
 public:
     // `audio` makes the forms' players; without it they play nothing. It must outlive this.
     // With a `music_lock` file each player plays only while it holds that lock (music_lock.h).
-    explicit QtToolkit(SdlAudio* audio, std::string music_lock = {});
+    // The forms' pictures are decoded by a queue of `pictures` settings, on Qt's thread pool
+    // (QtPictureRunner) unless a `runner` is given.
+    explicit QtToolkit(SdlAudio* audio, std::string music_lock = {},
+                       media::PictureQueueSettings pictures = media::DefaultPictureQueueSettings(),
+                       std::unique_ptr<media::PictureRunner> runner = nullptr);
     ~QtToolkit() override;
     QtToolkit(const QtToolkit&) = delete;
     QtToolkit& operator=(const QtToolkit&) = delete;
