@@ -100,9 +100,10 @@ public:
     virtual bool Visible() = 0;
     // Loads the picture file (JPEG, GIF's first frame, BMP; upright by its EXIF orientation) at
     // the image's present size in device pixels, off the event loop, and shows it stretched over
-    // the box as soon as it is decoded. Returns at once: false when the file cannot be opened, is
-    // refused before decoding (see the budget below) or has failed before in this run; true
-    // when the load was taken on. Every load taken on ends in one PictureDone event of the
+    // the box as soon as it is decoded. Returns at once: false when the image has no size (a box
+    // of no pixels: there is nothing to decode the picture for, and no PictureDone comes), the
+    // file cannot be opened, is refused before decoding (see the budget below) or has failed
+    // before in this run; true when the load was taken on. Every load taken on ends in one PictureDone event of the
     // image (control and index name it), delivered by the event loop once the picture is shown,
     // or once the load has failed: the picture did not decode, or was not decoded within 10 s of
     // the LoadPicture. A failed load leaves the image showing what it showed before; a picture
