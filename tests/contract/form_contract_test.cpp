@@ -176,7 +176,9 @@ TEST_F(FormContract, ALabelReportsAClickOfTheLeftButtonOverIt) {
     EXPECT_EQ(events.log, (Log{"Click Title"}));
 }
 
-TEST_F(FormContract, ADoubleClickIsAClickAndADblClickOnALabelAndTwoClicksOnAButton) {
+// A label or a list entry answers a double-click, a button or an option button gives a click for
+// each press; the option clicked is chosen, and the list's entry selected, by the first press.
+TEST_F(FormContract, ADoubleClickIsAClickAndADblClickOnALabelOrAListAndTwoClicksOnAButton) {
     Recorder events;
     Form& form = driver->Make(kDialog, events);
     driver->Show(form);
@@ -186,14 +188,19 @@ TEST_F(FormContract, ADoubleClickIsAClickAndADblClickOnALabelAndTwoClicksOnAButt
     };
     const Case cases[] = {
         {"Title", {"Click Title", "DblClick Title"}},
+        {"List1", {"Click List1", "DblClick List1"}},
         {"Command1", {"Click Command1", "Click Command1"}},
         {"Command2", {"Click Command2", "Click Command2"}},  // a face colour of its own
+        {"Option2", {"Click Option2", "Click Option2"}},
     };
     for (const Case& c : cases) {
         events.log.clear();
         driver->DoubleClick(form, c.name);
         EXPECT_EQ(events.log, c.log) << c.name;
     }
+    EXPECT_EQ(form.list("List1").SelectedIndex(), 0);
+    EXPECT_TRUE(form.option("Option2").Chosen());
+    EXPECT_FALSE(form.option("Option1").Chosen());
 }
 
 TEST_F(FormContract, ComboBoxesStartWithoutAChoiceAndTypedTextSelectsNothing) {

@@ -198,7 +198,8 @@ public:
     // The control that has the focus, empty when none; FocusOn gives it to a control.
     std::string FocusedName() const;
     void FocusOn(std::string_view control);
-    // The user's click and double-click on a control, as a real backend reports them.
+    // The user's click and double-click on a control (on a list, its first entry), as a real
+    // backend reports them.
     void UserClick(std::string_view control);
     void UserDoubleClick(std::string_view control);
 

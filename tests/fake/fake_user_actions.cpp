@@ -28,13 +28,22 @@ void FakeForm::FocusOn(std::string_view control) {
 }
 
 void FakeForm::UserClick(std::string_view control) {
-    if (const auto row = RowOf(control)) core_->UserClicked(*row);
+    const auto row = RowOf(control);
+    if (!row) return;
+    // A list is clicked on its first entry: a click of the list only when that changes its
+    // selection.
+    if (spec.controls[*row].kind == ControlKind::ListBox) {
+        FakeList& list = List(control);
+        if (list.items.empty() || list.selected == 0) return;
+        list.selected = 0;
+    }
+    core_->UserClicked(*row);
 }
 
 void FakeForm::UserDoubleClick(std::string_view control) {
     const auto row = RowOf(control);
     if (!row) return;
-    core_->UserClicked(*row);
+    UserClick(control);
     core_->UserDoubleClicked(*row);
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "contract/form_driver.h"
@@ -69,11 +71,8 @@ public:
         }
     }
     void Click(Form& form, std::string_view control) override {
-        QWidget* w = W(form, control);
-        // An option button takes a click on its round mark.
-        const bool option = w->inherits("QRadioButton");
-        QTest::mouseClick(w, ::Qt::LeftButton, {},
-                          option ? QPoint(6, w->height() / 2) : w->rect().center());
+        const auto [w, at] = Target(W(form, control));
+        QTest::mouseClick(w, ::Qt::LeftButton, {}, at);
     }
     void RightClick(Form& form, std::string_view control) override {
         QTest::mouseClick(W(form, control), ::Qt::RightButton, {}, QPoint(5, 5));
@@ -84,8 +83,7 @@ public:
         QTest::mouseRelease(w, ::Qt::LeftButton, {}, QPoint(w->width() + 20, 5));
     }
     void DoubleClick(Form& form, std::string_view control) override {
-        QWidget* w = W(form, control);
-        const QPoint at = w->rect().center();
+        const auto [w, at] = Target(W(form, control));
         QTest::mouseClick(w, ::Qt::LeftButton, {}, at);
         QTest::mousePress(w, ::Qt::LeftButton, {}, at);
         QMouseEvent twice(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), ::Qt::LeftButton,
@@ -165,6 +163,14 @@ public:
     }
 
 private:
+    // Where the user clicks a control: an option button on its round mark, a list on its first
+    // entry, anything else in its middle.
+    static std::pair<QWidget*, QPoint> Target(QWidget* w) {
+        if (w->inherits("QRadioButton")) return {w, QPoint(6, w->height() / 2)};
+        if (auto* list = qobject_cast<QListWidget*>(w); list && list->count() > 0)
+            return {list->viewport(), list->visualItemRect(list->item(0)).center()};
+        return {w, w->rect().center()};
+    }
     static QWidget* W(Form& form, std::string_view name) {
         QWidget* w = Widget(form)->findChild<QWidget*>(qt::ToQ(name));
         EXPECT_NE(w, nullptr) << name;

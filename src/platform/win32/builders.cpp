@@ -160,4 +160,22 @@ std::unique_ptr<Control> BuildUndrawn(Win32Form& form, forms::Row row, const Con
     return std::make_unique<Control>(form, row, spec);
 }
 
+std::unique_ptr<Control> BuildControl(Win32Form& form, forms::Row row, const ControlSpec& spec,
+                                      UINT_PTR timer_id) {
+    switch (spec.kind) {
+        case ControlKind::Label: return BuildLabel(form, row, spec);
+        case ControlKind::Button: return BuildButton(form, row, spec);
+        case ControlKind::OptionButton: return BuildOptionButton(form, row, spec);
+        case ControlKind::DropDownList: return BuildDropDownList(form, row, spec);
+        case ControlKind::ComboBox: return BuildComboBox(form, row, spec);
+        case ControlKind::ListBox: return BuildListBox(form, row, spec);
+        case ControlKind::Image: return BuildImage(form, row, spec);
+        case ControlKind::Shape: return BuildShape(form, row, spec);
+        case ControlKind::FileList:
+        case ControlKind::AudioPlayer: return BuildUndrawn(form, row, spec);
+        case ControlKind::Timer: return BuildTimer(form, row, spec, timer_id);
+    }
+    return BuildUndrawn(form, row, spec);
+}
+
 }  // namespace orvak::win32

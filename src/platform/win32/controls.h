@@ -207,4 +207,8 @@ std::unique_ptr<TimerControl> BuildTimer(Win32Form& form, forms::Row row, const 
 // The file lists and players are the form core's alone: nothing native of them.
 std::unique_ptr<Control> BuildUndrawn(Win32Form& form, forms::Row row, const ControlSpec& spec);
 
+// The control of the table's row, built by its kind's builder (`timer_id` for a timer).
+std::unique_ptr<Control> BuildControl(Win32Form& form, forms::Row row, const ControlSpec& spec,
+                                      UINT_PTR timer_id);
+
 }  // namespace orvak::win32

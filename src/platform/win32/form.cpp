@@ -108,34 +108,19 @@ void Win32Form::Stack() {
 }
 
 void Win32Form::MakeControl(forms::Row row, const ControlSpec& spec) {
-    std::unique_ptr<Control> control;
+    std::unique_ptr<Control> control = BuildControl(*this, row, spec, timers_.size() + 1);
+    // What the form draws and counts itself.
     switch (spec.kind) {
-        case ControlKind::Label: control = BuildLabel(*this, row, spec); break;
-        case ControlKind::Button: control = BuildButton(*this, row, spec); break;
-        case ControlKind::OptionButton: control = BuildOptionButton(*this, row, spec); break;
-        case ControlKind::DropDownList: control = BuildDropDownList(*this, row, spec); break;
-        case ControlKind::ComboBox: control = BuildComboBox(*this, row, spec); break;
-        case ControlKind::ListBox: control = BuildListBox(*this, row, spec); break;
-        case ControlKind::Image: {
-            auto image = BuildImage(*this, row, spec);
-            images_.push_back(image.get());
-            control = std::move(image);
+        case ControlKind::Image:
+            images_.push_back(static_cast<ImageControl*>(control.get()));
             break;
-        }
-        case ControlKind::Shape: {
-            auto shape = BuildShape(*this, row, spec);
-            shapes_.push_back(shape.get());
-            control = std::move(shape);
+        case ControlKind::Shape:
+            shapes_.push_back(static_cast<ShapeControl*>(control.get()));
             break;
-        }
-        case ControlKind::FileList:
-        case ControlKind::AudioPlayer: control = BuildUndrawn(*this, row, spec); break;
-        case ControlKind::Timer: {
-            auto timer = BuildTimer(*this, row, spec, timers_.size() + 1);
-            timers_.push_back(timer.get());
-            control = std::move(timer);
+        case ControlKind::Timer:
+            timers_.push_back(static_cast<TimerControl*>(control.get()));
             break;
-        }
+        default: break;
     }
     controls_.push_back(std::move(control));
 }
