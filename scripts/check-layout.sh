@@ -3,7 +3,8 @@
 #   - every file of one backend (src/platform/qt, src/platform/win32) has its twin at the same
 #     place in the other, or docs/ARCHITECTURE.md names it as that backend's own (`qt/x11.cpp`);
 #   - no C++ file is longer than 600 lines;
-#   - no header includes itself again, directly or around a circle of further headers.
+#   - no header includes itself again, directly or around a circle of further headers;
+#   - nothing implements Form but the form core.
 # Includes in quotes are looked up beside the file, under src/ and under the test folder of the
 # file's kind; others (the system's, the libraries') are not followed.
 set -uo pipefail
@@ -86,8 +87,20 @@ if [ -n "$circle" ]; then
     failed=1
 fi
 
+# --- one form ---------------------------------------------------------------------------------
+# Form (platform/form.h) has one implementation, the form core above the backends; a backend,
+# the tests' fake among them, fills the form core's native hooks (forms/native_form.h).
+forms=$(git grep -nE '(:|,)[[:space:]]*(public|private|protected)?[[:space:]]*(orvak::)?Form[[:space:]]*(\{|,|$)' \
+    -- '*.h' '*.cpp' ':!src/forms/form_core.h')
+if [ -n "$forms" ]; then
+    echo "Classes that implement Form besides the form core (src/forms/form_core.h): a backend"
+    echo "fills forms::NativeForm instead:"
+    sed 's/^/  /' <<<"$forms"
+    failed=1
+fi
+
 if [ "$failed" -eq 0 ]; then
     echo "every backend file has its twin or is named as its backend's own; no file over" \
-        "$max_lines lines; no include circle"
+        "$max_lines lines; no include circle; one implementation of Form"
 fi
 exit "$failed"

@@ -22,7 +22,7 @@ else
 fi
 echo "== Layout of the source tree"
 if bash scripts/check-layout.sh; then
-  summary+=("Layout: every backend file has its twin or is named its own; no file over 600 lines; no include circle")
+  summary+=("Layout: every backend file has its twin or is named its own; no file over 600 lines; no include circle; one implementation of Form")
 else
   summary+=("Layout: the source tree breaks a rule of scripts/check-layout.sh")
   failed_any=1
