@@ -163,12 +163,12 @@ TEST_F(SdlAudioTest, AFileItCannotPlayGivesFalseAndStopped) {
     WriteWav(dir_ / "cut.wav", 200);
     fs::resize_file(dir_ / "cut.wav", 30);
     // Music that would hold more memory than the player may: a WAV whose metadata chunk (read
-    // whole by the player) claims 4 GB, and a MIDI file (read whole) of over 2 MiB.
+    // whole by the player) claims 4 GB, and a MIDI file (read whole, and copied) of over 32 MiB.
     WriteWav(dir_ / "huge list.wav", 200);
     std::ofstream(dir_ / "huge list.wav", std::ios::binary | std::ios::app)
         << std::string("LIST\xF0\xFF\xFF\xFFINFO", 12);
     fs::copy_file(kSamples + "little tune.mid", dir_ / "huge.mid");
-    fs::resize_file(dir_ / "huge.mid", (std::uintmax_t{2} << 20) + 1);
+    fs::resize_file(dir_ / "huge.mid", (std::uintmax_t{32} << 20) + 1);
     SdlAudio audio;
     auto player = audio.CreatePlayer();
     for (const fs::path& path :
