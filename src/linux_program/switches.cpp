@@ -3,10 +3,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "linux_program/autostart.h"
-#include "platform/qt/program_facts.h"
 #include "linux_program/watch.h"
+#include "linux_program/watch_policy.h"
 #include "linux_program/xscreensaver_list.h"
+#include "platform/qt/program_facts.h"
+#include "platform/qt/settings_store.h"
 #include "startup/command_line.h"
 
 namespace orvak::linux_program {
@@ -144,10 +148,40 @@ bool RemoveDaemonAutostart(const qt::Environment& env, std::ostream& out, std::o
     return false;
 }
 
+// What --add-to-xscreensaver replaced of the daemon's mode, kept in the program's settings
+// (each line as EscapeLine writes it) until --remove-from-xscreensaver puts it back.
+constexpr std::string_view kDaemonSection = "XScreenSaver";
+class KeptMode {
+public:
+    explicit KeptMode(const qt::Environment& env)
+        : store_(qt::ConfigHome(env)), app_(SettingsAppOf(qt::OwnExecutablePath())) {}
+
+    std::optional<ModeLines> Read() {
+        const SettingsValue keys[] = {{"Kept", "0"}, {"ModeBefore", ""}, {"SelectedBefore", ""}};
+        const std::vector<std::string> values = store_.ReadAll(app_, kDaemonSection, keys);
+        if (values[0] != "1") return std::nullopt;
+        const auto mode = UnescapeLine(values[1]);
+        const auto selected = UnescapeLine(values[2]);
+        if (!mode || !selected) return std::nullopt;
+        return ModeLines{*mode, *selected};
+    }
+    bool Keep(const ModeLines& lines) {
+        const std::string mode = EscapeLine(lines.mode), selected = EscapeLine(lines.selected);
+        const SettingsValue values[] = {
+            {"Kept", "1"}, {"ModeBefore", mode}, {"SelectedBefore", selected}};
+        return store_.WriteAll(app_, kDaemonSection, values);
+    }
+    void Forget() { store_.Write(app_, kDaemonSection, "Kept", "0"); }
+
+private:
+    qt::IniSettingsStore store_;
+    std::string app_;
+};
+
 // Edits $HOME/.xscreensaver with `edit` and says what it did, then sees to the daemon's
 // autostart entry with `then`: 0, or 1 when either could not be done.
 int EditDaemonList(const qt::Environment& env, std::string_view action,
-                   ListResult (*edit)(const std::string&),
+                   const std::function<ListResult(const std::string&)>& edit,
                    bool (*then)(const qt::Environment&, std::ostream&, std::ostream&),
                    std::ostream& out, std::ostream& err) {
     const std::string home = HomeFolder(env);
@@ -176,6 +210,17 @@ bool DisplayNamed(const std::vector<std::string>& args, const qt::Environment& e
     return false;
 }
 
+// The program's own message for a command line it does not know, when it is one.
+bool SaidUnrecognised(const std::vector<std::string>& args, const qt::Environment& env,
+                      std::ostream& err) {
+    qt::LinuxProgramFacts facts(args, env, {}, std::string());
+    const std::string delivered = facts.CommandLine();
+    if (facts.Hosted() || ModeOf(NormaliseCommandLine(delivered)) != RunMode::Unrecognised)
+        return false;
+    err << "orvak-screensaver: " << UnrecognisedMessage(delivered) << "\n";
+    return true;
+}
+
 }  // namespace
 
 std::string_view ProgramVersion() { return ORVAK_VERSION; }
@@ -195,27 +240,43 @@ std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const q
         out << "orvak-screensaver " << ProgramVersion() << "\n";
         return 0;
     }
-    if (a == "--add-to-xscreensaver")
+    if (a == "--add-to-xscreensaver") {
+        KeptMode kept(env);
         return EditDaemonList(
-            env, "add to", [](const std::string& config) { return AddToXScreenSaver(config); },
+            env, "add to",
+            [&kept](const std::string& config) {
+                return AddToXScreenSaver(
+                    config, [&kept](const ModeLines& lines) { return kept.Keep(lines); });
+            },
             EnsureDaemonStarts, out, err);
-    if (a == "--remove-from-xscreensaver")
-        return EditDaemonList(env, "remove from", RemoveFromXScreenSaver, RemoveDaemonAutostart,
-                              out, err);
+    }
+    if (a == "--remove-from-xscreensaver") {
+        KeptMode kept(env);
+        return EditDaemonList(
+            env, "remove from",
+            [&kept](const std::string& config) {
+                const ListResult removed = RemoveFromXScreenSaver(config, kept.Read());
+                if (removed.edit == ListEdit::Removed) kept.Forget();
+                return removed;
+            },
+            RemoveDaemonAutostart, out, err);
+    }
     return std::nullopt;
 }
 
 std::optional<int> AnswerWithoutDisplay(const std::vector<std::string>& args,
                                         const qt::Environment& env, std::ostream& err) {
     if (DisplayNamed(args, env)) return std::nullopt;
-    qt::LinuxProgramFacts facts(args, env, {}, std::string());
-    const std::string delivered = facts.CommandLine();
-    if (!facts.Hosted() && ModeOf(NormaliseCommandLine(delivered)) == RunMode::Unrecognised) {
-        err << "orvak-screensaver: " << UnrecognisedMessage(delivered) << "\n";
-        return 1;
-    }
+    if (SaidUnrecognised(args, env, err)) return 1;
     err << "orvak-screensaver: no display to show a window on (DISPLAY and WAYLAND_DISPLAY are "
            "unset); try orvak-screensaver --help\n";
+    return 1;
+}
+
+int AnswerWithoutWindow(const std::vector<std::string>& args, const qt::Environment& env,
+                        const std::string& problem, std::ostream& err) {
+    if (SaidUnrecognised(args, env, err)) return 1;
+    err << "orvak-screensaver: cannot show a window: " << problem << "\n";
     return 1;
 }
 

@@ -80,8 +80,7 @@ UserMediaPlaces StandardUserPlaces(const std::string& program_folder, const Envi
     // The desktop's own variable where the session sets it (an absolute path), else the user's
     // user-dirs.dirs, which QStandardPaths reads, and its default.
     const auto place = [&env](const char* variable, QStandardPaths::StandardLocation location) {
-        if (const auto set = AbsolutePathVariable(env, variable))
-            return WithoutTrailingSlash(*set);
+        if (const auto set = AbsolutePathVariable(env, variable)) return WithoutTrailingSlash(*set);
         return WithoutTrailingSlash(QStandardPaths::writableLocation(location).toStdString());
     };
     return {place("XDG_PICTURES_DIR", QStandardPaths::PicturesLocation),

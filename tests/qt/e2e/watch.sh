@@ -248,7 +248,7 @@ if [ "$desktop" = x11 ]; then
         fail "the wait is not in the settings"
     grep -q '^Screen_Divide=1$' "$work/config/orvak-screensaver.scr/settings.ini" ||
         fail "the program's own settings were lost"
-    running=$(cat "$work/run/orvak-screensaver-watch.lock" 2>/dev/null)
+    running=$(head -n 1 "$work/run/orvak-screensaver-watch.lock" 2>/dev/null)
     [ -n "$running" ] && tr '\0' ' ' <"/proc/$running/cmdline" | grep -q -- "--watch" ||
         fail "no watcher runs after --enable-watch"
     env -i "${session_env[@]}" "$program" --disable-watch >"$work/disable.log" 2>&1 ||
