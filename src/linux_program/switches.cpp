@@ -27,20 +27,23 @@ plays. A key, a click or a movement of the mouse ends the show.
   -root                  the show in the X screen saver daemon's window (XSCREENSAVER_WINDOW),
                          or on the whole screen
   --window-id ID         the show inside the window ID (hexadecimal or decimal)
-  --add-to-xscreensaver  put "Orvak Screen Saver" into the X screen saver daemon's list
-                         (~/.xscreensaver), then choose it in xscreensaver-settings; where
-                         the session does not start the daemon, also an autostart entry
-                         for it (~/.config/autostart/xscreensaver.desktop)
-  --remove-from-xscreensaver
-                         take that line out of ~/.xscreensaver again, and the autostart
-                         entry when --add-to-xscreensaver made it
   --watch                wait until the session has rested for the wait, then run the show on
                          every monitor, and wait again once input has ended it
   --enable-watch [MINUTES]
                          start the watcher with every session (an entry in
                          ~/.config/autostart) and now; MINUTES (1 to 120, at first 10) is the
-                         wait, kept in the settings
+                         wait, kept in the settings; says the wait in effect
+  --enable-watch-window  the same, saying what it did in a window (the menu entry "Orvak
+                         Screen Saver Watcher")
   --disable-watch        take the watcher out of the autostart and stop it
+  --add-to-xscreensaver  put "Orvak Screen Saver" into the X screen saver daemon's list
+                         (~/.xscreensaver) and set the daemon to show it alone; where the
+                         session does not start the daemon, also an autostart entry for it
+                         (~/.config/autostart/xscreensaver.desktop)
+  --remove-from-xscreensaver
+                         take that line out of ~/.xscreensaver again and put the daemon's mode
+                         back as it was, and the autostart entry when --add-to-xscreensaver
+                         made it
   --help                 this text
   --version              the version
 
@@ -54,10 +57,11 @@ XDG autostart entries, the watcher (--enable-watch); on sway and other wlroots c
 which do not, the line "exec orvak-screensaver --watch" in the compositor's configuration (the
 wait from the settings: --enable-watch MINUTES sets it). The watcher reads the rest from the
 compositor's idle protocol, GNOME's idle monitor or the X server, and keeps still while a film
-or a call inhibits the session, while the screen is locked and while another saver shows. MATE
-and Xfce list savers of their own: choose it there. With the X screen saver daemon,
---add-to-xscreensaver. The desktop's own screen blanking and locking still come after their
-own delays: set them longer than the wait to see the pictures.
+or a call inhibits the session, while the screen is locked and while another saver shows.
+Where the desktop blanks or locks the screen sooner than the wait (GNOME, KDE Plasma, the X
+server), the show comes before it, and the watcher says which setting to raise for a longer
+show; when the screen locks, the show ends. MATE and Xfce list savers of their own: choose it
+there. With the X screen saver daemon, --add-to-xscreensaver.
 )";
 
 // $HOME, or the home folder of the user the process runs as.
@@ -157,18 +161,21 @@ public:
         : store_(qt::ConfigHome(env)), app_(SettingsAppOf(qt::OwnExecutablePath())) {}
 
     std::optional<ModeLines> Read() {
-        const SettingsValue keys[] = {{"Kept", "0"}, {"ModeBefore", ""}, {"SelectedBefore", ""}};
+        const SettingsValue keys[] = {
+            {"Kept", "0"}, {"ModeBefore", ""}, {"SelectedBefore", ""}, {"MadeFile", "0"}};
         const std::vector<std::string> values = store_.ReadAll(app_, kDaemonSection, keys);
         if (values[0] != "1") return std::nullopt;
         const auto mode = UnescapeLine(values[1]);
         const auto selected = UnescapeLine(values[2]);
         if (!mode || !selected) return std::nullopt;
-        return ModeLines{*mode, *selected};
+        return ModeLines{*mode, *selected, values[3] == "1"};
     }
     bool Keep(const ModeLines& lines) {
         const std::string mode = EscapeLine(lines.mode), selected = EscapeLine(lines.selected);
-        const SettingsValue values[] = {
-            {"Kept", "1"}, {"ModeBefore", mode}, {"SelectedBefore", selected}};
+        const SettingsValue values[] = {{"Kept", "1"},
+                                        {"ModeBefore", mode},
+                                        {"SelectedBefore", selected},
+                                        {"MadeFile", lines.made ? "1" : "0"}};
         return store_.WriteAll(app_, kDaemonSection, values);
     }
     void Forget() { store_.Write(app_, kDaemonSection, "Kept", "0"); }

@@ -173,9 +173,6 @@ std::optional<std::string> Replace(const ConfigFile& file, const std::string& te
         return std::strerror(errno);
     return std::nullopt;
 }
-std::optional<std::string> Replace(const ConfigFile& file, const std::string& text) {
-    return Replace(file, text, qt::OpenFolder(qt::FolderOf(file.target)));
-}
 
 }  // namespace
 
@@ -245,6 +242,7 @@ ListResult AddToXScreenSaver(const std::string& config, const KeepModeLines& kee
         daemon_defaults.state == qt::OwnFileRead::State::Read ? daemon_defaults.text : "");
     ModeLines before;
     const auto alone = ShowingOursAlone(listed ? *listed : file->text.value_or(""), before);
+    before.made = !file->text;
     if (!listed && !alone) {
         return {ListEdit::AlreadyIn,
                 config +
@@ -272,15 +270,16 @@ ListResult AddToXScreenSaver(const std::string& config, const KeepModeLines& kee
                 std::to_string(number.value_or(0)) + ", in place of " +
                 (before.mode.empty() ? std::string("the daemon's default mode")
                                      : "mode: " + ValueOfLine(before.mode)) +
-                "). Go back with orvak-screensaver --remove-from-xscreensaver, or choose "
-                "another way in the screen saver's settings (xscreensaver-settings).";
+                "). Go back with orvak-screensaver --remove-from-xscreensaver; the screen saver's "
+                "settings (xscreensaver-settings) choose another saver or mode.";
     } else {
         said += ", which shows it alone already.";
     }
     return {file->text ? ListEdit::Added : ListEdit::Created, said};
 }
 
-ListResult RemoveFromXScreenSaver(const std::string& config, const std::optional<ModeLines>& kept) {
+ListResult RemoveFromXScreenSaver(const std::string& config, const std::optional<ModeLines>& kept,
+                                  const std::string& defaults) {
     std::string refusal;
     const auto file = OpenConfig(config, refusal);
     if (!file) return {ListEdit::Failed, refusal};
@@ -292,7 +291,23 @@ ListResult RemoveFromXScreenSaver(const std::string& config, const std::optional
                                      " holds no line that orvak-screensaver --add-to-xscreensaver "
                                      "added; nothing was changed."};
     }
-    if (const auto problem = Replace(*file, *changed))
+    const qt::UniqueFd folder = qt::OpenFolder(qt::FolderOf(file->target));
+    if (restored && kept->made) {
+        // Made by the edit and not changed since: there was no file.
+        const qt::OwnFileRead daemon_defaults = qt::ReadOwnFile(AT_FDCWD, defaults, kLargest, true);
+        const auto made = WithOurEntry(
+            std::nullopt,
+            daemon_defaults.state == qt::OwnFileRead::State::Read ? daemon_defaults.text : "");
+        if (made && WithoutOurEntry(*made) == *changed) {
+            if (!folder || ::unlinkat(folder.get(), qt::NameOf(file->target).c_str(), 0) != 0)
+                return {ListEdit::Failed,
+                        "Could not remove " + config + ": " + std::strerror(errno) + "."};
+            return {ListEdit::Removed, "Removed " + config +
+                                           ", which orvak-screensaver --add-to-xscreensaver made "
+                                           "and nothing has changed since."};
+        }
+    }
+    if (const auto problem = Replace(*file, *changed, folder))
         return {ListEdit::Failed, "Could not write " + config + ": " + *problem + "."};
     std::string said = "Took Orvak Screen Saver out of the screen savers of " + config;
     if (restored)

@@ -47,9 +47,10 @@ std::optional<int> OurProgramNumber(std::string_view text);
 
 // The daemon's mode and selected program as a file had them before it was set to show this
 // program alone: each resource's lines, byte for byte (continuations and line ends included);
-// empty when the file had none.
+// empty when the file had none. `made`: there was no file; the edit made it.
 struct ModeLines {
     std::string mode, selected;
+    bool made = false;
     bool operator==(const ModeLines&) const = default;
 };
 
@@ -90,7 +91,9 @@ ListResult AddToXScreenSaver(const std::string& config, const KeepModeLines& kee
 
 // Puts the mode back as `kept` has it (WithModeRestored), when it was kept, and takes the
 // entry's line out of the file `config` again (WithoutOurEntry), replaced and refused as for
-// AddToXScreenSaver.
-ListResult RemoveFromXScreenSaver(const std::string& config, const std::optional<ModeLines>& kept);
+// AddToXScreenSaver. A file that the edit made and that is what it made (from `defaults` as
+// they are now) but for the entry and the mode goes, as there was none.
+ListResult RemoveFromXScreenSaver(const std::string& config, const std::optional<ModeLines>& kept,
+                                  const std::string& defaults = std::string(kXScreenSaverDefaults));
 
 }  // namespace orvak::linux_program

@@ -295,7 +295,7 @@ TEST_F(XScreenSaverFile, CreatesThenAddsNothingMoreAndSaysSo) {
     ModeLines none;
     const std::string created = *ShowingOursAlone(*WithOurEntry(std::nullopt, kDefaults), none);
     EXPECT_EQ(ReadFile(config), created);
-    EXPECT_EQ(kept, ModeLines{});
+    EXPECT_EQ(kept, (ModeLines{"", "", true}));
 
     kept.reset();
     const ListResult again = Add(config);
@@ -341,7 +341,7 @@ TEST_F(XScreenSaverFile, RemovesItsLineAndPutsTheModeBackAndSaysWhenThereIsNone)
     const std::string before = "mode:  random\nprograms: \\\n  maze -root \\n\n";
     WriteFile(config, before);
     ASSERT_EQ(Add(config).edit, ListEdit::Added);
-    const ListResult removed = RemoveFromXScreenSaver(config, kept);
+    const ListResult removed = RemoveFromXScreenSaver(config, kept, defaults);
     EXPECT_EQ(removed.edit, ListEdit::Removed);
     EXPECT_NE(removed.message.find(config), std::string::npos) << removed.message;
     EXPECT_NE(removed.message.find("(mode: random)"), std::string::npos) << removed.message;
@@ -352,6 +352,20 @@ TEST_F(XScreenSaverFile, RemovesItsLineAndPutsTheModeBackAndSaysWhenThereIsNone)
     std::filesystem::remove(config);
     EXPECT_EQ(RemoveFromXScreenSaver(config, std::nullopt).edit, ListEdit::NotIn);
     EXPECT_FALSE(std::filesystem::exists(config));
+
+    // A file that the edit made goes again, unless it changed in between.
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed since" : "as it was made");
+        ASSERT_EQ(Add(config).edit, ListEdit::Created);
+        if (changed) WriteFile(config, ReadFile(config) + "fade:\tFalse\n");
+        EXPECT_EQ(RemoveFromXScreenSaver(config, kept, defaults).edit, ListEdit::Removed);
+        EXPECT_EQ(std::filesystem::exists(config), changed);
+        if (changed) {
+            EXPECT_EQ(ReadFile(config),
+                      *WithoutOurEntry(*WithOurEntry(std::nullopt, kDefaults)) + "fade:\tFalse\n");
+        }
+        std::filesystem::remove(config);
+    }
 
     // The mode changed by the user in between stays as the user left it.
     WriteFile(config, before);
