@@ -75,8 +75,12 @@ public:
         return delays;
     }
 
-    // The X screen saver daemon says on the root window whether it blanks or locks.
+    // The X server's own screen saver, and the X screen saver daemon, which says on the root
+    // window whether it blanks or locks.
     std::optional<std::string> OtherSaver() override {
+        if (XScreenSaverQueryInfo(display_, DefaultRootWindow(display_), info_) &&
+            info_->state == ScreenSaverOn)
+            return "the X server's screen saver";
         const Atom status = XInternAtom(display_, "_SCREENSAVER_STATUS", True);
         if (status == None) return std::nullopt;
         Atom type = None;

@@ -92,18 +92,16 @@ std::optional<int> CannotShowAWindow(const std::vector<std::string>& args,
     return orvak::linux_program::AnswerWithoutWindow(args, env, start.problem, std::cerr);
 }
 
-// --enable-watch-window, the menu entry's: --enable-watch, and what it did in a window.
-int EnableWatchInWindow(int argc, char** argv, const std::vector<std::string>& args) {
+// --enable-watch-window, the menu entry's: --enable-watch, and what it did in a window too.
+int EnableWatchInWindow(int argc, char** argv) {
     std::ostringstream out, err;
     const int code = orvak::linux_program::EnableWatch({"--enable-watch"},
                                                        orvak::qt::SystemEnvironment(), out, err);
     const std::string said = out.str() + err.str();
+    std::cout << out.str() << std::flush;
+    std::cerr << err.str() << std::flush;
     orvak::linux_program::QtStart start;
-    if (CannotShowAWindow(args, start)) {
-        std::cout << out.str();
-        std::cerr << err.str();
-        return code;
-    }
+    if (CannotShowAWindow({}, start)) return code;
     orvak::linux_program::QtArguments qt_args(argc, argv, start.platform);
     std::optional<QApplication> app;
     {
@@ -132,7 +130,7 @@ int main(int argc, char** argv) {
             args, orvak::qt::SystemEnvironment(), std::cout, std::cerr))
         return *answered;
     if (args == std::vector<std::string>{"--enable-watch-window"})
-        return EnableWatchInWindow(argc, argv, args);
+        return EnableWatchInWindow(argc, argv);
     // Qt aborts when its platform cannot start: what cannot start is said first.
     orvak::linux_program::QtStart start;
     if (const auto answered = CannotShowAWindow(args, start)) return *answered;
