@@ -377,8 +377,9 @@ mutter/delay)
     session_goes "$work/gnome.log"
     ;;
 kwin/delay)
-    # Plasma locks after its Timeout of a minute: the show comes at 24 s. The watcher reads the
-    # desktop's settings from a folder of its own, which KWin (that keeps its lock off) does not.
+    # Plasma locks after its Timeout of a minute: the watcher says the show comes at 24 s. It
+    # reads the desktop's settings from a folder of its own, which KWin (that keeps its lock
+    # off) does not.
     plasma="$work/plasma-config"
     mkdir -p "$plasma"
     printf '[Daemon]\nAutolock=true\nTimeout=1\n' >"$plasma/kscreenlockerrc"
