@@ -56,23 +56,35 @@ fi
 
 dpkg-deb -x "$deb" "$work/deb"
 for path in usr/libexec/xscreensaver/orvak-screensaver usr/share/xscreensaver/config/orvak-screensaver.xml \
-  usr/share/applications/orvak-screensaver.desktop usr/share/icons/hicolor/256x256/apps/orvak-screensaver.png \
+  usr/share/applications/orvak-screensaver.desktop usr/share/applications/orvak-screensaver-watch.desktop \
+  usr/share/icons/hicolor/256x256/apps/orvak-screensaver.png \
   usr/share/doc/orvak-screensaver/copyright usr/share/man/man6/orvak-screensaver.6.gz \
   usr/share/orvak-screensaver/Pictures usr/share/orvak-screensaver/Music; do
   [ -e "$work/deb/$path" ] && pass "/$path" || fail "/$path is missing"
 done
 [ "$(readlink "$work/deb/usr/bin/orvak-screensaver")" = ../libexec/xscreensaver/orvak-screensaver ] &&
   pass "/usr/bin/orvak-screensaver links to the program" || fail "/usr/bin/orvak-screensaver is no link to the program"
-for dep in libqt6widgets6 libsdl2-mixer-2.0-0 timgm6mb-soundfont; do
+# Qt's Wayland platform plugin is loaded at run time, so only Depends brings it; the X screen
+# saver daemon is one host among others.
+for dep in libqt6widgets6 libsdl2-mixer-2.0-0 timgm6mb-soundfont qt6-wayland; do
   dpkg-deb -f "$deb" Depends | grep -q "$dep" && pass "Depends: $dep" || fail "Depends lacks $dep"
 done
-
-desktop="$work/deb/usr/share/applications/orvak-screensaver.desktop"
-if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then
-  pass "desktop-file-validate"
+if dpkg-deb -f "$deb" Depends Recommends | grep -q xscreensaver; then
+  fail "the X screen saver daemon is more than suggested"
 else
-  fail "desktop-file-validate: $out"
+  dpkg-deb -f "$deb" Suggests | grep -q xscreensaver && pass "Suggests: xscreensaver" ||
+    fail "Suggests lacks xscreensaver"
 fi
+
+# The menu entries: the settings dialog, and the watcher turned on.
+for entry in orvak-screensaver orvak-screensaver-watch; do
+  desktop="$work/deb/usr/share/applications/$entry.desktop"
+  if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then
+    pass "desktop-file-validate $entry.desktop"
+  else
+    fail "desktop-file-validate $entry.desktop: $out"
+  fi
+done
 
 # The entries the desktops' own tools read: the MATE and Xfce savers' theme entry (a hint of
 # desktop-file-validate is no finding: the savers' category is no main one of the menus), the

@@ -18,8 +18,10 @@ run=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libx11-dev libsdl2-mixer-dev libasound2-dev
   # the watcher's idle sources: the X screen saver extension, the Wayland idle protocols
-  # (client code made with wayland-scanner from their XML)
+  # (client code made with wayland-scanner from their XML); the X server's own delays (its
+  # screen saver and, in libXext, its power saving); GNOME's delays through GSettings (GIO)
   libxss-dev libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
+  libxext-dev libglib2.0-dev
   # MIDI's General MIDI soundfont and the dialog's font
   timgm6mb-soundfont fonts-liberation
   # the show on a virtual display where there is no display, with its screenshots
@@ -58,8 +60,9 @@ tests=(
   # the throwaway certificates and the timestamp server of the signing test
   openssl python3
   # the watcher's tests on the real idle sources: a private session bus, KWin's virtual
-  # backend, sway run headless (and wtype, a key for it), mutter headless
-  dbus-daemon libglib2.0-bin kwin-wayland mutter
+  # backend, sway run headless (and wtype, a key for it), mutter headless; GNOME's schemas of
+  # its blank and lock delays, which the tests set through gsettings (libglib2.0-bin)
+  dbus-daemon libglib2.0-bin kwin-wayland mutter gsettings-desktop-schemas
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
