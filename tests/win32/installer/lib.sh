@@ -2,10 +2,11 @@
 #
 # The tests share one fresh Wine prefix ($WINEPREFIX, made by prefix.sh make) and its display.
 # Each begins by clearing whatever an earlier, failed test may have left of the program. Wine
-# cannot show two things the installer does on Windows: the elevation prompt (a Wine user is an
-# administrator and is never asked) and the access rights (Wine's icacls.exe does nothing and
-# its ACL calls change nothing). The prefix's icacls.exe is therefore a stand-in that records
-# its command lines (icacls_log.cpp), and the tests check those lines.
+# cannot show three things the installer does on Windows: the elevation prompt and the two
+# accounts (a Wine user is an administrator, is never asked, and has one HKCU: see the traces
+# below), and the access rights (Wine's icacls.exe does nothing and its ACL calls change
+# nothing). The prefix's icacls.exe is therefore a stand-in that records its command lines
+# (icacls_log.cpp), and the tests check those lines.
 #
 # From CTest, besides what ../e2e/lib.sh takes: ORVAK_INSTALLER (the installer made from this
 # build), ORVAK_BUILD (the Windows build).
