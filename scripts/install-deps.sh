@@ -34,17 +34,18 @@ release=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip dpkg-dev file
   # the Windows installer and the signing of the Windows files
   nsis osslsigncode
-  # the checks of the release files (scripts/check-packages.sh)
-  lintian desktop-file-utils libxml2-utils unzip appstream
+  # the checks of the release files (scripts/check-packages.sh), with the installer's wizard
+  # walked by keys under Wine
+  lintian desktop-file-utils libxml2-utils unzip appstream wine64 xdotool
 )
 tests=(
   "${release[@]}"
   # the layout check of the C++ files, tests and benchmarks
   clang-format libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs
   # the Windows build's tests under Wine
-  wine64 gstreamer1.0-plugins-good gstreamer1.0-plugins-bad pulseaudio-utils
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad pulseaudio-utils
   # end-to-end tests and the sample media
-  xdotool sox libsox-fmt-all lame libxtst-dev fonts-dejavu-core
+  sox libsox-fmt-all lame libxtst-dev fonts-dejavu-core
   # the X screen saver daemon, host of the Linux program in one end-to-end test
   xscreensaver
   # two monitors side by side for an end-to-end test: an X server with the dummy video driver
