@@ -1,8 +1,10 @@
 // The edits of the X screen saver daemon's list on any ~/.xscreensaver, and the Exec line of an
 // autostart entry on any arguments: adding the entry keeps every byte of the file, writes its
 // lines with the file's line ends, makes the list one program longer and no empty program more,
-// is never done twice, and taking the entry out again gives the file back; taking out only
-// takes bytes out; every argument written into an Exec line is read back as it was.
+// is never done twice, and taking the entry out again gives the file back; setting the mode to
+// show it alone keeps its number, is never done twice and goes back byte for byte; taking out
+// only takes bytes out; a line kept as one word reads back; every argument written into an Exec
+// line is read back as it was.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,15 +49,29 @@ std::optional<ProgramCount> CountPrograms(std::string_view text) {
         lines.push_back(line);
         start = end + 1;
     }
+    const auto continues = [](std::string_view line) {
+        const std::size_t words = line.find_last_not_of('\\');
+        return (line.size() - (words == std::string_view::npos ? 0 : words + 1)) % 2 == 1;
+    };
     std::string value;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::string_view line = lines[i];
+        // A resource's continuation lines are its own, whatever they hold.
+        const auto skip_resource = [&] {
+            while (i + 1 < lines.size() && continues(lines[i])) ++i;
+        };
         std::size_t at = line.find_first_not_of(" \t");
         if (at == std::string_view::npos) continue;
         if (line[at] == '*') ++at;
-        if (line.substr(at, 8) != "programs") continue;
+        if (line.substr(at, 8) != "programs") {
+            skip_resource();
+            continue;
+        }
         at = line.find_first_not_of(" \t", at + 8);
-        if (at == std::string_view::npos || line[at] != ':') continue;
+        if (at == std::string_view::npos || line[at] != ':') {
+            skip_resource();
+            continue;
+        }
         line.remove_prefix(at + 1);
         for (;;) {
             const std::size_t words = line.find_last_not_of('\\');
@@ -116,6 +132,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         Require(!orvak::linux_program::WithOurEntry(*added, kDefaults),
                 "the entry is never added twice");
+        orvak::linux_program::ModeLines before_mode;
+        if (const auto alone = orvak::linux_program::ShowingOursAlone(*added, before_mode)) {
+            orvak::linux_program::ModeLines again;
+            Require(orvak::linux_program::OurProgramNumber(*alone) ==
+                        orvak::linux_program::OurProgramNumber(*added),
+                    "the program keeps its number");
+            Require(!orvak::linux_program::ShowingOursAlone(*alone, again),
+                    "shown alone, it is not set again");
+            Require(orvak::linux_program::WithModeRestored(*alone, before_mode) == *added,
+                    "the mode goes back byte for byte");
+        }
         const auto removed = orvak::linux_program::WithoutOurEntry(*added);
         Require(removed.has_value(), "the entry added can be taken out");
         // Taken out, the file is as it was; where it had no programs, it keeps the daemon's
@@ -125,6 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                          removed->find("programs:", text.size())),
                 "adding, then taking out gives the file back");
     }
+    Require(orvak::linux_program::UnescapeLine(orvak::linux_program::EscapeLine(text)) == text,
+            "a line kept as a word reads back");
+    orvak::linux_program::UnescapeLine(text);
     if (const auto removed = orvak::linux_program::WithoutOurEntry(text))
         Require(removed->size() < text.size() && IsSubsequence(*removed, text),
                 "taking out only takes bytes out");

@@ -7,15 +7,24 @@
 #   Orvak-ss.zip: unzipped it makes "Orvak Screen Saver.scr" (without debug information),
 #     ReadMe.doc (a Rich Text document) and the folder orvak with Pictures and Music holding
 #     the samples and LICENSE.txt (the licence), and nothing else;
-#   Orvak-ss-setup.exe: a 64-bit Windows program (what it does is tested under Wine by the
-#     Windows build's installer tests).
+#   Orvak-ss-setup.exe: a 64-bit Windows program whose wizard, walked by keys under Wine in a
+#     prefix of its own, shows every page as it should, and whose uninstaller leaves nothing;
+#     a screenshot of each page is kept in FOLDER/installer-pages (scripts/installer-pages.sh;
+#     what else it does is tested under Wine by the Windows build's installer tests).
 # Prints one line per check and exits 1 when one fails.
 # Usage: scripts/check-packages.sh [FOLDER]
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dist="${1:-$root/dist}"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The Wine prefix of the wizard's walk goes with the folder, its display and server ended first.
+clean_up() {
+  if [ -d "$work/wine" ]; then
+    WINEPREFIX="$work/wine" bash "$root/scripts/wine-setup.sh" stop >/dev/null 2>&1
+  fi
+  rm -rf "$work"
+}
+trap clean_up EXIT
 failed=0
 pass() { echo "  ok: $*"; }
 fail() { echo "  FAILED: $*"; failed=1; }
@@ -24,9 +33,10 @@ fail() { echo "  FAILED: $*"; failed=1; }
 # check could pass without having been made.
 missing=()
 for tool in lintian dpkg-deb desktop-file-validate appstreamcli xmllint unzip \
-  x86_64-w64-mingw32-objdump cmp diff find; do
+  x86_64-w64-mingw32-objdump x86_64-w64-mingw32-g++ Xvfb xdotool import convert cmp diff find; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
+[ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "check-packages: missing tools: ${missing[*]} (bash scripts/install-deps.sh installs them)" >&2
   exit 1
@@ -56,23 +66,35 @@ fi
 
 dpkg-deb -x "$deb" "$work/deb"
 for path in usr/libexec/xscreensaver/orvak-screensaver usr/share/xscreensaver/config/orvak-screensaver.xml \
-  usr/share/applications/orvak-screensaver.desktop usr/share/icons/hicolor/256x256/apps/orvak-screensaver.png \
+  usr/share/applications/orvak-screensaver.desktop usr/share/applications/orvak-screensaver-watch.desktop \
+  usr/share/icons/hicolor/256x256/apps/orvak-screensaver.png \
   usr/share/doc/orvak-screensaver/copyright usr/share/man/man6/orvak-screensaver.6.gz \
   usr/share/orvak-screensaver/Pictures usr/share/orvak-screensaver/Music; do
   [ -e "$work/deb/$path" ] && pass "/$path" || fail "/$path is missing"
 done
 [ "$(readlink "$work/deb/usr/bin/orvak-screensaver")" = ../libexec/xscreensaver/orvak-screensaver ] &&
   pass "/usr/bin/orvak-screensaver links to the program" || fail "/usr/bin/orvak-screensaver is no link to the program"
-for dep in libqt6widgets6 libsdl2-mixer-2.0-0 timgm6mb-soundfont; do
+# Qt's Wayland platform plugin is loaded at run time, so only Depends brings it; the X screen
+# saver daemon is one host among others.
+for dep in libqt6widgets6 libsdl2-mixer-2.0-0 timgm6mb-soundfont qt6-wayland; do
   dpkg-deb -f "$deb" Depends | grep -q "$dep" && pass "Depends: $dep" || fail "Depends lacks $dep"
 done
-
-desktop="$work/deb/usr/share/applications/orvak-screensaver.desktop"
-if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then
-  pass "desktop-file-validate"
+if dpkg-deb -f "$deb" Depends Recommends | grep -q xscreensaver; then
+  fail "the X screen saver daemon is more than suggested"
 else
-  fail "desktop-file-validate: $out"
+  dpkg-deb -f "$deb" Suggests | grep -q xscreensaver && pass "Suggests: xscreensaver" ||
+    fail "Suggests lacks xscreensaver"
 fi
+
+# The menu entries: the settings dialog, and the watcher turned on.
+for entry in orvak-screensaver orvak-screensaver-watch; do
+  desktop="$work/deb/usr/share/applications/$entry.desktop"
+  if out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ]; then
+    pass "desktop-file-validate $entry.desktop"
+  else
+    fail "desktop-file-validate $entry.desktop: $out"
+  fi
+done
 
 # The entries the desktops' own tools read: the MATE and Xfce savers' theme entry (a hint of
 # desktop-file-validate is no finding: the savers' category is no main one of the menus), the
@@ -149,5 +171,24 @@ elif x86_64-w64-mingw32-objdump -f "$setup" 2>/dev/null | grep -q 'file format p
 else
   fail "Orvak-ss-setup.exe is no 64-bit Windows program"
 fi
+# Its wizard by keys, page by page, into a fresh Wine prefix; the pages' screenshots are kept.
+check_wizard() {
+  local version pages="$dist/installer-pages"
+  version=$(dpkg-deb -f "$deb" Version 2>/dev/null) || version=""
+  version=${version%-*}
+  if ! x86_64-w64-mingw32-g++ -std=c++20 -O1 -municode -static \
+    -I"$root/tests/win32/e2e/helpers" "$root/tests/win32/installer/wizard_page.cpp" \
+    -o "$work/wizard_page.exe" >"$work/wizard.log" 2>&1; then
+    fail "the reader of the wizard's windows does not build:"
+    sed 's/^/    /' "$work/wizard.log"
+  elif WINEPREFIX="$work/wine" bash "$root/scripts/installer-pages.sh" "$setup" "$pages" \
+    "$work/wizard_page.exe" "${version:-unknown}" >"$work/wizard.log" 2>&1; then
+    pass "the wizard, page by page, and the uninstaller: screenshots in $pages"
+  else
+    fail "the wizard:"
+    sed 's/^/    /' "$work/wizard.log"
+  fi
+}
+[ -f "$setup" ] && check_wizard
 
 exit $failed

@@ -21,8 +21,10 @@ run=(
   # (libsdl2-mixer-dev brings it too, but the program links it itself)
   libfluidsynth-dev
   # the watcher's idle sources: the X screen saver extension, the Wayland idle protocols
-  # (client code made with wayland-scanner from their XML)
+  # (client code made with wayland-scanner from their XML); the X server's own delays (its
+  # screen saver and, in libXext, its power saving); GNOME's delays through GSettings (GIO)
   libxss-dev libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
+  libxext-dev libglib2.0-dev
   # MIDI's General MIDI soundfont and the dialog's font
   timgm6mb-soundfont fonts-liberation
   # the show on a virtual display where there is no display, with its screenshots
@@ -35,17 +37,18 @@ release=(
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zip dpkg-dev file
   # the Windows installer and the signing of the Windows files
   nsis osslsigncode
-  # the checks of the release files (scripts/check-packages.sh)
-  lintian desktop-file-utils libxml2-utils unzip appstream
+  # the checks of the release files (scripts/check-packages.sh), with the installer's wizard
+  # walked by keys under Wine
+  lintian desktop-file-utils libxml2-utils unzip appstream wine64 xdotool
 )
 tests=(
   "${release[@]}"
   # the layout check of the C++ files, tests and benchmarks
   clang-format libgtest-dev libgmock-dev libbenchmark-dev libjpeg-turbo-progs
   # the Windows build's tests under Wine
-  wine64 gstreamer1.0-plugins-good gstreamer1.0-plugins-bad pulseaudio-utils
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad pulseaudio-utils
   # end-to-end tests and the sample media
-  xdotool sox libsox-fmt-all lame libxtst-dev fonts-dejavu-core
+  sox libsox-fmt-all lame libxtst-dev fonts-dejavu-core
   # the X screen saver daemon, host of the Linux program in one end-to-end test
   xscreensaver
   # two monitors side by side for an end-to-end test: an X server with the dummy video driver
@@ -61,8 +64,9 @@ tests=(
   # the throwaway certificates and the timestamp server of the signing test
   openssl python3
   # the watcher's tests on the real idle sources: a private session bus, KWin's virtual
-  # backend, sway run headless (and wtype, a key for it), mutter headless
-  dbus-daemon libglib2.0-bin kwin-wayland mutter
+  # backend, sway run headless (and wtype, a key for it), mutter headless; GNOME's schemas of
+  # its blank and lock delays, which the tests set through gsettings (libglib2.0-bin)
+  dbus-daemon libglib2.0-bin kwin-wayland mutter gsettings-desktop-schemas
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }

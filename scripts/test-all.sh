@@ -65,7 +65,7 @@ fi
 echo "== Packages: the Debian package, Orvak-ss.zip and Orvak-ss-setup.exe from the builds above"
 packages=$(mktemp -d)
 if bash scripts/package.sh build/linux build/windows "$packages" && bash scripts/check-packages.sh "$packages"; then
-  summary+=("Packages: lintian, desktop-file-validate, xmllint, the zip's layout and the installer's kind pass")
+  summary+=("Packages: lintian, desktop-file-validate, xmllint, the zip's layout, the installer's kind and its wizard pass")
 else
   summary+=("Packages: a check failed")
   failed_any=1

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the Windows installer (orvak-setup.nsi) with Debian's NSIS (makensis) from a program file
-# and the Windows build it comes from (for the version), with the samples of this tree and the
-# licence. When scripts/sign.sh is configured (ORVAK_SIGN_PKCS12...), the uninstaller inside is
-# signed as it is made; signing the installer itself is the caller's step, after this.
+# and the Windows build it comes from (its version, the installer's plug-in OrvakSetup.dll and
+# the Read Me document), with the samples of this tree, the licence and a picture for the
+# wizard made from the samples. When scripts/sign.sh is configured (ORVAK_SIGN_PKCS12...), the
+# plug-in and the uninstaller inside are signed as they go in; signing the installer itself is
+# the caller's step, after this.
 # Usage: packaging/windows/make-installer.sh WINDOWS_BUILD PROGRAM_FILE OUT.exe
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -10,9 +12,12 @@ root="$(cd "$here/../.." && pwd)"
 windows_build=$(cd "${1:?the Windows build folder}" && pwd)
 program="${2:?the program file}"
 out="${3:?the installer to make}"
-version_nsh="$windows_build/packaging/windows/version.nsh"
-for f in "$program" "$version_nsh"; do
+parts="$windows_build/packaging/windows"
+for f in "$program" "$parts/version.nsh" "$parts/plugin/OrvakSetup.dll" "$parts/ReadMe.doc"; do
   [ -f "$f" ] || { echo "make-installer: $f is missing: build first" >&2; exit 1; }
+done
+for tool in makensis convert x86_64-w64-mingw32-strip; do
+  command -v "$tool" >/dev/null || { echo "make-installer: $tool is missing" >&2; exit 1; }
 done
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 mkdir -p "$(dirname "$out")"
@@ -21,36 +26,45 @@ out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A text for NSIS's double quotes: $ and " have their escapes there.
-nsis_text() {
-  local s=${1//\$/\$\$}
-  printf '%s' "${s//\"/\$\\\"}"
-}
-
-# The samples, one File and one Delete line each: the uninstaller removes exactly what the
-# installer put there and leaves whatever else the user has added.
-install_lines=() remove_lines=()
-for kind in Pictures Music; do
-  install_lines+=("  SetOutPath \"\$WINDIR\\orvak\\$kind\"")
-  while IFS= read -r -d '' f; do
-    install_lines+=("  File \"$(nsis_text "$f")\"")
-    remove_lines+=("  Delete \"\$WINDIR\\orvak\\$kind\\$(nsis_text "$(basename "$f")")\"")
-  done < <(find "$root/samples/$kind" -maxdepth 1 -type f -print0 | LC_ALL=C sort -z)
-done
-printf '%s\n' '!macro OrvakInstallSamples' "${install_lines[@]}" '!macroend' \
-  '!macro OrvakRemoveSamples' "${remove_lines[@]}" '!macroend' >"$work/samples.nsh"
-
 # The licence with Windows line ends, for the licence page and orvak\LICENSE.txt.
 sed 's/$/\r/' "$root/LICENSE" >"$work/LICENSE.txt"
 
+# The welcome and finish pages' picture (164 x 314, as the wizard's pages are laid out): the
+# show as it looks part way through a pass, a grid of 2 x 4 tiles of which six hold samples,
+# each stretched over its tile as the show stretches it.
+mapfile -t pictures < <(find "$root/samples/Pictures" -maxdepth 1 -type f | LC_ALL=C sort)
+[ ${#pictures[@]} -ge 6 ] || { echo "make-installer: fewer than 6 sample pictures" >&2; exit 1; }
+tiles=(0 3 5 6 2 7)
+layers=()
+for i in "${!tiles[@]}"; do
+  cell=${tiles[$i]}
+  x=$(((cell % 2) * 82)) y=$(((cell / 2) * 79))
+  height=$((cell / 2 == 3 ? 314 - y : 79))
+  layers+=("(" "${pictures[$i]}[0]" -resize "82x${height}!" ")" -geometry "+$x+$y" -composite)
+done
+convert -size 164x314 xc:black "${layers[@]}" -type TrueColor "BMP3:$work/wizard.bmp"
+
+# The plug-in as it goes in: without its symbols, and signed where the program is.
+mkdir -p "$work/plugin"
+x86_64-w64-mingw32-strip --strip-unneeded -o "$work/plugin/OrvakSetup.dll" "$parts/plugin/OrvakSetup.dll"
+
+# What the wizard's choice of parts says it takes, in KiB.
+size_kib=$(du -k -c --apparent-size "$program" "$root/samples/Pictures" "$root/samples/Music" \
+  "$work/LICENSE.txt" "$parts/ReadMe.doc" | tail -n 1 | cut -f 1)
+
 defines=(
-  "-DPROGRAM=$program" "-DLICENSE_TEXT=$work/LICENSE.txt" "-DSAMPLES_NSH=$work/samples.nsh"
-  "-DVERSION_NSH=$version_nsh" "-DICON=$root/resources/orvak.ico" "-DOUTFILE=$out"
+  "-DPROGRAM=$program" "-DLICENSE_TEXT=$work/LICENSE.txt" "-DREADME=$parts/ReadMe.doc"
+  "-DSAMPLES_DIR=$root/samples" "-DWIZARD_BITMAP=$work/wizard.bmp" "-DPLUGIN_DIR=$work/plugin"
+  "-DVERSION_NSH=$parts/version.nsh" "-DICON=$root/resources/orvak.ico" "-DOUTFILE=$out"
+  "-DINSTALL_SIZE_KIB=$size_kib"
 )
 sign_rc=0
 bash "$root/scripts/sign.sh" --configured || sign_rc=$?
 case "$sign_rc" in
-  0) defines+=("-DSIGN_UNINSTALLER=bash \"$root/scripts/sign.sh\"") ;;
+  0)
+    bash "$root/scripts/sign.sh" "$work/plugin/OrvakSetup.dll"
+    defines+=("-DSIGN_UNINSTALLER=bash \"$root/scripts/sign.sh\"")
+    ;;
   1) ;;
   *) exit 1 ;;
 esac

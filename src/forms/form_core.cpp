@@ -125,6 +125,7 @@ public:
                     }
                     form_.Deliver(EventKind::PictureDone, row_);
                 },
+            .measure = std::move(job->measure),
         });
         if (ticket_ == 0) native().Refused(row_, path);
         return ticket_ != 0;

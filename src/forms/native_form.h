@@ -38,8 +38,12 @@ enum class DialogKey { Tab, BackTab, Escape, Enter, Up, Down, Left, Right };
 // A picture the native layer has taken on for one of its images: decoded away from the event
 // loop, shown on it.
 struct PictureJob {
-    std::string key;          // names the file and its content, for the picture queue
-    std::uint64_t bytes = 0;  // the most memory its decode takes
+    std::string key;  // names the file and its content, for the picture queue
+    // Reads the picture's header, on a thread of the picture queue's runner: the most memory
+    // its decode takes, or nothing when the budget refuses it (the load then ends as one that
+    // did not decode). Without it, `bytes` is that memory.
+    std::function<std::optional<std::uint64_t>()> measure;
+    std::uint64_t bytes = 0;
     // Decodes, on a thread of the picture queue's runner: true when the picture decoded. Holds
     // what it needs (the open file) and lets go of it when it goes.
     std::function<bool()> decode;
@@ -114,7 +118,8 @@ public:
     // The device pixels the image's box covers now, as its picture is drawn (width, height).
     virtual std::pair<int, int> PictureBox(Row row) = 0;
     // The picture file named by the bytes of `path`, for a box of width x height device pixels:
-    // nullopt when it cannot be opened or its header is refused (form.h's budget).
+    // nullopt when it cannot be opened. Nothing of it is read here, on the event loop: its
+    // header is the job's to read (`measure`), away from it.
     virtual std::optional<PictureJob> AdmitPicture(Row row, std::string_view path, int width,
                                                    int height) = 0;
     // Told when the picture queue refused a load that AdmitPicture took on: its picture failed

@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 
 namespace orvak::linux_program {
 
@@ -14,7 +15,8 @@ using namespace std::chrono_literals;
 
 // org.gnome.Mutter.IdleMonitor: an idle watch for the wait, which fires each time the idle
 // time passes it, and after it a user-active watch, which fires once at the next input. Both
-// belong to the connection that added them, so this one keeps its connection.
+// belong to the connection that added them, so this one keeps its connection. The monitor is
+// the compositor's: when its name leaves the bus, the session has gone.
 class MutterIdle final : public IdleSource {
     Q_OBJECT
 public:
@@ -22,7 +24,12 @@ public:
     static constexpr const char* kPath = "/org/gnome/Mutter/IdleMonitor/Core";
     static constexpr const char* kInterface = "org.gnome.Mutter.IdleMonitor";
 
-    explicit MutterIdle(QDBusConnection bus) : bus_(std::move(bus)) {}
+    explicit MutterIdle(QDBusConnection bus)
+        : bus_(std::move(bus)),
+          compositor_(kService, bus_, QDBusServiceWatcher::WatchForUnregistration) {
+        connect(&compositor_, &QDBusServiceWatcher::serviceUnregistered, this,
+                [this] { emit gone(); });
+    }
     std::string name() const override { return "org.gnome.Mutter.IdleMonitor"; }
 
     bool Start(std::chrono::milliseconds wait) {
@@ -30,6 +37,17 @@ public:
             return false;
         const auto id = Add("AddIdleWatch", {QVariant::fromValue<qulonglong>(wait.count())});
         if (!id) return false;
+        idle_watch_ = *id;
+        return true;
+    }
+
+    bool SetWait(std::chrono::milliseconds wait) override {
+        const auto id = Add("AddIdleWatch", {QVariant::fromValue<qulonglong>(wait.count())});
+        if (!id) return false;
+        QDBusMessage remove =
+            QDBusMessage::createMethodCall(kService, kPath, kInterface, "RemoveWatch");
+        remove.setArguments({QVariant::fromValue<uint>(idle_watch_)});
+        bus_.call(remove, QDBus::Block, 5000);
         idle_watch_ = *id;
         return true;
     }
@@ -55,6 +73,7 @@ private:
     }
 
     QDBusConnection bus_;
+    QDBusServiceWatcher compositor_;
     uint idle_watch_ = 0;
     std::optional<uint> active_watch_;
 };

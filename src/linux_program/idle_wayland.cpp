@@ -28,7 +28,7 @@ public:
     }
 
     std::string name() const override {
-        return notification_ ? "ext-idle-notify-v1" : "org_kde_kwin_idle";
+        return notifier_v1_ ? "ext-idle-notify-v1" : "org_kde_kwin_idle";
     }
 
     // Binds the globals and asks for the notification; false when the compositor has neither
@@ -40,6 +40,33 @@ public:
         wl_registry_add_listener(registry_, &listener, this);
         if (wl_display_roundtrip(display_) < 0 || !seat_ || (!notifier_v1_ && !kde_idle_))
             return false;
+        Ask(wait);
+        if (wl_display_roundtrip(display_) < 0) return false;
+        notifier_ =
+            std::make_unique<QSocketNotifier>(wl_display_get_fd(display_), QSocketNotifier::Read);
+        connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+            if (wl_display_dispatch(display_) < 0) {
+                notifier_->setEnabled(false);
+                emit gone();
+                return;
+            }
+            wl_display_flush(display_);
+        });
+        return true;
+    }
+
+    // A notification for the new wait in place of the old one.
+    bool SetWait(std::chrono::milliseconds wait) override {
+        if (notification_) ext_idle_notification_v1_destroy(notification_);
+        if (kde_timeout_) org_kde_kwin_idle_timeout_release(kde_timeout_);
+        notification_ = nullptr;
+        kde_timeout_ = nullptr;
+        Ask(wait);
+        return wl_display_flush(display_) >= 0;
+    }
+
+private:
+    void Ask(std::chrono::milliseconds wait) {
         const auto ms = static_cast<uint32_t>(wait.count());
         if (notifier_v1_) {
             notification_ = ext_idle_notifier_v1_get_idle_notification(notifier_v1_, ms, seat_);
@@ -62,21 +89,8 @@ public:
                 }};
             org_kde_kwin_idle_timeout_add_listener(kde_timeout_, &events, this);
         }
-        if (wl_display_roundtrip(display_) < 0) return false;
-        notifier_ =
-            std::make_unique<QSocketNotifier>(wl_display_get_fd(display_), QSocketNotifier::Read);
-        connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-            if (wl_display_dispatch(display_) < 0) {
-                notifier_->setEnabled(false);
-                emit gone();
-                return;
-            }
-            wl_display_flush(display_);
-        });
-        return true;
     }
 
-private:
     static void Global(void* data, wl_registry* registry, uint32_t id, const char* interface,
                        uint32_t) {
         auto* self = static_cast<WaylandIdle*>(data);

@@ -3,10 +3,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "linux_program/autostart.h"
-#include "platform/qt/program_facts.h"
 #include "linux_program/watch.h"
+#include "linux_program/watch_policy.h"
 #include "linux_program/xscreensaver_list.h"
+#include "platform/qt/program_facts.h"
+#include "platform/qt/settings_store.h"
 #include "startup/command_line.h"
 
 namespace orvak::linux_program {
@@ -23,20 +27,23 @@ plays. A key, a click or a movement of the mouse ends the show.
   -root                  the show in the X screen saver daemon's window (XSCREENSAVER_WINDOW),
                          or on the whole screen
   --window-id ID         the show inside the window ID (hexadecimal or decimal)
-  --add-to-xscreensaver  put "Orvak Screen Saver" into the X screen saver daemon's list
-                         (~/.xscreensaver), then choose it in xscreensaver-settings; where
-                         the session does not start the daemon, also an autostart entry
-                         for it (~/.config/autostart/xscreensaver.desktop)
-  --remove-from-xscreensaver
-                         take that line out of ~/.xscreensaver again, and the autostart
-                         entry when --add-to-xscreensaver made it
   --watch                wait until the session has rested for the wait, then run the show on
                          every monitor, and wait again once input has ended it
   --enable-watch [MINUTES]
                          start the watcher with every session (an entry in
                          ~/.config/autostart) and now; MINUTES (1 to 120, at first 10) is the
-                         wait, kept in the settings
+                         wait, kept in the settings; says the wait in effect
+  --enable-watch-window  the same, saying what it did in a window (the menu entry "Orvak
+                         Screen Saver Watcher")
   --disable-watch        take the watcher out of the autostart and stop it
+  --add-to-xscreensaver  put "Orvak Screen Saver" into the X screen saver daemon's list
+                         (~/.xscreensaver) and set the daemon to show it alone; where the
+                         session does not start the daemon, also an autostart entry for it
+                         (~/.config/autostart/xscreensaver.desktop)
+  --remove-from-xscreensaver
+                         take that line out of ~/.xscreensaver again and put the daemon's mode
+                         back as it was, and the autostart entry when --add-to-xscreensaver
+                         made it
   --help                 this text
   --version              the version
 
@@ -50,10 +57,11 @@ XDG autostart entries, the watcher (--enable-watch); on sway and other wlroots c
 which do not, the line "exec orvak-screensaver --watch" in the compositor's configuration (the
 wait from the settings: --enable-watch MINUTES sets it). The watcher reads the rest from the
 compositor's idle protocol, GNOME's idle monitor or the X server, and keeps still while a film
-or a call inhibits the session, while the screen is locked and while another saver shows. MATE
-and Xfce list savers of their own: choose it there. With the X screen saver daemon,
---add-to-xscreensaver. The desktop's own screen blanking and locking still come after their
-own delays: set them longer than the wait to see the pictures.
+or a call inhibits the session, while the screen is locked and while another saver shows.
+Where the desktop blanks or locks the screen sooner than the wait (GNOME, KDE Plasma, the X
+server), the show comes before it, and the watcher says which setting to raise for a longer
+show; when the screen locks, the show ends. MATE and Xfce list savers of their own: choose it
+there. With the X screen saver daemon, --add-to-xscreensaver.
 )";
 
 // $HOME, or the home folder of the user the process runs as.
@@ -144,10 +152,43 @@ bool RemoveDaemonAutostart(const qt::Environment& env, std::ostream& out, std::o
     return false;
 }
 
+// What --add-to-xscreensaver replaced of the daemon's mode, kept in the program's settings
+// (each line as EscapeLine writes it) until --remove-from-xscreensaver puts it back.
+constexpr std::string_view kDaemonSection = "XScreenSaver";
+class KeptMode {
+public:
+    explicit KeptMode(const qt::Environment& env)
+        : store_(qt::ConfigHome(env)), app_(SettingsAppOf(qt::OwnExecutablePath())) {}
+
+    std::optional<ModeLines> Read() {
+        const SettingsValue keys[] = {
+            {"Kept", "0"}, {"ModeBefore", ""}, {"SelectedBefore", ""}, {"MadeFile", "0"}};
+        const std::vector<std::string> values = store_.ReadAll(app_, kDaemonSection, keys);
+        if (values[0] != "1") return std::nullopt;
+        const auto mode = UnescapeLine(values[1]);
+        const auto selected = UnescapeLine(values[2]);
+        if (!mode || !selected) return std::nullopt;
+        return ModeLines{*mode, *selected, values[3] == "1"};
+    }
+    bool Keep(const ModeLines& lines) {
+        const std::string mode = EscapeLine(lines.mode), selected = EscapeLine(lines.selected);
+        const SettingsValue values[] = {{"Kept", "1"},
+                                        {"ModeBefore", mode},
+                                        {"SelectedBefore", selected},
+                                        {"MadeFile", lines.made ? "1" : "0"}};
+        return store_.WriteAll(app_, kDaemonSection, values);
+    }
+    void Forget() { store_.Write(app_, kDaemonSection, "Kept", "0"); }
+
+private:
+    qt::IniSettingsStore store_;
+    std::string app_;
+};
+
 // Edits $HOME/.xscreensaver with `edit` and says what it did, then sees to the daemon's
 // autostart entry with `then`: 0, or 1 when either could not be done.
 int EditDaemonList(const qt::Environment& env, std::string_view action,
-                   ListResult (*edit)(const std::string&),
+                   const std::function<ListResult(const std::string&)>& edit,
                    bool (*then)(const qt::Environment&, std::ostream&, std::ostream&),
                    std::ostream& out, std::ostream& err) {
     const std::string home = HomeFolder(env);
@@ -176,6 +217,17 @@ bool DisplayNamed(const std::vector<std::string>& args, const qt::Environment& e
     return false;
 }
 
+// The program's own message for a command line it does not know, when it is one.
+bool SaidUnrecognised(const std::vector<std::string>& args, const qt::Environment& env,
+                      std::ostream& err) {
+    qt::LinuxProgramFacts facts(args, env, {}, std::string());
+    const std::string delivered = facts.CommandLine();
+    if (facts.Hosted() || ModeOf(NormaliseCommandLine(delivered)) != RunMode::Unrecognised)
+        return false;
+    err << "orvak-screensaver: " << UnrecognisedMessage(delivered) << "\n";
+    return true;
+}
+
 }  // namespace
 
 std::string_view ProgramVersion() { return ORVAK_VERSION; }
@@ -195,27 +247,43 @@ std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const q
         out << "orvak-screensaver " << ProgramVersion() << "\n";
         return 0;
     }
-    if (a == "--add-to-xscreensaver")
+    if (a == "--add-to-xscreensaver") {
+        KeptMode kept(env);
         return EditDaemonList(
-            env, "add to", [](const std::string& config) { return AddToXScreenSaver(config); },
+            env, "add to",
+            [&kept](const std::string& config) {
+                return AddToXScreenSaver(
+                    config, [&kept](const ModeLines& lines) { return kept.Keep(lines); });
+            },
             EnsureDaemonStarts, out, err);
-    if (a == "--remove-from-xscreensaver")
-        return EditDaemonList(env, "remove from", RemoveFromXScreenSaver, RemoveDaemonAutostart,
-                              out, err);
+    }
+    if (a == "--remove-from-xscreensaver") {
+        KeptMode kept(env);
+        return EditDaemonList(
+            env, "remove from",
+            [&kept](const std::string& config) {
+                const ListResult removed = RemoveFromXScreenSaver(config, kept.Read());
+                if (removed.edit == ListEdit::Removed) kept.Forget();
+                return removed;
+            },
+            RemoveDaemonAutostart, out, err);
+    }
     return std::nullopt;
 }
 
 std::optional<int> AnswerWithoutDisplay(const std::vector<std::string>& args,
                                         const qt::Environment& env, std::ostream& err) {
     if (DisplayNamed(args, env)) return std::nullopt;
-    qt::LinuxProgramFacts facts(args, env, {}, std::string());
-    const std::string delivered = facts.CommandLine();
-    if (!facts.Hosted() && ModeOf(NormaliseCommandLine(delivered)) == RunMode::Unrecognised) {
-        err << "orvak-screensaver: " << UnrecognisedMessage(delivered) << "\n";
-        return 1;
-    }
+    if (SaidUnrecognised(args, env, err)) return 1;
     err << "orvak-screensaver: no display to show a window on (DISPLAY and WAYLAND_DISPLAY are "
            "unset); try orvak-screensaver --help\n";
+    return 1;
+}
+
+int AnswerWithoutWindow(const std::vector<std::string>& args, const qt::Environment& env,
+                        const std::string& problem, std::ostream& err) {
+    if (SaidUnrecognised(args, env, err)) return 1;
+    err << "orvak-screensaver: cannot show a window: " << problem << "\n";
     return 1;
 }
 

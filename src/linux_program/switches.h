@@ -37,4 +37,10 @@ std::optional<int> AnswerOwnSwitch(const std::vector<std::string>& args, const q
 std::optional<int> AnswerWithoutDisplay(const std::vector<std::string>& args,
                                         const qt::Environment& env, std::ostream& err);
 
+// When a display is named but no Qt platform can start on it (`problem` says why: its plugin is
+// not installed, the display cannot be reached), the same on `err`: the program's message for
+// a command line it does not know, otherwise the problem; 1.
+int AnswerWithoutWindow(const std::vector<std::string>& args, const qt::Environment& env,
+                        const std::string& problem, std::ostream& err);
+
 }  // namespace orvak::linux_program

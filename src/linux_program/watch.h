@@ -17,19 +17,13 @@ namespace orvak::linux_program {
 inline constexpr std::string_view kWatchMarker = "X-Orvak-Screensaver-Watch";
 AutostartEntry WatchAutostartEntry(const std::string& program);
 
-// Where a running watcher holds its lock, with its pid inside:
-// $XDG_RUNTIME_DIR/orvak-screensaver-watch.lock, or without a runtime folder
-// ${XDG_CACHE_HOME:-$HOME/.cache}/orvak-screensaver/watch-<host name>.lock, in a folder of the
-// user's alone (qt/own_file.h's OpenPrivateLock). Empty when neither can be named.
-std::string WatchLockPath(const qt::Environment& env);
-// The pid of the watcher that holds the lock, nullopt when none runs.
-std::optional<int> RunningWatcher(const std::string& lock_path);
-
-// --watch. Returns when the session ends or the process gets SIGTERM or SIGINT.
+// --watch (its lock: watch_lock.h). Returns when the session ends or the process gets SIGTERM,
+// SIGINT or SIGHUP, having ended its show.
 int RunWatch(int argc, char** argv);
 
 // --enable-watch [MINUTES] (`args` is the whole command line) and --disable-watch: what they
-// did on `out`, what failed on `err`; the exit code.
+// did on `out` (--enable-watch: also the wait in effect, as the watcher it started says it),
+// what failed on `err`; the exit code.
 int EnableWatch(const std::vector<std::string>& args, const qt::Environment& env, std::ostream& out,
                 std::ostream& err);
 int DisableWatch(const qt::Environment& env, std::ostream& out, std::ostream& err);

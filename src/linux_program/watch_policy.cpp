@@ -1,6 +1,7 @@
 #include "linux_program/watch_policy.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace orvak::linux_program {
 
@@ -17,6 +18,11 @@ std::optional<int> WholeNumber(std::string_view text, int low, int high) {
 }
 
 }  // namespace
+
+std::string SettingsAppOf(const std::string& program) {
+    const std::string stem = std::filesystem::path(program).stem().string();
+    return (stem.empty() ? std::string("orvak-screensaver") : stem) + ".scr";
+}
 
 std::optional<int> ParseWatchMinutes(std::string_view text) {
     return WholeNumber(text, 1, kWatchMinutesMax);
@@ -51,6 +57,7 @@ WatchPolicy::Action WatchPolicy::Idle(const std::optional<std::string>& blocked)
 void WatchPolicy::Active() {
     idle_ = false;
     armed_ = true;
+    deaths_ = 0;
     blocked_by_.clear();
 }
 
@@ -58,6 +65,18 @@ WatchPolicy::Action WatchPolicy::Retry(const std::optional<std::string>& blocked
     return Try(blocked);
 }
 
-void WatchPolicy::ShowEnded() { showing_ = false; }
+WatchPolicy::Action WatchPolicy::ShowEnded(Ending ending,
+                                           const std::optional<std::string>& blocked) {
+    showing_ = false;
+    if (ending == Ending::Ended) {
+        deaths_ = 0;
+        return Action::None;
+    }
+    ++deaths_;
+    if (!idle_) return Action::None;  // input came: the next rest brings the show
+    if (deaths_ > kRestarts) return Action::GiveUp;
+    armed_ = true;
+    return Try(blocked);
+}
 
 }  // namespace orvak::linux_program

@@ -9,111 +9,17 @@
 
 #include <vector>
 
+#include "linux_program/xscreensaver_resources.h"
 #include "platform/qt/own_file.h"
 
 namespace orvak::linux_program {
+
+using namespace resource_file;
 
 namespace {
 
 // The largest ~/.xscreensaver (or defaults file) read: the daemon's own are some 20 KiB.
 constexpr std::size_t kLargest = std::size_t{16} << 20;
-
-// The file cut into lines, each with its own line end (the last one may have none), so that
-// joining them gives the file back byte for byte.
-std::vector<std::string> Lines(std::string_view text) {
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
-        lines.emplace_back(text.substr(0, length));
-        text.remove_prefix(length);
-    }
-    return lines;
-}
-
-std::string_view WithoutLineEnd(std::string_view line) {
-    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-}
-
-std::string_view TrimRight(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-// Whether a line without its line end goes on onto the next: it ends in a backslash that is
-// not itself escaped (an odd number of them).
-bool EndsInContinuation(std::string_view body) {
-    const std::size_t words = body.find_last_not_of('\\');
-    const std::size_t backslashes = body.size() - (words == std::string_view::npos ? 0 : words + 1);
-    return backslashes % 2 == 1;
-}
-
-// A resource continues on the next line when its line ends in a continuation.
-bool Continues(std::string_view line) { return EndsInContinuation(WithoutLineEnd(line)); }
-
-// True for the first line of the programs resource: "programs:" or "*programs:", blanks allowed
-// before the name and the colon.
-bool StartsPrograms(std::string_view line) {
-    std::size_t i = line.find_first_not_of(" \t");
-    if (i == std::string_view::npos) return false;
-    if (line[i] == '*') ++i;
-    if (line.substr(i, 8) != "programs") return false;
-    i = line.find_first_not_of(" \t", i + 8);
-    return i != std::string_view::npos && line[i] == ':';
-}
-
-// The programs resource: its first and last line, or nullopt when the file has none.
-struct Span {
-    std::size_t first = 0, last = 0;
-};
-std::optional<Span> FindPrograms(const std::vector<std::string>& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!StartsPrograms(lines[i])) continue;
-        std::size_t last = i;
-        while (last + 1 < lines.size() && Continues(lines[last])) ++last;
-        return Span{i, last};
-    }
-    return std::nullopt;
-}
-
-// Whether the text holds the program's command as a word of its own.
-bool NamesOurProgram(std::string_view text) {
-    constexpr std::string_view kCommand = "orvak-screensaver";
-    for (std::size_t at = text.find(kCommand); at != std::string_view::npos;
-         at = text.find(kCommand, at + 1)) {
-        const char before = at == 0 ? ' ' : text[at - 1];
-        const std::size_t after_at = at + kCommand.size();
-        const char after = after_at < text.size() ? text[after_at] : ' ';
-        const bool starts = before == ' ' || before == '\t' || before == '/' || before == ':';
-        const bool ends = after == ' ' || after == '\t' || after == '\\' || after == '\n';
-        if (starts && ends) return true;
-    }
-    return false;
-}
-
-// The line end the file uses: that of `line` when it has one, else the file's first, else LF.
-std::string LineEndOf(std::string_view line, std::string_view text) {
-    if (line.ends_with("\r\n")) return "\r\n";
-    if (line.ends_with('\n')) return "\n";
-    const std::size_t first = text.find('\n');
-    if (first != std::string_view::npos && first > 0 && text[first - 1] == '\r') return "\r\n";
-    return "\n";
-}
-
-// `text` (written with LF line ends) with the line ends `eol`.
-std::string WithLineEnds(std::string_view text, std::string_view eol) {
-    if (eol == "\n") return std::string(text);
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n')
-            out += eol;
-        else
-            out += c;
-    }
-    return out;
-}
 
 // Whether the programs of `span` end where a program could follow: nothing but blanks since the
 // start of the list or the last escape "\n" (the line feed that ends a program); an escaped
@@ -260,8 +166,8 @@ std::optional<ConfigFile> OpenConfig(const std::string& config, std::string& ref
 }
 
 // Replaces the file with `text`, keeping its permissions; the reason when it could not.
-std::optional<std::string> Replace(const ConfigFile& file, const std::string& text) {
-    const qt::UniqueFd folder = qt::OpenFolder(qt::FolderOf(file.target));
+std::optional<std::string> Replace(const ConfigFile& file, const std::string& text,
+                                   const qt::UniqueFd& folder) {
     if (!folder || !qt::ReplaceFileAt(folder.get(), qt::NameOf(file.target), text,
                                       file.text ? std::optional<mode_t>(file.mode) : std::nullopt))
         return std::strerror(errno);
@@ -325,49 +231,95 @@ std::optional<std::string> WithoutOurEntry(std::string_view existing) {
     return out;
 }
 
-ListResult AddToXScreenSaver(const std::string& config, const std::string& defaults) {
+ListResult AddToXScreenSaver(const std::string& config, const KeepModeLines& keep,
+                             const std::string& defaults) {
     std::string refusal;
     const auto file = OpenConfig(config, refusal);
     if (!file) return {ListEdit::Failed, refusal};
     const qt::OwnFileRead daemon_defaults = qt::ReadOwnFile(AT_FDCWD, defaults, kLargest, true);
-    const auto changed = WithOurEntry(
+    const auto listed = WithOurEntry(
         file->text,
         daemon_defaults.state == qt::OwnFileRead::State::Read ? daemon_defaults.text : "");
-    if (!changed) {
+    ModeLines before;
+    const auto alone = ShowingOursAlone(listed ? *listed : file->text.value_or(""), before);
+    before.made = !file->text;
+    if (!listed && !alone) {
         return {ListEdit::AlreadyIn,
                 config +
-                    " already lists Orvak Screen Saver among its screen savers; nothing "
-                    "was changed."};
+                    " already lists Orvak Screen Saver among its screen savers and shows it "
+                    "alone; nothing was changed."};
     }
-    if (const auto problem = Replace(*file, *changed))
+    // What the mode edit replaces is kept before the file changes, for
+    // --remove-from-xscreensaver to put back; first the folder, without which nothing changes.
+    const qt::UniqueFd folder = qt::OpenFolder(qt::FolderOf(file->target));
+    if (!folder)
+        return {ListEdit::Failed, "Could not write " + config + ": " + std::strerror(errno) + "."};
+    if (alone && !keep(before))
+        return {ListEdit::Failed, "Could not keep the daemon's mode of " + config +
+                                      " to put it back later: nothing was changed."};
+    if (const auto problem = Replace(*file, alone ? *alone : *listed, folder))
         return {ListEdit::Failed, "Could not write " + config + ": " + *problem + "."};
-    const std::string choose =
-        ": choose it in the screen saver's settings (xscreensaver-settings).";
-    if (file->text)
-        return {ListEdit::Added,
-                "Added Orvak Screen Saver to the screen savers of " + config + choose};
-    return {ListEdit::Created, "Made " + config +
-                                   " from the X screen saver's defaults, with Orvak Screen Saver "
-                                   "added to its screen savers" +
-                                   choose};
+    std::string said = !listed      ? config + " lists Orvak Screen Saver already"
+                       : file->text ? "Added Orvak Screen Saver to the screen savers of " + config
+                                    : "Made " + config +
+                                          " from the X screen saver's defaults, with Orvak "
+                                          "Screen Saver added to its screen savers";
+    if (alone) {
+        const auto number = OurProgramNumber(*alone);
+        said += "; the daemon now shows it alone at its next activation (mode: one, selected: " +
+                std::to_string(number.value_or(0)) + ", in place of " +
+                (before.mode.empty() ? std::string("the daemon's default mode")
+                                     : "mode: " + ValueOfLine(before.mode)) +
+                "). Go back with orvak-screensaver --remove-from-xscreensaver; the screen saver's "
+                "settings (xscreensaver-settings) choose another saver or mode.";
+    } else {
+        said += ", which shows it alone already.";
+    }
+    return {file->text ? ListEdit::Added : ListEdit::Created, said};
 }
 
-ListResult RemoveFromXScreenSaver(const std::string& config) {
+ListResult RemoveFromXScreenSaver(const std::string& config, const std::optional<ModeLines>& kept,
+                                  const std::string& defaults) {
     std::string refusal;
     const auto file = OpenConfig(config, refusal);
     if (!file) return {ListEdit::Failed, refusal};
-    const auto changed = file->text ? WithoutOurEntry(*file->text) : std::nullopt;
+    if (!file->text) return {ListEdit::NotIn, "There is no " + config + "; nothing was changed."};
+    const auto restored = kept ? WithModeRestored(*file->text, *kept) : std::nullopt;
+    const auto changed = WithoutOurEntry(restored ? *restored : *file->text);
     if (!changed) {
-        if (!file->text)
-            return {ListEdit::NotIn, "There is no " + config + "; nothing was changed."};
         return {ListEdit::NotIn, config +
                                      " holds no line that orvak-screensaver --add-to-xscreensaver "
                                      "added; nothing was changed."};
     }
-    if (const auto problem = Replace(*file, *changed))
+    const qt::UniqueFd folder = qt::OpenFolder(qt::FolderOf(file->target));
+    if (restored && kept->made) {
+        // Made by the edit and not changed since: there was no file.
+        const qt::OwnFileRead daemon_defaults = qt::ReadOwnFile(AT_FDCWD, defaults, kLargest, true);
+        const auto made = WithOurEntry(
+            std::nullopt,
+            daemon_defaults.state == qt::OwnFileRead::State::Read ? daemon_defaults.text : "");
+        if (made && WithoutOurEntry(*made) == *changed) {
+            if (!folder || ::unlinkat(folder.get(), qt::NameOf(file->target).c_str(), 0) != 0)
+                return {ListEdit::Failed,
+                        "Could not remove " + config + ": " + std::strerror(errno) + "."};
+            return {ListEdit::Removed, "Removed " + config +
+                                           ", which orvak-screensaver --add-to-xscreensaver made "
+                                           "and nothing has changed since."};
+        }
+    }
+    if (const auto problem = Replace(*file, *changed, folder))
         return {ListEdit::Failed, "Could not write " + config + ": " + *problem + "."};
-    return {ListEdit::Removed,
-            "Took Orvak Screen Saver out of the screen savers of " + config + "."};
+    std::string said = "Took Orvak Screen Saver out of the screen savers of " + config;
+    if (restored)
+        said += ", and put the daemon's mode back as it was (" +
+                (kept->mode.empty() ? std::string("the daemon's default")
+                                    : "mode: " + ValueOfLine(kept->mode)) +
+                ")";
+    else if (kept)
+        said +=
+            "; the daemon's mode was changed since it was set to show Orvak Screen Saver "
+            "alone, and is left as it is now";
+    return {ListEdit::Removed, said + "."};
 }
 
 }  // namespace orvak::linux_program

@@ -1,6 +1,7 @@
 // One mutex guards the whole queue: the loads waiting for their turn, each lane's loads in their
-// order, the memory under way and the keys that failed. A load starts as soon as it is the
-// oldest waiting, one of the queue's places is free and its budget fits; its decode goes to the
+// order, the memory under way and the keys that failed. A load whose cost is not known yet has it
+// measured (its header read) in one of the queue's places as soon as one is free; a decode starts
+// as soon as its load is the oldest waiting, a place is free and its budget fits. Each goes to the
 // runner, whose `ended` brings the result back under the lock. The queue asks the runner for one
 // tick at a time: at the oldest load's deadline (loads all have the same deadline after their
 // submission, so the oldest is always the next to pass it), or when a wake that its event loop
@@ -23,13 +24,15 @@ namespace orvak::media {
 
 using Clock = PictureClock;
 
-enum class PictureStage { Waiting, Running, Decoded, Failed };
+enum class PictureStage { Waiting, Measuring, Running, Decoded, Failed };
 using Stage = PictureStage;
 
 struct PictureJob {
     std::uint64_t ticket = 0;
     std::string key;
     std::uint64_t bytes = 0;
+    std::function<std::optional<std::uint64_t>()> measure;  // until it has run
+    bool measured = false;
     std::function<bool()> decode;
     std::function<void(bool)> done;
     Clock::time_point deadline;
@@ -82,47 +85,119 @@ struct PictureQueue::State : std::enable_shared_from_this<PictureQueue::State> {
         runner->WakeAt(due);
     }
 
-    // Whether the oldest waiting load may start now: a place is free and its budget fits beside
-    // those under way (a load alone always may). Loads cancelled or failed while they waited go
-    // first: their budgets must not keep the ones behind them waiting.
+    // Under the lock: the loads cancelled or failed while they waited go, so that they keep
+    // nothing behind them waiting.
+    void DropEnded() {
+        std::erase_if(waiting, [](const std::shared_ptr<PictureJob>& job) {
+            return job->cancelled ||
+                   (job->stage != Stage::Waiting && job->stage != Stage::Measuring);
+        });
+    }
+
+    // Whether the decode of the oldest waiting load, its cost measured, may start now: a place
+    // is free and its budget fits beside those under way (a load alone always may).
     bool FrontFits() {
-        while (!waiting.empty() &&
-               (waiting.front()->cancelled || waiting.front()->stage != Stage::Waiting))
-            waiting.pop_front();
-        return !waiting.empty() && running < settings.workers &&
+        DropEnded();
+        return !waiting.empty() && waiting.front()->stage == Stage::Waiting &&
+               waiting.front()->measured && running < settings.workers &&
                (in_use == 0 || in_use + Cost(*waiting.front()) <= settings.memory);
     }
 
-    // Under the lock: the loads that start now, for the runner once the lock is let go.
-    std::vector<std::shared_ptr<PictureJob>> TakeStarting() {
-        std::vector<std::shared_ptr<PictureJob>> starting;
+    struct Starting {
+        std::shared_ptr<PictureJob> job;
+        PictureWork what;
+    };
+
+    // Under the lock: what starts now, for the runner once the lock is let go. Decodes start in
+    // the order the loads were asked for, each once its memory fits; a load whose cost is not
+    // measured yet has it measured as soon as a place is free, also while an older load waits
+    // for memory or is measured itself. A load being measured keeps its place among the waiting
+    // ones, so that none asked for after it decodes before it.
+    std::vector<Starting> TakeStarting() {
+        std::vector<Starting> starting;
         if (stopping) return starting;
-        while (FrontFits()) {
-            std::shared_ptr<PictureJob> job = std::move(waiting.front());
-            waiting.pop_front();
-            job->stage = Stage::Running;
-            in_use += Cost(*job);
+        DropEnded();
+        while (running < settings.workers && !waiting.empty()) {
+            if (FrontFits()) {
+                std::shared_ptr<PictureJob> job = std::move(waiting.front());
+                waiting.pop_front();
+                job->stage = Stage::Running;
+                in_use += Cost(*job);
+                ++running;
+                starting.push_back({std::move(job), PictureWork::Decode});
+                continue;
+            }
+            const auto unmeasured = std::find_if(
+                waiting.begin(), waiting.end(), [](const std::shared_ptr<PictureJob>& job) {
+                    return job->stage == Stage::Waiting && !job->measured;
+                });
+            if (unmeasured == waiting.end()) break;
+            (*unmeasured)->stage = Stage::Measuring;
             ++running;
-            starting.push_back(std::move(job));
+            starting.push_back({*unmeasured, PictureWork::Measure});
         }
         return starting;
     }
 
-    // Past the lock: hands the loads that start to the runner.
-    void Start(std::vector<std::shared_ptr<PictureJob>> starting) {
-        for (std::shared_ptr<PictureJob>& job : starting) {
-            std::function<bool()> decode = std::move(job->decode);
+    // Past the lock: hands what starts to the runner.
+    void Start(std::vector<Starting> starting) {
+        for (Starting& s : starting) {
+            std::shared_ptr<PictureJob> job = std::move(s.job);
             const std::string key = job->key;
-            runner->Decode(key, std::move(decode),
-                           [self = shared_from_this(), job = std::move(job)](bool decoded) {
-                               self->Ended(job, decoded);
-                           });
+            if (s.what == PictureWork::Measure) {
+                auto cost = std::make_shared<std::optional<std::uint64_t>>();
+                std::function<std::optional<std::uint64_t>()> measure = std::move(job->measure);
+                runner->Run(
+                    PictureWork::Measure, key,
+                    [measure = std::move(measure), cost] {
+                        *cost = measure();
+                        return cost->has_value();
+                    },
+                    [self = shared_from_this(), job = std::move(job), cost](bool) {
+                        self->Measured(job, *cost);
+                    });
+                continue;
+            }
+            std::function<bool()> decode = std::move(job->decode);
+            runner->Run(PictureWork::Decode, key, std::move(decode),
+                        [self = shared_from_this(), job = std::move(job)](bool decoded) {
+                            self->Ended(job, decoded);
+                        });
         }
+    }
+
+    // A load's cost has been measured (nothing: refused), on the runner's thread.
+    void Measured(const std::shared_ptr<PictureJob>& job, std::optional<std::uint64_t> cost) {
+        std::vector<Starting> starting;
+        {
+            const std::lock_guard lock(mutex);
+            --running;
+            const bool late = job->stage != Stage::Measuring;  // past its deadline
+            if (!job->key.empty()) {
+                if (!cost)
+                    failed.insert(job->key);
+                else if (late)
+                    failed.erase(job->key);
+            }
+            if (!late && !job->cancelled) {
+                if (!cost) {
+                    job->stage = Stage::Failed;
+                    WakeIfReady(job->lane.lock());
+                } else {
+                    // Its decode waits in the place it has kept among the waiting loads.
+                    job->bytes = *cost;
+                    job->measured = true;
+                    job->stage = Stage::Waiting;
+                }
+            }
+            starting = TakeStarting();
+        }
+        Start(std::move(starting));
     }
 
     // A decode has ended, on the runner's thread.
     void Ended(const std::shared_ptr<PictureJob>& job, bool decoded) {
-        std::vector<std::shared_ptr<PictureJob>> starting;
+        std::vector<Starting> starting;
         {
             const std::lock_guard lock(mutex);
             --running;
@@ -192,7 +267,8 @@ struct PictureQueue::State : std::enable_shared_from_this<PictureQueue::State> {
             if (ended) continue;
             // A load still waiting for its turn is not the picture's fault: it is not kept as
             // failed, only given up for this time.
-            if (job->stage == Stage::Running && !job->key.empty()) failed.insert(job->key);
+            const bool under_way = job->stage == Stage::Running || job->stage == Stage::Measuring;
+            if (under_way && !job->key.empty()) failed.insert(job->key);
             job->stage = Stage::Failed;
             WakeIfReady(job->lane.lock());
         }
@@ -268,7 +344,7 @@ PictureLane::~PictureLane() { Close(); }
 
 std::uint64_t PictureLane::Submit(Load load) {
     PictureQueue::State& queue = *state_->queue;
-    std::vector<std::shared_ptr<PictureJob>> starting;
+    std::vector<PictureQueue::State::Starting> starting;
     std::uint64_t ticket = 0;
     {
         const std::lock_guard lock(queue.mutex);
@@ -286,6 +362,8 @@ std::uint64_t PictureLane::Submit(Load load) {
         job->ticket = ++queue.last_ticket;
         job->key = std::move(load.key);
         job->bytes = load.bytes;
+        job->measure = std::move(load.measure);
+        job->measured = !job->measure;
         job->decode = std::move(load.decode);
         job->done = std::move(load.done);
         job->deadline = queue.runner->Now() + queue.settings.deadline;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace orvak::media {
@@ -43,6 +44,10 @@ struct PictureQueueSettings {
 // The queue's settings for this machine (PictureWorkerCount of its processors).
 PictureQueueSettings DefaultPictureQueueSettings();
 
+// What a runner is asked to do for a load: read what the picture's header says its decode
+// will cost, or decode it.
+enum class PictureWork { Measure, Decode };
+
 // What runs the queue's decodes and tells it the time: its owner's.
 class PictureRunner {
 public:
@@ -50,11 +55,11 @@ public:
     virtual PictureClock::time_point Now() = 0;
     // Once, before anything else: what the runner calls when a time asked for by WakeAt comes.
     virtual void Start(std::function<void()> tick) = 0;
-    // Runs `decode` (of the picture `key` names) away from the caller, never in place, then
-    // `ended` with its result on the same thread, after `decode` and what it holds have gone.
-    // The queue has at most its settings' workers out at once.
-    virtual void Decode(const std::string& key, std::function<bool()> decode,
-                        std::function<void(bool decoded)> ended) = 0;
+    // Runs `work` (the measure or the decode of the picture `key` names) away from the caller,
+    // never in place, then `ended` with its result on the same thread, after `work` and what
+    // it holds have gone. The queue has at most its settings' workers out at once.
+    virtual void Run(PictureWork what, const std::string& key, std::function<bool()> work,
+                     std::function<void(bool done)> ended) = 0;
     // Calls the tick once `when` has come (or soon after), never in place; replaces the time
     // asked for before. Called with the queue's lock held: the runner calls nothing of the
     // queue's while it holds a lock of its own.
@@ -103,13 +108,17 @@ public:
         // deadline, until its decode has ended and decoded). Empty: not remembered.
         std::string key;
         // The most memory the decode may take (of the queue's limit); over the limit counts as
-        // the limit.
+        // the limit. With a `measure`, what it gives.
         std::uint64_t bytes = 0;
         // Decodes, away from the event loop; true when the picture decoded. Must not throw.
         std::function<bool()> decode;
         // Runs on the event loop in Deliver, in the order of the loads: true when decoded in
         // time, false when it failed or passed the deadline.
         std::function<void(bool decoded)> done;
+        // When set: reads, away from the event loop and before the decode waits for its memory,
+        // the most memory the decode may take; nothing when the picture is refused (it then
+        // counts as one that did not decode). It takes one of the queue's places, no memory.
+        std::function<std::optional<std::uint64_t>()> measure;
     };
 
     PictureLane(PictureQueue& queue, LoopWaker& waker);

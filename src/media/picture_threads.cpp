@@ -141,12 +141,12 @@ void ThreadedPictureRunner::Start(std::function<void()> tick) {
     watch_.Start(std::move(tick));
 }
 
-void ThreadedPictureRunner::Decode(const std::string&, std::function<bool()> decode,
-                                   std::function<void(bool)> ended) {
+void ThreadedPictureRunner::Run(PictureWork, const std::string&, std::function<bool()> work,
+                                std::function<void(bool)> ended) {
     {
         const std::lock_guard lock(shared_->mutex);
         if (shared_->stopping) return;
-        shared_->jobs.push_back({std::move(decode), std::move(ended)});
+        shared_->jobs.push_back({std::move(work), std::move(ended)});
     }
     shared_->work.notify_one();
 }

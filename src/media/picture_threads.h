@@ -46,8 +46,8 @@ public:
 
     PictureClock::time_point Now() override { return PictureClock::now(); }
     void Start(std::function<void()> tick) override;
-    void Decode(const std::string& key, std::function<bool()> decode,
-                std::function<void(bool decoded)> ended) override;
+    void Run(PictureWork what, const std::string& key, std::function<bool()> work,
+             std::function<void(bool done)> ended) override;
     void WakeAt(PictureClock::time_point when) override { watch_.WakeAt(when); }
     // Joins the watch thread and the idle decoding threads; one that is decoding ends after its
     // decode, on its own.

@@ -100,11 +100,11 @@ public:
     virtual bool Visible() = 0;
     // Loads the picture file (JPEG, GIF's first frame, BMP; upright by its EXIF orientation) at
     // the image's present size in device pixels, off the event loop, and shows it stretched over
-    // the box as soon as it is decoded. Returns at once: false when the image has no size (a box
-    // of no pixels: there is nothing to decode the picture for, and no PictureDone comes), the
-    // file cannot be opened, is refused before decoding (see the budget below) or has failed
-    // before in this run; true when the load was taken on. Every load taken on ends in one PictureDone event of the
-    // image (control and index name it), delivered by the event loop once the picture is shown,
+    // the box as soon as it is decoded. Returns at once, having read nothing of the file: false
+    // when the image has no size (a box of no pixels: there is nothing to decode the picture
+    // for, and no PictureDone comes), the file cannot be opened or has failed before in this
+    // run; true when the load was taken on. Every load taken on ends in one PictureDone event of
+    // the image (control and index name it), delivered by the event loop once the picture is shown,
     // or once the load has failed: the picture did not decode, or was not decoded within 10 s of
     // the LoadPicture. A failed load leaves the image showing what it showed before; a picture
     // that comes after its load has failed is thrown away. A file that did not decode is
@@ -123,7 +123,8 @@ public:
     // may come, and changes nothing.
     // Budget: a picture whose decode would need more than 256 MiB at any stage (the full frame
     // of a decode at full size, a progressive JPEG's coefficients) is refused from its header,
-    // before anything is decoded.
+    // which is read away from the event loop before anything is decoded: its load ends as one
+    // that did not decode.
     virtual bool LoadPicture(std::string_view path) = 0;
     // Shows a picture that the program made itself: width x height colours, row by row from the
     // top, each row from the left, stretched over the box as a loaded picture is.

@@ -47,7 +47,7 @@ struct ControlSpec {
     bool is_default = false;  // the form's default button
     bool is_cancel = false;   // the form's cancel button: Esc clicks it
     std::span<const std::string_view> items = {};  // initial items of lists and combo boxes
-    int border_pixels = 1;                         // Shape: outline width
+    int border_pixels = 1;                         // Shape: outline width, pixels at 96 dpi
     int interval_ms = 0;                           // Timer: initial interval, 0 = stopped
 };
 

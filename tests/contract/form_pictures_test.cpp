@@ -1,9 +1,9 @@
 // The contract of an image's pictures (Image::LoadPicture in platform/form.h), the same cases on
 // every backend: a picture shows once decoded and its load ends in one PictureDone, in the order
-// the loads were asked for; what cannot be opened or would not fit the budget is refused at once;
-// a failed or late decode ends its load and leaves what was shown; an image without a size takes
-// no picture; a load dropped by a clear, new pixels, a later load or the form's closing never
-// shows and never ends in a PictureDone.
+// the loads were asked for; what cannot be opened is refused at once, and what would not fit the
+// budget ends its load; a failed or late decode ends its load and leaves what was shown; an image
+// without a size takes no picture; a load dropped by a clear, new pixels, a later load or the
+// form's closing never shows and never ends in a PictureDone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,20 +65,27 @@ TEST_F(PictureContract, APictureShowsOnceDecodedAndTheLoadsEndInTheOrderAsked) {
     EXPECT_TRUE(Tile(0).HasPicture());
 }
 
-TEST_F(PictureContract, WhatCannotBeOpenedOrWouldNotFitTheBudgetIsRefusedAtOnce) {
+// What cannot be opened is refused at once; a picture whose header the budget refuses, read away
+// from the event loop, ends its load as one that did not decode, and is refused from then on.
+TEST_F(PictureContract, WhatCannotBeOpenedIsRefusedAtOnceAndWhatWouldNotFitTheBudgetFails) {
     const std::string good = driver->MakePicture("good.bmp", kGreen);
     const std::string huge = driver->MakeRefusedPicture("huge.bmp");
     ASSERT_TRUE(Tile(0).LoadPicture(good));
     ASSERT_TRUE(WaitForEnd(0, 1));
     for (const std::string& path :
-         {huge, good + ".missing", std::filesystem::path(good).parent_path().string()}) {
+         {good + ".missing", std::filesystem::path(good).parent_path().string()}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(Tile(0).LoadPicture(path));
         EXPECT_TRUE(Tile(0).HasPicture()) << "it shows what it showed before";
     }
     driver->Pass(100);
     EXPECT_EQ(Ended(0), 1) << "no load was taken on";
-    EXPECT_EQ(Shows(0), kGreen);
+
+    ASSERT_TRUE(Tile(0).LoadPicture(huge));
+    ASSERT_TRUE(WaitForEnd(0, 2));
+    EXPECT_EQ(Shows(0), kGreen) << "it shows what it showed before";
+    EXPECT_TRUE(Tile(0).HasPicture());
+    EXPECT_FALSE(Tile(0).LoadPicture(huge)) << "refused at once from then on";
 }
 
 TEST_F(PictureContract, AFailedDecodeEndsItsLoadLeavesWhatWasShownAndIsRefusedFromThenOn) {

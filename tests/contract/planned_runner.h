@@ -31,20 +31,20 @@ public:
 
     media::PictureClock::time_point Now() override { return inner_->Now(); }
     void Start(std::function<void()> tick) override { inner_->Start(std::move(tick)); }
-    void Decode(const std::string& key, std::function<bool()> decode,
-                std::function<void(bool)> ended) override {
+    void Run(media::PictureWork what, const std::string& key, std::function<bool()> work,
+             std::function<void(bool)> ended) override {
         DecodePlan plan;
-        {
+        if (what == media::PictureWork::Decode) {
             const std::lock_guard guard(*lock_);
             if (const auto found = plans_->find(key); found != plans_->end()) plan = found->second;
         }
-        inner_->Decode(
-            key,
-            [decode = std::move(decode), plan] {
+        inner_->Run(
+            what, key,
+            [work = std::move(work), plan] {
                 // A slow decoder, as a large photo makes one: the decode's thread is held.
                 std::this_thread::sleep_for(std::chrono::milliseconds(plan.decode_ms));
-                const bool decoded = decode();
-                return decoded && !plan.fails;
+                const bool done = work();
+                return done && !plan.fails;
             },
             std::move(ended));
     }

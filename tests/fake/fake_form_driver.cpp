@@ -84,9 +84,8 @@ public:
         colours_[path] = colour;
         return path;
     }
-    // The fake reads no headers: a file it refuses at once is one that cannot be read.
     std::string MakeRefusedPicture(std::string_view name) override {
-        platform_.files.Add(kFolder, {.name = std::string(name), .damaged = true});
+        platform_.files.Add(kFolder, {.name = std::string(name), .header_refused = true});
         return std::string(kFolder) + "\\" + std::string(name);
     }
     std::optional<Color> Shows(Form& form, std::string_view image, int index) override {

@@ -364,7 +364,10 @@ std::optional<forms::PictureJob> FakeForm::AdmitPicture(forms::Row row, std::str
     r.lose_picture_done = false;
     return forms::PictureJob{
         .key = file,
-        .bytes = 1,
+        .measure = [refused = e->header_refused]() -> std::optional<std::uint64_t> {
+            if (refused) return std::nullopt;
+            return 1;
+        },
         .decode = [fails = e->decode_fails] { return !fails; },
         .show =
             [&r, file, width, height, lost = e->load_never_ends] {

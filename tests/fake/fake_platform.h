@@ -46,6 +46,8 @@ struct FakeEntry {
     // asked for, as soon as the event loop runs), and whether the decode then fails.
     int decode_ms = 0;
     bool decode_fails = false;
+    // A picture whose header claims more than the budget holds: refused once it is read.
+    bool header_refused = false;
     // Fault switch: a load whose end never shows and whose PictureDone is lost, as from a
     // backend that broke its promise.
     bool load_never_ends = false;

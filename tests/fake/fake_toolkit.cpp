@@ -19,16 +19,17 @@ public:
         return media::PictureClock::time_point(std::chrono::milliseconds(toolkit_.clock.now_ms));
     }
     void Start(std::function<void()> tick) override { toolkit_.tick = std::move(tick); }
-    void Decode(const std::string& key, std::function<bool()> decode,
-                std::function<void(bool)> ended) override {
+    // A header is read at once; a decode takes its file's decode_ms.
+    void Run(media::PictureWork what, const std::string& key, std::function<bool()> work,
+             std::function<void(bool)> ended) override {
         if (stopped_) return;
         const FakeEntry* e = toolkit_.files.File(key);
-        const std::int64_t ms = e ? e->decode_ms : 0;
+        const std::int64_t ms = e && what == media::PictureWork::Decode ? e->decode_ms : 0;
         toolkit_.Schedule(toolkit_.clock.now_ms + ms,
-                          [decode = std::move(decode), ended = std::move(ended)]() mutable {
-                              const bool decoded = decode();
-                              decode = nullptr;
-                              ended(decoded);
+                          [work = std::move(work), ended = std::move(ended)]() mutable {
+                              const bool done = work();
+                              work = nullptr;
+                              ended(done);
                           });
     }
     void WakeAt(media::PictureClock::time_point when) override {

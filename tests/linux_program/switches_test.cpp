@@ -67,6 +67,31 @@ TEST_F(AddSwitch, EditsTheHomesFileOnceAndSaysWhatItDid) {
     EXPECT_NE(second.out.find("already lists"), std::string::npos) << second.out;
 }
 
+// The two commands through the program's own settings: the daemon's mode as it was comes back
+// byte for byte, and what was kept of it goes with the entry.
+TEST_F(AddSwitch, RemovingPutsBackWhatAddingReplaced) {
+    const std::string before =
+        "# XScreenSaver Preferences File\ntimeout:\t0:10:00\nmode:\t\trandom\nselected:\t-1\n"
+        "programs:\t\t\t\t\t      \\\n\t\t\t\t  maze -root\t\t\t    \\n\n\nfade:\tTrue\n";
+    WriteFile(home + "/.xscreensaver", before);
+    const std::map<std::string, std::string> env{{"HOME", home},
+                                                 {"XDG_CONFIG_HOME", home + "/config"}};
+    const Answer add = Ask({"--add-to-xscreensaver"}, env);
+    EXPECT_EQ(add.code, 0) << add.err;
+    EXPECT_NE(add.out.find("in place of mode: random"), std::string::npos) << add.out;
+    const std::string added = ReadFile(home + "/.xscreensaver");
+    EXPECT_NE(added.find("mode:\t\tone\nselected:\t1\n"), std::string::npos) << added;
+
+    const Answer remove = Ask({"--remove-from-xscreensaver"}, env);
+    EXPECT_EQ(remove.code, 0) << remove.err;
+    EXPECT_EQ(ReadFile(home + "/.xscreensaver"), before);
+    // Added again and removed again: the same, from what was kept the second time.
+    ASSERT_EQ(Ask({"--add-to-xscreensaver"}, env).code, 0);
+    EXPECT_EQ(ReadFile(home + "/.xscreensaver"), added);
+    ASSERT_EQ(Ask({"--remove-from-xscreensaver"}, env).code, 0);
+    EXPECT_EQ(ReadFile(home + "/.xscreensaver"), before);
+}
+
 TEST_F(AddSwitch, AFailureGoesToStandardErrorWithCode1) {
     const Answer a = Ask({"--add-to-xscreensaver"}, {{"HOME", home + "/no such folder"}});
     EXPECT_EQ(a.code, 1);

@@ -12,6 +12,7 @@
 #include "platform/qt/settings_store.h"
 #include "linux_program/switches.h"
 #include "linux_program/watch.h"
+#include "linux_program/watch_lock.h"
 #include "linux_program/watch_policy.h"
 #include "qt/test_support.h"
 
@@ -26,7 +27,7 @@ using Action = WatchPolicy::Action;
 
 // One script of news for the policy, and the action each step must give.
 struct Step {
-    enum Kind { Idle, IdleBlocked, Retry, RetryBlocked, Active, Ended } kind;
+    enum Kind { Idle, IdleBlocked, Retry, RetryBlocked, Active, Ended, Died, DiedBlocked } kind;
     Action want = Action::None;
 };
 
@@ -61,6 +62,41 @@ TEST(WatchPolicy, StartsOnceARestBeginsAndAgainOnlyAfterInput) {
           {Step::Retry, Action::None},
           {Step::Idle, Action::StartShow}}},
         {"a retry without a rest starts nothing", {{Step::Retry, Action::None}}},
+        {"a show the desktop's locker ended waits for input, then the next rest",
+         {{Step::Idle, Action::StartShow},
+          {Step::Ended, Action::None},
+          {Step::Retry, Action::None},
+          {Step::Active},
+          {Step::Idle, Action::StartShow}}},
+        {"a show that died while the session rests starts again, three times in a row at most",
+         {{Step::Idle, Action::StartShow},
+          {Step::Died, Action::StartShow},
+          {Step::Died, Action::StartShow},
+          {Step::Died, Action::StartShow},
+          {Step::Died, Action::GiveUp},
+          {Step::Retry, Action::None},
+          {Step::Active},
+          {Step::Idle, Action::StartShow},
+          {Step::Died, Action::StartShow}}},
+        {"a show that ended well between deaths starts the count again",
+         {{Step::Idle, Action::StartShow},
+          {Step::Died, Action::StartShow},
+          {Step::Died, Action::StartShow},
+          {Step::Ended, Action::None},
+          {Step::Active},
+          {Step::Idle, Action::StartShow},
+          {Step::Died, Action::StartShow},
+          {Step::Died, Action::StartShow},
+          {Step::Died, Action::StartShow}}},
+        {"a show that died after input waits for the next rest",
+         {{Step::Idle, Action::StartShow},
+          {Step::Active},
+          {Step::Died, Action::None},
+          {Step::Idle, Action::StartShow}}},
+        {"a show that died while something blocks it tries again as the rest goes on",
+         {{Step::Idle, Action::StartShow},
+          {Step::DiedBlocked, Action::TryLater},
+          {Step::Retry, Action::StartShow}}},
     };
     const std::string film = "a film plays";
     for (const PolicyCase& c : cases) {
@@ -74,7 +110,15 @@ TEST(WatchPolicy, StartsOnceARestBeginsAndAgainOnlyAfterInput) {
                 case Step::Retry: got = policy.Retry(std::nullopt); break;
                 case Step::RetryBlocked: got = policy.Retry(film); break;
                 case Step::Active: policy.Active(); break;
-                case Step::Ended: policy.ShowEnded(); break;
+                case Step::Ended:
+                    got = policy.ShowEnded(WatchPolicy::Ending::Ended, std::nullopt);
+                    break;
+                case Step::Died:
+                    got = policy.ShowEnded(WatchPolicy::Ending::Died, std::nullopt);
+                    break;
+                case Step::DiedBlocked:
+                    got = policy.ShowEnded(WatchPolicy::Ending::Died, film);
+                    break;
             }
             if (got) {
                 EXPECT_EQ(*got, step.want) << c.name << ", step " << i;
@@ -186,19 +230,24 @@ TEST_F(AutostartTest, FollowsNoSymbolicLink) {
 }
 
 TEST_F(TempHomeTest, WithoutARuntimeFolderTheWatchersLockIsInAFolderOfTheUsersAlone) {
-    const std::string lock = WatchLockPath(TableEnvironment({{"HOME", home}}));
+    const WatchLockPlace place = FindWatchLock(TableEnvironment({{"HOME", home}}));
+    const std::string& lock = place.path;
     ASSERT_TRUE(lock.starts_with(home + "/.cache/orvak-screensaver/watch-")) << lock;
+    EXPECT_EQ(place.note, "");
     EXPECT_EQ(RunningWatcher(lock), std::nullopt) << "none runs";
     struct stat folder {};
     ASSERT_EQ(::stat((home + "/.cache/orvak-screensaver").c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
 
-    // A watcher holds it: it is seen, with its pid.
+    // A watcher holds it: it is seen, with its pid and what it said of its wait.
     const int held = ::open(lock.c_str(), O_RDWR);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     ASSERT_EQ(::write(held, "4242\n", 5), 5);
-    EXPECT_EQ(RunningWatcher(lock), std::optional<int>(4242));
+    EXPECT_EQ(RunningWatcher(lock)->pid, 4242);
+    EXPECT_EQ(RunningWatcher(lock)->said, "") << "not written yet";
+    ASSERT_EQ(::write(held, "the show after 2 minutes of rest\n", 33), 33);
+    EXPECT_EQ(RunningWatcher(lock)->said, "the show after 2 minutes of rest");
 
     // In a folder that others may use, no lock is ours: what is held there is not taken for a
     // running watcher (nor gives a pid to stop).
@@ -209,7 +258,47 @@ TEST_F(TempHomeTest, WithoutARuntimeFolderTheWatchersLockIsInAFolderOfTheUsersAl
 
     ::close(held);
     EXPECT_EQ(RunningWatcher(lock), std::nullopt) << "let go with its process";
-    EXPECT_TRUE(WatchLockPath(TableEnvironment({})).empty()) << "no home, no lock";
+    EXPECT_TRUE(FindWatchLock(TableEnvironment({})).path.empty()) << "no home, no lock";
+}
+
+// A runtime folder that is not the user's alone (a shared one, of mode 1777) is passed over for
+// the cache's, and said so; a cache folder that is not is named, with its mode and owner, and
+// the way to mend it. Neither is "a watcher already runs".
+TEST_F(TempHomeTest, ALockFolderThatIsNotPrivateIsSaidSo) {
+    const std::string shared = home + "/shared-runtime";
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), 01777);
+    const WatchLockPlace passed =
+        FindWatchLock(TableEnvironment({{"HOME", home}, {"XDG_RUNTIME_DIR", shared}}));
+    EXPECT_TRUE(passed.path.starts_with(home + "/.cache/orvak-screensaver/")) << passed.path;
+    EXPECT_NE(passed.note.find(shared + " is mode 1777"), std::string::npos) << passed.note;
+
+    const std::string own_runtime = home + "/runtime";
+    fs::create_directories(own_runtime);
+    ::chmod(own_runtime.c_str(), 0700);
+    EXPECT_EQ(
+        FindWatchLock(TableEnvironment({{"HOME", home}, {"XDG_RUNTIME_DIR", own_runtime}})).path,
+        own_runtime + "/orvak-screensaver-watch.lock");
+
+    const std::string cache = home + "/.cache/orvak-screensaver";
+    fs::create_directories(cache);
+    ::chmod(cache.c_str(), 0755);
+    const WatchLockPlace open = FindWatchLock(TableEnvironment({{"HOME", home}}));
+    EXPECT_EQ(open.path, "");
+    EXPECT_NE(open.problem.find(cache + " is mode 0755 and belongs to "), std::string::npos)
+        << open.problem;
+    EXPECT_NE(open.problem.find("chmod 700 " + cache), std::string::npos) << open.problem;
+    struct stat after {};
+    ASSERT_EQ(::stat(cache.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 0777, 0755u) << "the user's folder is left as it is";
+
+    if (::geteuid() == 0) {
+        ::chmod(cache.c_str(), 0700);
+        ASSERT_EQ(::chown(cache.c_str(), 65534, 65534), 0);
+        const WatchLockPlace others = FindWatchLock(TableEnvironment({{"HOME", home}}));
+        EXPECT_NE(others.problem.find("not to you"), std::string::npos) << others.problem;
+        EXPECT_NE(others.problem.find("set XDG_CACHE_HOME"), std::string::npos) << others.problem;
+    }
 }
 
 TEST_F(AutostartTest, EnableWatchRefusesMinutesOutOfRangeAndWritesNothing) {

@@ -184,6 +184,86 @@ TEST(XScreenSaverList, RemovingTakesOutOnlyTheLineThatWasAdded) {
     }
 }
 
+TEST(XScreenSaverList, TheDaemonNumbersItsProgramsWithoutTheBlankOnes) {
+    struct Case {
+        const char* label;
+        std::string text;
+        std::optional<int> number;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"not in the list", kDefaults, std::nullopt},
+        {"after switched-off and GL programs", *WithOurEntry(std::string(kDefaults), kDefaults), 2},
+        {"blank programs are none", "programs: maze \\n\\\n  \\n\\\n\\n\\\n" + std::string(kOurLine), 1},
+        {"the user's own line for the program", "programs: \\\n- orvak-screensaver -root \\n\\\n maze\n", 0},
+        {"no programs", "mode: one\n", std::nullopt},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(OurProgramNumber(c.text), c.number);
+    }
+}
+
+// The daemon's mode set to show the program alone, and put back byte for byte: its own lines
+// where the file had them, none where it had none.
+TEST(XScreenSaverList, TheModeShowsOursAloneAndGoesBackAsItWas) {
+    const std::string list = "programs: \\\n  maze -root \\n\\\n" + std::string(kOurLine);
+    struct Case {
+        const char* label;
+        std::string before, alone;
+        ModeLines replaced;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"as the settings tool writes them",
+         "timeout:\t0:10:00\nmode:\t\trandom\nselected:\t-1\n" + list,
+         "timeout:\t0:10:00\nmode:\t\tone\nselected:\t1\n" + list,
+         {"mode:\t\trandom\n", "selected:\t-1\n"}},
+        {"none: both before the programs", "lock: False\n" + list,
+         "lock: False\nmode:\t\tone\nselected:\t1\n" + list, {"", ""}},
+        {"in the defaults' form, after the programs, the last without a line end",
+         list + "*selected: 3\n*mode :  blank",
+         list + "selected:\t1\nmode:\t\tone", {"*mode :  blank", "*selected: 3\n"}},
+        {"CRLF, and a mode continued onto a second line",
+         "mode: \\\r\n random\r\nprograms: maze\\\r\n\\n  \"Orvak Screen Saver\" orvak-screensaver -root\r\n",
+         "mode:\t\tone\r\nselected:\t1\r\nprograms: maze\\\r\n\\n  \"Orvak Screen Saver\" orvak-screensaver -root\r\n",
+         {"mode: \\\r\n random\r\n", ""}},
+        {"one of them only: the other before the programs", "selected: 0\n" + list,
+         "selected:\t1\nmode:\t\tone\n" + list,
+         {"", "selected: 0\n"}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ModeLines replaced;
+        EXPECT_EQ(ShowingOursAlone(c.before, replaced), c.alone);
+        EXPECT_EQ(replaced, c.replaced);
+        EXPECT_EQ(ShowingOursAlone(c.alone, replaced), std::nullopt) << "alone already";
+        EXPECT_EQ(WithModeRestored(c.alone, c.replaced), c.before);
+    }
+    // The user chose another way since: it stays.
+    const std::string changed = "mode:\t\trandom\nselected:\t1\n" + list;
+    EXPECT_EQ(WithModeRestored(changed, {"mode: one\n", ""}), std::nullopt);
+    EXPECT_EQ(WithModeRestored("mode:\t\tone\nselected:\t0\n" + list, {"", ""}), std::nullopt)
+        << "another program selected";
+    ModeLines unused;
+    EXPECT_EQ(ShowingOursAlone("mode: random\nprograms: maze\n", unused), std::nullopt)
+        << "not listed";
+}
+
+TEST(XScreenSaverList, LinesAreKeptAsOneWordAndReadBack) {
+    for (const std::string& line :
+         {std::string("mode:\t\trandom\r\n"), std::string("a b\\c\x01\xff"), std::string()}) {
+        const std::string word = EscapeLine(line);
+        EXPECT_EQ(word.find_first_of(" \t\r\n"), std::string::npos) << word;
+        EXPECT_EQ(UnescapeLine(word), line) << word;
+    }
+    EXPECT_EQ(EscapeLine("mode:\t\\x"), "mode:\\x09\\\\x");
+    for (const char* bad : {"a b", "\\", "\\x1", "\\xZZ", "\\q"})
+        EXPECT_EQ(UnescapeLine(bad), std::nullopt) << bad;
+}
+
 class XScreenSaverFile : public TempHomeTest {
 protected:
     void SetUp() override {
@@ -192,29 +272,57 @@ protected:
         defaults = home + "/XScreenSaver";
         WriteFile(defaults, kDefaults);
     }
+    ListResult Add(const std::string& file) {
+        return AddToXScreenSaver(
+            file,
+            [this](const ModeLines& lines) {
+                kept = lines;
+                return true;
+            },
+            defaults);
+    }
     std::string config, defaults;
+    std::optional<ModeLines> kept;
 };
 
 TEST_F(XScreenSaverFile, CreatesThenAddsNothingMoreAndSaysSo) {
-    const ListResult made = AddToXScreenSaver(config, defaults);
+    const ListResult made = Add(config);
     EXPECT_EQ(made.edit, ListEdit::Created);
     EXPECT_NE(made.message.find(config), std::string::npos) << made.message;
-    EXPECT_EQ(ReadFile(config), *WithOurEntry(std::nullopt, kDefaults));
+    EXPECT_NE(made.message.find("mode: one, selected: 2"), std::string::npos) << made.message;
+    EXPECT_NE(made.message.find("orvak-screensaver --remove-from-xscreensaver"), std::string::npos)
+        << made.message;
+    ModeLines none;
+    const std::string created = *ShowingOursAlone(*WithOurEntry(std::nullopt, kDefaults), none);
+    EXPECT_EQ(ReadFile(config), created);
+    EXPECT_EQ(kept, (ModeLines{"", "", true}));
 
-    const ListResult again = AddToXScreenSaver(config, defaults);
+    kept.reset();
+    const ListResult again = Add(config);
     EXPECT_EQ(again.edit, ListEdit::AlreadyIn);
     EXPECT_NE(again.message.find("nothing was changed"), std::string::npos) << again.message;
-    EXPECT_EQ(ReadFile(config), *WithOurEntry(std::nullopt, kDefaults));
+    EXPECT_EQ(ReadFile(config), created);
+    EXPECT_EQ(kept, std::nullopt) << "what was kept the first time stays";
+}
+
+TEST_F(XScreenSaverFile, NothingChangesWhenTheModeCannotBeKept) {
+    const std::string before = "mode: random\nprograms: maze -root\n";
+    WriteFile(config, before);
+    const ListResult refused = AddToXScreenSaver(
+        config, [](const ModeLines&) { return false; }, defaults);
+    EXPECT_EQ(refused.edit, ListEdit::Failed);
+    EXPECT_NE(refused.message.find("nothing was changed"), std::string::npos) << refused.message;
+    EXPECT_EQ(ReadFile(config), before);
 }
 
 TEST_F(XScreenSaverFile, AddsToTheUsersFileAndKeepsItsPermissions) {
     const std::string before = "mode: one\r\nprograms: maze -root\n\ntimeout: 0:10:00";
     WriteFile(config, before);
     ::chmod(config.c_str(), 0600);
-    const ListResult added = AddToXScreenSaver(config, defaults);
+    const ListResult added = Add(config);
     EXPECT_EQ(added.edit, ListEdit::Added);
-    EXPECT_EQ(ReadFile(config), "mode: one\r\nprograms: maze -root\\\n\\n" + std::string(kOurLine) +
-                                    "\ntimeout: 0:10:00");
+    EXPECT_EQ(ReadFile(config), "mode:\t\tone\r\nselected:\t1\r\nprograms: maze -root\\\n\\n" +
+                                    std::string(kOurLine) + "\ntimeout: 0:10:00");
     struct stat info {};
     ASSERT_EQ(::stat(config.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -223,26 +331,50 @@ TEST_F(XScreenSaverFile, AddsToTheUsersFileAndKeepsItsPermissions) {
 
 TEST_F(XScreenSaverFile, AFolderThatCannotBeWrittenLeavesNoFile) {
     const std::string missing = home + "/no such folder/.xscreensaver";
-    const ListResult result = AddToXScreenSaver(missing, defaults);
+    const ListResult result = Add(missing);
     EXPECT_EQ(result.edit, ListEdit::Failed);
     EXPECT_NE(result.message.find(missing), std::string::npos) << result.message;
     EXPECT_FALSE(std::filesystem::exists(home + "/no such folder"));
 }
 
-TEST_F(XScreenSaverFile, RemovesItsLineAndSaysWhenThereIsNone) {
-    const std::string before = "mode: one\nprograms: \\\n  maze -root \\n\n";
+TEST_F(XScreenSaverFile, RemovesItsLineAndPutsTheModeBackAndSaysWhenThereIsNone) {
+    const std::string before = "mode:  random\nprograms: \\\n  maze -root \\n\n";
     WriteFile(config, before);
-    ASSERT_EQ(AddToXScreenSaver(config, defaults).edit, ListEdit::Added);
-    const ListResult removed = RemoveFromXScreenSaver(config);
+    ASSERT_EQ(Add(config).edit, ListEdit::Added);
+    const ListResult removed = RemoveFromXScreenSaver(config, kept, defaults);
     EXPECT_EQ(removed.edit, ListEdit::Removed);
     EXPECT_NE(removed.message.find(config), std::string::npos) << removed.message;
+    EXPECT_NE(removed.message.find("(mode: random)"), std::string::npos) << removed.message;
     EXPECT_EQ(ReadFile(config), before);
-    const ListResult again = RemoveFromXScreenSaver(config);
+    const ListResult again = RemoveFromXScreenSaver(config, std::nullopt);
     EXPECT_EQ(again.edit, ListEdit::NotIn);
     EXPECT_NE(again.message.find("nothing was changed"), std::string::npos) << again.message;
     std::filesystem::remove(config);
-    EXPECT_EQ(RemoveFromXScreenSaver(config).edit, ListEdit::NotIn);
+    EXPECT_EQ(RemoveFromXScreenSaver(config, std::nullopt).edit, ListEdit::NotIn);
     EXPECT_FALSE(std::filesystem::exists(config));
+
+    // A file that the edit made goes again, unless it changed in between.
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed since" : "as it was made");
+        ASSERT_EQ(Add(config).edit, ListEdit::Created);
+        if (changed) WriteFile(config, ReadFile(config) + "fade:\tFalse\n");
+        EXPECT_EQ(RemoveFromXScreenSaver(config, kept, defaults).edit, ListEdit::Removed);
+        EXPECT_EQ(std::filesystem::exists(config), changed);
+        if (changed) {
+            EXPECT_EQ(ReadFile(config),
+                      *WithoutOurEntry(*WithOurEntry(std::nullopt, kDefaults)) + "fade:\tFalse\n");
+        }
+        std::filesystem::remove(config);
+    }
+
+    // The mode changed by the user in between stays as the user left it.
+    WriteFile(config, before);
+    ASSERT_EQ(Add(config).edit, ListEdit::Added);
+    WriteFile(config, "mode: blank\n" + ReadFile(config).substr(ReadFile(config).find('\n') + 1));
+    const ListResult left = RemoveFromXScreenSaver(config, kept);
+    EXPECT_NE(left.message.find("is left as it is now"), std::string::npos) << left.message;
+    EXPECT_EQ(ReadFile(config).find("mode: blank\nselected:\t1\nprograms:"), 0u)
+        << ReadFile(config);
 }
 
 // What is at the name is no file the user may have replaced: both edits refuse, say why, and
@@ -304,8 +436,8 @@ TEST_F(XScreenSaverFile, OddFilesAreRefusedAndLeftAsTheyAre) {
         struct stat made {};
         ASSERT_EQ(::lstat(config.c_str(), &made), 0);
         for (const auto& edit :
-             {std::function<ListResult()>([&] { return AddToXScreenSaver(config, defaults); }),
-              std::function<ListResult()>([&] { return RemoveFromXScreenSaver(config); })}) {
+             {std::function<ListResult()>([&] { return Add(config); }),
+              std::function<ListResult()>([&] { return RemoveFromXScreenSaver(config, kept); })}) {
             const ListResult result = edit();
             EXPECT_EQ(result.edit, ListEdit::Failed);
             EXPECT_NE(result.message.find(config), std::string::npos) << result.message;

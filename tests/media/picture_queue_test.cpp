@@ -145,13 +145,28 @@ protected:
         lane_ = std::make_unique<PictureLane>(*queue_, loop_);
     }
     std::uint64_t Submit(PictureLane& lane, const std::string& name, std::uint64_t bytes = 1,
-                         bool result = true) {
-        return lane.Submit({.key = name,
-                            .bytes = bytes,
-                            .decode = gate_->Decode(name, result),
-                            .done = [this, name](bool decoded) {
-                                log_.push_back(name + (decoded ? "" : " failed"));
-                            }});
+                         bool result = true,
+                         std::function<std::optional<std::uint64_t>()> measure = {}) {
+        return lane.Submit(
+            {.key = name,
+             .bytes = bytes,
+             .decode = gate_->Decode(name, result),
+             .done = [this,
+                      name](bool decoded) { log_.push_back(name + (decoded ? "" : " failed")); },
+             .measure = std::move(measure)});
+    }
+    // A load whose header gives `cost` (nothing: refused), read away from the test's thread.
+    std::uint64_t SubmitMeasured(const std::string& name, std::optional<std::uint64_t> cost) {
+        return Submit(*lane_, name, 0, true, [this, name, cost] {
+            const std::lock_guard lock(measured_mutex_);
+            measured_.push_back(name);
+            EXPECT_NE(std::this_thread::get_id(), test_thread_) << "a header read on the loop";
+            return cost;
+        });
+    }
+    std::vector<std::string> Measured() {
+        const std::lock_guard lock(measured_mutex_);
+        return measured_;
     }
     std::uint64_t Submit(const std::string& name, std::uint64_t bytes = 1, bool result = true) {
         return Submit(*lane_, name, bytes, result);
@@ -167,6 +182,9 @@ protected:
     std::unique_ptr<PictureQueue> queue_;
     std::unique_ptr<PictureLane> lane_;
     std::vector<std::string> log_;
+    std::mutex measured_mutex_;
+    std::vector<std::string> measured_;
+    const std::thread::id test_thread_ = std::this_thread::get_id();
 };
 
 TEST(PictureWorkerCount, OneFewerThanTheProcessorsFromOneToFour) {
@@ -214,6 +232,45 @@ TEST_F(PictureQueueTest, ALoadWaitsUntilItsBudgetFitsAndLoadsStartInTheOrderAske
     gate_->Release("huge");
     ASSERT_TRUE(Logged(4));
     EXPECT_EQ(log_, (std::vector<std::string>{"big", "second big", "small", "huge"}));
+}
+
+// A load whose cost only its header tells has it read first, on a worker: then it decodes within
+// the memory it was given, or, refused, fails as a picture that did not decode.
+TEST_F(PictureQueueTest, AHeaderReadOnAWorkerGivesTheDecodesMemoryOrRefusesThePicture) {
+    Make(Settings(2, 100));
+    SubmitMeasured("big", 60);
+    SubmitMeasured("refused", std::nullopt);
+    SubmitMeasured("second big", 60);
+    ASSERT_TRUE(gate_->Started(1));
+    Settle();
+    EXPECT_EQ(gate_->started(), std::vector<std::string>{"big"}) << "120 of 100: one at a time";
+    gate_->Release("big");
+    gate_->Release("second big");
+    ASSERT_TRUE(Logged(3));
+    EXPECT_EQ(log_, (std::vector<std::string>{"big", "refused failed", "second big"}));
+    EXPECT_EQ(Submit("refused"), 0u) << "a refused picture is not tried again";
+    const std::vector<std::string> measured = Measured();
+    EXPECT_EQ(measured.size(), 3u);
+}
+
+// Headers are read as soon as a worker is free, also while an older load waits for its memory;
+// the decodes still start in the order asked.
+TEST_F(PictureQueueTest, HeadersAreReadWhileAnOlderLoadWaitsForMemory) {
+    Make(Settings(3, 100));
+    Submit("running", 80);
+    ASSERT_TRUE(gate_->Started(1));
+    SubmitMeasured("waiting", 80);
+    SubmitMeasured("small", 10);
+    Settle();
+    EXPECT_EQ(Measured(), (std::vector<std::string>{"waiting", "small"}));
+    EXPECT_EQ(gate_->started(), std::vector<std::string>{"running"})
+        << "the small one fits, but decodes after the one asked for before it";
+    gate_->Release("running");
+    ASSERT_TRUE(gate_->Started(3));
+    gate_->Release("waiting");
+    gate_->Release("small");
+    ASSERT_TRUE(Logged(3));
+    EXPECT_EQ(log_, (std::vector<std::string>{"running", "waiting", "small"}));
 }
 
 TEST_F(PictureQueueTest, ACancelledLoadNeverComesAndTheLoadsBehindItDo) {
@@ -265,10 +322,15 @@ TEST_F(PictureQueueTest, AClosedLaneDeliversNothingAndRefusesLoadsWhileOthersGoO
 // queued call that comes after its lane has gone does nothing.
 TEST_F(PictureQueueTest, ALaneMayGoWhileItDeliversAndAfter) {
     Make(Settings(2));
-    lane_->Submit({.key = "a", .bytes = 1, .decode = gate_->Decode("a"), .done = [this](bool) {
-                       log_.push_back("a");
-                       lane_.reset();
-                   }});
+    lane_->Submit({.key = "a",
+                   .bytes = 1,
+                   .decode = gate_->Decode("a"),
+                   .done =
+                       [this](bool) {
+                           log_.push_back("a");
+                           lane_.reset();
+                       },
+                   .measure = {}});
     Submit("b");
     gate_->Release("b");
     gate_->Release("a");

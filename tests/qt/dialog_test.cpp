@@ -161,8 +161,8 @@ TEST_F(QtDialogBombTest, APreviewOverTheMemoryBudgetKeepsThePictureBefore) {
     ASSERT_TRUE(WaitFor([&] { return Preview() == QColor(Qt::red); }));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Down);  // the bomb
     ASSERT_TRUE(WaitFor([&] { return Preview() == QColor(Qt::green); }));
+    QTest::keyClick(list, Qt::Key_Down);  // the bomb: its header is read off the event loop
     QTest::qWait(100);
     EXPECT_EQ(Preview(), QColor(Qt::green));
 }

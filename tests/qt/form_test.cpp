@@ -176,8 +176,12 @@ TEST_F(DialogForm, AnImageShowsItsPictureStretchedOverItsBoxUntilCleared) {
     EXPECT_TRUE(image.HasPicture());  // while it is decoded, off the event loop
     EXPECT_TRUE(WaitFor([&] { return at(middle) == QColor(Qt::red); }));
     EXPECT_EQ(at(middle), QColor(Qt::red));
-    EXPECT_FALSE(image.LoadPicture(garbage));
     EXPECT_FALSE(image.LoadPicture(home + "/missing.jpg"));
+    // Not a picture: its header, read off the event loop, refuses it, and its load ends.
+    ASSERT_TRUE(image.LoadPicture(garbage));
+    EXPECT_TRUE(WaitFor([&] { return events.log.size() == 2; }));
+    EXPECT_EQ(events.log, (Log{"PictureDone Image1(0)", "PictureDone Image1(0)"}));
+    EXPECT_FALSE(image.LoadPicture(garbage)) << "refused at once from then on";
     EXPECT_EQ(at(middle), QColor(Qt::red));  // what it showed before
     image.ClearPicture();
     EXPECT_FALSE(image.HasPicture());

@@ -212,8 +212,10 @@ TEST(ProgramFacts, WithoutUserFoldersTheFoldersBesideTheProgramAreNamed) {
     EXPECT_FALSE(std::filesystem::exists(folder + "/orvak"));
 }
 
-// The standard places are the desktop's user folders (XDG_PICTURES_DIR and XDG_MUSIC_DIR in
-// user-dirs.dirs), and the samples lie where the package puts them beside the program's folder.
+// The standard places are the desktop's user folders: XDG_PICTURES_DIR and XDG_MUSIC_DIR of the
+// environment where the session sets them (absolute paths only, as the XDG variables go), else
+// those of user-dirs.dirs; the samples lie where the package puts them beside the program's
+// folder.
 TEST(ProgramFacts, StandardPlacesAreTheXdgUserFolders) {
     QTemporaryDir dir;
     const std::string home = dir.path().toStdString();
@@ -223,12 +225,33 @@ TEST(ProgramFacts, StandardPlacesAreTheXdgUserFolders) {
     const QByteArray old_home = qgetenv("HOME"), old_config = qgetenv("XDG_CONFIG_HOME");
     qputenv("HOME", QByteArray::fromStdString(home));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/config"));
-    const UserMediaPlaces places = StandardUserPlaces("/usr/libexec/xscreensaver");
+    struct Case {
+        const char* label;
+        std::map<std::string, std::string> env;
+        std::string pictures, music;
+    };
+    const Case cases[] = {
+        {"user-dirs.dirs alone", {}, home + "/Fotos", home + "/Klang"},
+        {"the environment first",
+         {{"XDG_PICTURES_DIR", "/srv/pics/"}, {"XDG_MUSIC_DIR", "/srv/tunes"}},
+         "/srv/pics",
+         "/srv/tunes"},
+        {"one of them set", {{"XDG_MUSIC_DIR", "/srv/tunes"}}, home + "/Fotos", "/srv/tunes"},
+        {"empty or relative values count as unset",
+         {{"XDG_PICTURES_DIR", ""}, {"XDG_MUSIC_DIR", "Music"}},
+         home + "/Fotos",
+         home + "/Klang"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const UserMediaPlaces places =
+            StandardUserPlaces("/usr/libexec/xscreensaver", TableEnvironment(c.env));
+        EXPECT_EQ(places.pictures, c.pictures);
+        EXPECT_EQ(places.music, c.music);
+        EXPECT_EQ(places.samples, "/usr/share/orvak-screensaver");
+    }
     qputenv("HOME", old_home);
     qputenv("XDG_CONFIG_HOME", old_config);
-    EXPECT_EQ(places.pictures, home + "/Fotos");
-    EXPECT_EQ(places.music, home + "/Klang");
-    EXPECT_EQ(places.samples, "/usr/share/orvak-screensaver");
 }
 
 TEST(ProgramFacts, WindowIds) {

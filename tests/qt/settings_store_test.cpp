@@ -343,6 +343,100 @@ TEST_F(IniStoreTest, AnotherUserCannotHoldASaveBack) {
     }
 }
 
+// Something planted where the saves keep their lock folder is set aside, never followed nor
+// removed, and the save goes on with a folder of its own.
+TEST_F(IniStoreTest, APlantedLockFolderIsSetAsideAndTheSaveGoesOn) {
+    const std::string lock = Folder() + "/.lock";
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        bool root_only;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a folder elsewhere",
+         [&] {
+             std::filesystem::create_directories(home + "/elsewhere");
+             WriteFile(home + "/elsewhere/settings.ini.lock", "theirs");
+             std::filesystem::create_symlink(home + "/elsewhere", lock);
+         },
+         false},
+        {"a link to nothing", [&] { std::filesystem::create_symlink(home + "/nothing", lock); },
+         false},
+        {"a file", [&] { WriteFile(lock, "theirs"); }, false},
+        {"a folder that others may use",
+         [&] {
+             std::filesystem::create_directories(lock);
+             ASSERT_EQ(::chmod(lock.c_str(), 0777), 0);
+         },
+         false},
+        {"a folder of another user",
+         [&] {
+             std::filesystem::create_directories(lock);
+             ASSERT_EQ(::chmod(lock.c_str(), 0700), 0);
+             ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        if (c.root_only && ::geteuid() != 0) continue;
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Folder());
+        Store("[Settings]\nTime=2\n");
+        c.plant();
+        const auto planted_status = std::filesystem::symlink_status(lock);
+
+        EXPECT_TRUE(store().Write(kApp, "Settings", "Music", "0"));
+        EXPECT_EQ(store().Read(kApp, "Settings", "Music", "1"), "0");
+        EXPECT_EQ(store().Read(kApp, "Settings", "Time", "0"), "2");
+
+        struct stat st {};
+        ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        // What was planted is still there, under another name, as it was.
+        int aside = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+            const std::string name = entry.path().filename().string();
+            if (!name.starts_with(".lock.") || !name.ends_with(".planted")) continue;
+            ++aside;
+            EXPECT_EQ(entry.symlink_status().type(), planted_status.type()) << name;
+        }
+        EXPECT_EQ(aside, 1);
+    }
+    EXPECT_EQ(ReadFile(home + "/elsewhere/settings.ini.lock"), "theirs");
+}
+
+// A save cut short (the program killed while it wrote) leaves its temporary file beside the
+// settings; the next program to read them removes it, unless a save runs at that moment.
+TEST_F(IniStoreTest, WhatASaveCutShortLeftIsRemovedAtTheFirstRead) {
+    Store("[Settings]\nTime=2\n");
+    const std::string left = Folder() + "/.settings.ini.0123456789abcdef.tmp";
+    const std::string other = Folder() + "/.other.ini.0123456789abcdef.tmp";
+    WriteFile(left, "[Settings]\nTi");
+    WriteFile(other, "not ours");
+
+    {
+        // A save runs: it holds the lock, and the temporary file may be its own.
+        ASSERT_TRUE(store().Write(kApp, "Settings", "Time", "2"));
+        WriteFile(left, "[Settings]\nTi");
+        const int held =
+            ::open((Folder() + "/.lock/settings.ini.lock").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        IniSettingsStore during(home);
+        EXPECT_EQ(during.Read(kApp, "Settings", "Time", "0"), "2");
+        EXPECT_TRUE(std::filesystem::exists(left));
+        ::close(held);
+    }
+
+    IniSettingsStore next(home);
+    EXPECT_EQ(next.Read(kApp, "Settings", "Time", "0"), "2");
+    EXPECT_FALSE(std::filesystem::exists(left));
+    EXPECT_TRUE(std::filesystem::exists(other)) << "a file that is no temporary file of ours";
+    EXPECT_EQ(ReadFile(File()), "[Settings]\nTime=2\n");
+}
+
 TEST_F(IniStoreTest, ALinkIntoAFolderThatCannotBeWrittenIsRefusedAndKeptAsItIs) {
     const std::string before = "[Settings]\nTime=2\n";
     std::filesystem::create_directories(Folder());

@@ -179,12 +179,13 @@ std::pair<int, int> QtForm::PictureBox(forms::Row row) {
 
 std::optional<forms::PictureJob> QtForm::AdmitPicture(forms::Row row, std::string_view path,
                                                       int width, int height) {
-    const QSize box(width, height);
-    AdmittedPicture admitted = qt::AdmitPicture(path, box);
-    if (!admitted.file) return std::nullopt;
-    return MakePictureJob(
-        std::move(admitted.file), admitted.bytes, box,
-        [this, row](QImage picture) { As<ImageControl>(row).Show(std::move(picture)); });
+    // Opened here, so that a file that is not there is refused at once; its header is read by
+    // the job, away from the event loop.
+    UniqueFd file = OpenRegularFile(path);
+    if (!file) return std::nullopt;
+    return MakePictureJob(std::move(file), QSize(width, height), [this, row](QImage picture) {
+        As<ImageControl>(row).Show(std::move(picture));
+    });
 }
 
 void QtForm::SetPixels(forms::Row row, int width, int height, std::span<const Color> pixels) {

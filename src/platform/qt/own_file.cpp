@@ -18,12 +18,16 @@ namespace {
 constexpr std::size_t kTempDigits = 16;
 constexpr std::string_view kTempEnd = ".tmp";
 
-std::string TempName(std::string_view name, std::mt19937_64& random) {
+std::string RandomDigits(std::mt19937_64& random) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string temp = "." + std::string(name) + ".";
+    std::string digits;
     std::uint64_t bits = random();
-    for (std::size_t i = 0; i < kTempDigits; ++i, bits >>= 4) temp += kHex[bits & 0xF];
-    return temp + std::string(kTempEnd);
+    for (std::size_t i = 0; i < kTempDigits; ++i, bits >>= 4) digits += kHex[bits & 0xF];
+    return digits;
+}
+
+std::string TempName(std::string_view name, std::mt19937_64& random) {
+    return "." + std::string(name) + "." + RandomDigits(random) + std::string(kTempEnd);
 }
 
 bool WriteFully(int fd, std::string_view bytes) {
@@ -201,6 +205,16 @@ UniqueFd OpenPrivateFolder(int dir_fd, const std::string& name) {
         errno = EPERM;
     }
     return fd;
+}
+
+UniqueFd OpenOwnFolder(int dir_fd, const std::string& name) {
+    UniqueFd fd = OpenPrivateFolder(dir_fd, name);
+    if (fd || (errno != EPERM && errno != ELOOP && errno != ENOTDIR)) return fd;
+    std::mt19937_64 random(std::random_device{}());
+    const std::string planted =
+        (name.starts_with('.') ? "" : ".") + name + "." + RandomDigits(random) + ".planted";
+    if (::renameat(dir_fd, name.c_str(), dir_fd, planted.c_str()) != 0) return fd;
+    return OpenPrivateFolder(dir_fd, name);
 }
 
 UniqueFd OpenLockFile(int dir_fd, const std::string& name) {

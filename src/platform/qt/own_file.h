@@ -77,6 +77,12 @@ bool MakeFolders(const std::string& path, mode_t mode);
 // 0700 or less); makes it, mode 0700, when missing. Else an empty UniqueFd, errno set.
 UniqueFd OpenPrivateFolder(int dir_fd, const std::string& name);
 
+// OpenPrivateFolder, for a folder of the program's own inside a folder of the user's: something
+// else by that name (a link, a file, a folder of another user or one that others may use) is
+// taken for planted, set aside (renamed ".name.<16 hex digits>.planted", never followed nor
+// deleted; a dot is put before a name that has none) and replaced by a new folder.
+UniqueFd OpenOwnFolder(int dir_fd, const std::string& name);
+
 // Opens (making it when missing, mode 0600) the lock file `name` of the folder `dir_fd`, without
 // following a link. Something else by that name (a link, a pipe, a file of another user or one
 // that others may open) is taken for planted and replaced by a new lock file. Empty when none

@@ -76,11 +76,15 @@ std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
 
 std::string OwnExecutablePath() { return ReadLink("/proc/self/exe").value_or(""); }
 
-UserMediaPlaces StandardUserPlaces(const std::string& program_folder) {
-    const auto place = [](QStandardPaths::StandardLocation location) {
+UserMediaPlaces StandardUserPlaces(const std::string& program_folder, const Environment& env) {
+    // The desktop's own variable where the session sets it (an absolute path), else the user's
+    // user-dirs.dirs, which QStandardPaths reads, and its default.
+    const auto place = [&env](const char* variable, QStandardPaths::StandardLocation location) {
+        if (const auto set = AbsolutePathVariable(env, variable)) return WithoutTrailingSlash(*set);
         return WithoutTrailingSlash(QStandardPaths::writableLocation(location).toStdString());
     };
-    return {place(QStandardPaths::PicturesLocation), place(QStandardPaths::MusicLocation),
+    return {place("XDG_PICTURES_DIR", QStandardPaths::PicturesLocation),
+            place("XDG_MUSIC_DIR", QStandardPaths::MusicLocation),
             WithoutTrailingSlash(
                 std::filesystem::path(program_folder + "/" + ORVAK_SAMPLES_FROM_PROGRAM)
                     .lexically_normal()
@@ -123,7 +127,7 @@ MediaFolders LinuxProgramFacts::Media() {
         return *media_;
     }
     const UserMediaPlaces places =
-        user_places_ ? user_places_() : StandardUserPlaces(ProgramFolder());
+        user_places_ ? user_places_() : StandardUserPlaces(ProgramFolder(), env_);
     // Without a home there are no user folders: the folders beside the program are named, and
     // found empty.
     if (places.pictures.empty() || places.music.empty()) {

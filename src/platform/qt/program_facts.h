@@ -30,9 +30,11 @@ struct UserMediaPlaces {
 };
 using UserPlaces = std::function<UserMediaPlaces()>;
 
-// The user's Pictures and Music folders as the desktop names them (XDG user folders, through
-// QStandardPaths), and the samples the package installs, found from the program's folder.
-UserMediaPlaces StandardUserPlaces(const std::string& program_folder);
+// The user's Pictures and Music folders as the desktop names them: XDG_PICTURES_DIR and
+// XDG_MUSIC_DIR of `env` where they hold an absolute path, else the XDG user folders of
+// user-dirs.dirs (through QStandardPaths); and the samples the package installs, found from the
+// program's folder.
+UserMediaPlaces StandardUserPlaces(const std::string& program_folder, const Environment& env);
 
 class LinuxProgramFacts final : public ProgramFacts {
 public:

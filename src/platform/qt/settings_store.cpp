@@ -85,6 +85,15 @@ bool Lock(int fd) {
     return false;
 }
 
+// The lock file of the saves of the settings in `folder`, in a folder of the program's own
+// there; empty, errno set, when none can be had.
+UniqueFd SaveLock(const std::string& folder) {
+    const UniqueFd folder_fd = OpenFolder(folder);
+    const UniqueFd lock_folder =
+        folder_fd ? OpenOwnFolder(folder_fd.get(), kLockFolder) : UniqueFd();
+    return lock_folder ? OpenLockFile(lock_folder.get(), kLockFile) : UniqueFd();
+}
+
 // Removes the temporary files that saves cut short have left. Only a save holding the lock
 // may: every save in progress holds it, so these belong to none.
 void RemoveLeftovers(int dir_fd, const std::string& name) {
@@ -174,6 +183,20 @@ void SetIniValue(std::string& text, std::string_view section, std::string_view k
 IniSettingsStore::IniSettingsStore(std::string config_home, Complaint complain)
     : home_(std::move(config_home)), complain_(std::move(complain)) {}
 
+void IniSettingsStore::Tidy(const std::string& path) {
+    if (!tidied_.insert(path).second) return;
+    // Only while no save runs: a save in progress holds the lock and its temporary file.
+    const std::string folder = FolderOf(path);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    const UniqueFd lock = SaveLock(folder);
+    if (!lock || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return;
+    const auto target = LinkTarget(path);
+    if (!target) return;
+    if (const UniqueFd dir = OpenFolder(FolderOf(*target)))
+        RemoveLeftovers(dir.get(), NameOf(*target));
+}
+
 bool IniSettingsStore::Refuse(const std::string& why) const {
     if (complain_) complain_("The settings were not saved: " + why + ".");
     return false;
@@ -206,7 +229,9 @@ std::vector<std::string> IniSettingsStore::ReadAll(
     std::vector<std::string_view> keys;
     for (const SettingsValue& k : keys_and_fallbacks) keys.push_back(k.key);
     std::vector<std::optional<std::string>> found(keys.size());
-    const OwnFileRead file = ReadOwnFile(AT_FDCWD, FileOf(app), kLargestFile, true);
+    const std::string path = FileOf(app);
+    Tidy(path);
+    const OwnFileRead file = ReadOwnFile(AT_FDCWD, path, kLargestFile, true);
     if (file.state == OwnFileRead::State::Read) found = FindIniValues(file.text, section, keys);
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -220,10 +245,7 @@ bool IniSettingsStore::WriteAll(std::string_view app, std::string_view section,
     const std::string folder = FolderOf(path);
     if (!MakeFolders(folder, 0700))
         return Refuse("the folder " + folder + " cannot be made: " + std::strerror(errno));
-    const UniqueFd folder_fd = OpenFolder(folder);
-    const UniqueFd lock_folder =
-        folder_fd ? OpenPrivateFolder(folder_fd.get(), kLockFolder) : UniqueFd();
-    const UniqueFd lock = lock_folder ? OpenLockFile(lock_folder.get(), kLockFile) : UniqueFd();
+    const UniqueFd lock = SaveLock(folder);
     if (!lock) return Refuse("no lock can be had in " + folder + ": " + std::strerror(errno));
     if (!Lock(lock.get())) return Refuse("another save of them does not end");
 
@@ -234,6 +256,7 @@ bool IniSettingsStore::WriteAll(std::string_view app, std::string_view section,
     const UniqueFd dir = OpenFolder(target_folder);
     if (!dir) return Refuse("the folder " + target_folder + " cannot be opened");
     RemoveLeftovers(dir.get(), name);
+    tidied_.insert(path);
 
     // Read under the lock, so that what another process saved meanwhile is kept.
     OwnFileRead file = ReadOwnFile(dir.get(), name, kLargestFile, false);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,9 +83,13 @@ public:
 
 private:
     bool Refuse(const std::string& why) const;
+    // Once for each settings file, as the program starts to read it: removes what saves cut
+    // short have left beside it, unless a save runs now.
+    void Tidy(const std::string& path);
 
     std::string home_;
     Complaint complain_;
+    std::set<std::string> tidied_;  // the settings files looked at already
 };
 
 }  // namespace orvak::qt

@@ -280,7 +280,10 @@ bool ImageControl::SyncNative() {
 ShapeControl::ShapeControl(Win32Form& form, forms::Row row, const ControlSpec& spec)
     : Control(form, row, spec),
       box_(BoxOf(spec, form.twips_x(), form.twips_y())),
-      pen_width_(std::max(1, spec.border_pixels)),
+      // The outline's width is given in pixels of a 96-dpi screen (15 twips each): on a finer
+      // screen it grows with the twips of the box, or the labels that reach into it would cut
+      // a deeper share out of it.
+      pen_width_(std::max(1, Round(spec.border_pixels * 15.0 / form.twips_y()))),
       visible_(spec.visible) {}
 
 void ShapeControl::Paint(HDC dc) const {

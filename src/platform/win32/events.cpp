@@ -154,8 +154,17 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                 }
             }
             break;
+        case WM_SYSCOMMAND:
+            // The window manager's close (the close button, Alt+F4, the window menu): the form
+            // core answers it by its rule (a fixed dialog stays open).
+            if ((wparam & 0xFFF0) == SC_CLOSE) {
+                if (!released_) core_.CloseAsked();
+                return 0;
+            }
+            break;
         case WM_CLOSE:
-            if (!released_) core_.CloseAsked();
+            // Another program's close of the window.
+            if (!released_) core_.Close();
             return 0;
         case WM_DESTROY:
             // The host destroying a preview's parent ends up here without a close: the form

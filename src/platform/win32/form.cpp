@@ -225,14 +225,18 @@ std::pair<int, int> Win32Form::PictureBox(forms::Row row) {
 
 std::optional<forms::PictureJob> Win32Form::AdmitPicture(forms::Row row, std::string_view path,
                                                          int width, int height) {
+    // A file that is not there, or a folder, is refused at once; its header is read by the job,
+    // away from the window's thread.
     std::wstring file = Widen(path);
-    const std::optional<std::uint64_t> bytes = PictureCost(file, width, height);
-    if (!bytes) return std::nullopt;
-    return MakePictureJob(
-        {.path = std::move(file), .width = width, .height = height, .bytes = *bytes},
-        [this, row](PictureResult result) {
-            As<ImageControl>(row).ShowBitmap(std::move(result.bitmap), result.width, result.height);
-        });
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return MakePictureJob({.path = std::move(file), .width = width, .height = height},
+                          [this, row](PictureResult result) {
+                              As<ImageControl>(row).ShowBitmap(std::move(result.bitmap),
+                                                               result.width, result.height);
+                          });
 }
 
 void Win32Form::SetPixels(forms::Row row, int width, int height, std::span<const Color> pixels) {

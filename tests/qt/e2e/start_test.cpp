@@ -57,19 +57,70 @@ TEST(StartTest, HelpAndVersionAnswerWithoutADisplay) {
     }
 }
 
-// With no display an unknown switch is said on standard error, and the program ends with 1
-// rather than aborting in the toolkit; so does a show that has nowhere to go.
+// With no display, a display that cannot be reached or a platform Qt cannot start, the program
+// says so in one line on standard error and ends with 1 rather than aborting in the toolkit; an
+// unknown switch there gets the program's own message.
 TEST(StartTest, WithoutADisplayTheProgramSaysWhyAndEndsWith1) {
     Sandbox sandbox;
-    for (const auto& [which, said] :
-         {std::pair{"--bogus", "orvak-screensaver: Unknown command-line arguments: [--bogus]\n"},
-          std::pair{"/s", "orvak-screensaver: no display"}}) {
-        const fs::path log = sandbox.folder() / (std::string("no-display") + (which + 1) + ".log");
-        Process program({sandbox.program().string(), which}, {{"PATH", "/usr/bin:/bin"}}, log);
-        EXPECT_EQ(program.WaitExit(10s), std::optional<int>(1)) << which;
+    TempDir runtime;  // a runtime folder with no compositor's socket in it
+    // A display number that no server holds.
+    int free_display = 90;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(free_display))) ++free_display;
+    const std::string dead_x = ":" + std::to_string(free_display);
+    struct Case {
+        const char* label;
+        const char* which;
+        std::map<std::string, std::string> env;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"no display, an unknown switch",
+         "--bogus",
+         {},
+         "orvak-screensaver: Unknown command-line arguments: [--bogus]\n"},
+        {"no display, the show",
+         "/s",
+         {},
+         "orvak-screensaver: no display to show a window on (DISPLAY and WAYLAND_DISPLAY are "
+         "unset); try orvak-screensaver --help\n"},
+        {"a dead X display",
+         "/s",
+         {{"DISPLAY", dead_x}},
+         "orvak-screensaver: cannot show a window: the X display " + dead_x +
+             " cannot be opened\n"},
+        {"a dead X display, an unknown switch",
+         "/x",
+         {{"DISPLAY", dead_x}},
+         "orvak-screensaver: Unknown command-line arguments: [/x]\n"},
+        {"a Wayland display with no socket",
+         "/s",
+         {{"WAYLAND_DISPLAY", "orvak-none"}},
+         "orvak-screensaver: cannot show a window: the Wayland display orvak-none cannot be "
+         "reached\n"},
+        {"neither reachable",
+         "/c",
+         {{"DISPLAY", dead_x}, {"WAYLAND_DISPLAY", "orvak-none"}},
+         "orvak-screensaver: cannot show a window: the X display " + dead_x +
+             " cannot be opened; the Wayland display orvak-none cannot be reached\n"},
+        {"a platform Qt does not have",
+         "/s",
+         {{"QT_QPA_PLATFORM", "orvak-none"}},
+         "orvak-screensaver: cannot show a window: no Qt platform plugin could start "
+         "(QT_QPA_PLATFORM=orvak-none)\n"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::map<std::string, std::string> env = c.env;
+        env["PATH"] = "/usr/bin:/bin";
+        env["XDG_RUNTIME_DIR"] = runtime.path().string();
+        env["HOME"] = sandbox.folder().string();
+        const fs::path log = sandbox.folder() / ("no-display-" + std::to_string(++run) + ".log");
+        Process program({sandbox.program().string(), c.which}, env, log);
+        EXPECT_EQ(program.WaitExit(10s), std::optional<int>(1));
         std::ifstream in(log);
         const std::string out((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_TRUE(out.starts_with(said)) << which << ": " << out;
+        EXPECT_EQ(out, c.said);
     }
 }
 

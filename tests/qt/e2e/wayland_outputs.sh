@@ -79,7 +79,8 @@ mkdir -p "$work/app/orvak/Pictures" "$work/app/orvak/Music" "$work/config/orvak-
 cp "$program" "$work/app/orvak-screensaver"
 convert -size 32x24 xc:'#e61414' -size 32x24 xc:'#1414e6' +append "$work/app/orvak/Pictures/halves.bmp"
 printf '[Settings]\nScreen_Divide=0\nMusic=0\ntime=0\n' >"$work/config/orvak-screensaver.scr/settings.ini"
-HOME="$work" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=dummy \
+# No QT_QPA_PLATFORM: without X the program chooses Wayland by itself.
+env -u DISPLAY HOME="$work" XDG_CONFIG_HOME="$work/config" SDL_AUDIODRIVER=dummy \
   NO_AT_BRIDGE=1 "$work/app/orvak-screensaver" /s >"$work/show.log" 2>&1 &
 show_pid=$!
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -174,14 +175,40 @@ TEST_F(XScreenSaverHost, BlankingStartsTheShowAndUnblankingEndsIt) {
     daemon->WaitExit(10s);
 }
 
-// The user's list as --add-to-xscreensaver makes it from the daemon's defaults: the daemon
-// takes the file, and the entry's place in its list runs the program (found on the PATH, as the
-// installed one is) on the blanked screen.
-TEST_F(XScreenSaverHost, TheEntryAddedToTheUsersListRunsTheShow) {
+// The programs resource of the daemon's defaults, as the daemon's settings tool writes it into
+// a user's file (without the '*').
+std::string DefaultPrograms() {
+    std::ifstream defaults("/etc/X11/app-defaults/XScreenSaver");
+    std::string line, programs;
+    bool in = false;
+    while (std::getline(defaults, line)) {
+        if (line.starts_with("*programs:")) in = true;
+        if (!in) continue;
+        programs += (programs.empty() ? line.substr(1) : line) + "\n";
+        if (!line.ends_with("\\")) break;
+    }
+    return programs;
+}
+
+// After the one command the daemon's next activation shows the program (its entry in the
+// user's list, found on the PATH as the installed one is, and the daemon set to show it
+// alone); --remove-from-xscreensaver then gives the user's file back byte for byte.
+TEST_F(XScreenSaverHost, AfterTheOneCommandTheNextActivationShowsTheProgram) {
     if (fs::exists("/usr/libexec/xscreensaver/orvak-screensaver"))
         GTEST_SKIP() << "the installed program would run in the place of the one under test";
+    const std::string programs = DefaultPrograms();
+    if (programs.empty()) GTEST_SKIP() << "the daemon's defaults have no programs";
     Sandbox sandbox;
     const fs::path home = PrepareShow(sandbox);
+    // The user's file as the daemon's settings tool writes it: a random saver of its hundred at
+    // each activation. (Its fade, on by the daemon's defaults, now and then never ends on a
+    // virtual display without a graphics card: it stays "fading..." and never starts a saver.)
+    const std::string before =
+        "# XScreenSaver Preferences File\n"
+        "timeout:\t0:30:00\nlock:\t\tFalse\nsplash:\t\tFalse\nfade:\t\tFalse\n"
+        "unfade:\t\tFalse\nmode:\t\trandom\nselected:\t-1\n\n" +
+        programs + "\n";
+    std::ofstream(home / ".xscreensaver") << before;
     HandOver(sandbox);
     Xvfb x(640, 480);
     auto env = sandbox.Environment(x);
@@ -191,25 +218,6 @@ TEST_F(XScreenSaverHost, TheEntryAddedToTheUsersListRunsTheShow) {
     auto add = AsUser({sandbox.program().string(), "--add-to-xscreensaver"}, env,
                       sandbox.folder() / "add.log", true);
     ASSERT_EQ(add->WaitExit(15s), std::optional<int>(0));
-    // The entry's number in the list, counting from 1 as the daemon does.
-    std::ifstream config(home / ".xscreensaver");
-    std::string line;
-    int number = 0;
-    bool in_programs = false;
-    while (std::getline(config, line)) {
-        if (line.starts_with("programs:")) {
-            in_programs = true;
-            continue;
-        }
-        if (!in_programs) continue;
-        ++number;
-        if (line.find("\"Orvak Screen Saver\" orvak-screensaver -root") != std::string::npos) break;
-    }
-    ASSERT_GT(number, 0) << "no entry in the list";
-    // The daemon's fade (on by its defaults) now and then never ends on a virtual display
-    // without a graphics card: it stays "fading..." and never starts a saver. The user's list
-    // turns it off, as the first test's does.
-    std::ofstream(home / ".xscreensaver", std::ios::app) << "fade:\tFalse\nunfade:\tFalse\n";
 
     auto daemon = AsUser({kDaemon, "-no-splash", "-verbose"}, env, daemon_log_, true);
     const auto command = [&](std::vector<std::string> what) {
@@ -218,7 +226,7 @@ TEST_F(XScreenSaverHost, TheEntryAddedToTheUsersListRunsTheShow) {
         return c->WaitExit(15s) == 0;
     };
     ASSERT_TRUE(WaitUntil([&] { return command({"-version"}); }, 30s, 200ms)) << "no daemon";
-    ASSERT_TRUE(command({"-select", std::to_string(number)}));
+    ASSERT_TRUE(command({"-activate"}));
     EXPECT_TRUE(WaitUntil([&] { return TileShown(x); }, 30s, 50ms))
         << "no tile on the blanked screen";
     EXPECT_EQ(ProcessesOf(sandbox.program()).size(), 1u) << "the daemon runs our entry";
@@ -227,6 +235,12 @@ TEST_F(XScreenSaverHost, TheEntryAddedToTheUsersListRunsTheShow) {
     EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(sandbox.program()).empty(); }, 15s));
     command({"-exit"});
     daemon->WaitExit(10s);
+
+    auto remove = AsUser({sandbox.program().string(), "--remove-from-xscreensaver"}, env,
+                         sandbox.folder() / "remove.log", true);
+    ASSERT_EQ(remove->WaitExit(15s), std::optional<int>(0));
+    std::ifstream after(home / ".xscreensaver", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
 }
 
 }  // namespace

@@ -61,19 +61,22 @@ protected:
     // A load of the file as a form's image makes it, the result logged on the event loop.
     std::uint64_t Load(const std::string& path) {
         forms::PictureJob job = MakePictureJob(
-            OpenRegularFile(path), 1, {10, 10},
+            OpenRegularFile(path), {10, 10},
             [this](QImage picture) { log_.push_back("done " + std::to_string(picture.width())); },
-            [decoder = decoder_](QIODevice& device, QSize) { return decoder->Decode(device); });
+            [decoder = decoder_](QIODevice& device, QSize) { return decoder->Decode(device); },
+            [](const UniqueFd&, QSize) { return std::optional<std::uint64_t>(1); });
         return lane_.Submit({.key = std::move(job.key),
                              .bytes = job.bytes,
                              .decode = std::move(job.decode),
-                             .done = [this, show = std::move(job.show)](bool decoded) {
-                                 EXPECT_EQ(std::this_thread::get_id(), decoder_->loop_thread);
-                                 if (decoded)
-                                     show();
-                                 else
-                                     log_.push_back("failed");
-                             }});
+                             .done =
+                                 [this, show = std::move(job.show)](bool decoded) {
+                                     EXPECT_EQ(std::this_thread::get_id(), decoder_->loop_thread);
+                                     if (decoded)
+                                         show();
+                                     else
+                                         log_.push_back("failed");
+                                 },
+                             .measure = std::move(job.measure)});
     }
     // Runs the event loop until `count` entries are logged, or a few seconds have passed.
     void WaitForLog(std::size_t count) {

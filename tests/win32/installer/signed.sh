@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The release's signing (scripts/sign.sh) with a throwaway self-signed certificate: the program
-# file, the installer and the uninstaller inside it carry signatures that osslsigncode verifies
-# against that certificate and not against another; a timestamp server, when one is named,
-# stamps the signature; the password reaches osslsigncode through its file, never on a command
-# line; a wrong password, half the settings or a timestamp server that does not answer fail
-# loudly; and the signed installer still installs, its uninstaller signed.
+# file, the installer, the uninstaller inside it and the installer's plug-in are signed, and the
+# first three verify with osslsigncode against that certificate and not against another; a
+# timestamp server, when one is named, stamps the signature; the password reaches osslsigncode
+# through its file, never on a command line; a wrong password, half the settings or a timestamp
+# server that does not answer fail loudly; and the signed installer still installs, its
+# uninstaller signed.
 source "$(dirname "$0")/lib.sh"
 for tool in osslsigncode openssl python3; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing" >&2; exit 77; }
@@ -114,9 +115,10 @@ expect "the program file's timestamp checked against another server's certificat
     "$(timestamp "$program" "$work/other.pem")" failed
 expect "the timestamp of the installer, signed without a timestamp server" \
     "$(timestamp "$work/Orvak-ss-setup.exe" "$work/tsa/tsa.pem")" none
-# Three signings (program, uninstaller, installer) and the two refused ones above, none with the
-# password on its command line.
-expect "osslsigncode sign runs" "$(grep -c '^sign ' "$work/osslsigncode.args")" 5
+# Four signings (program, the installer's plug-in, uninstaller, installer) and the two refused
+# ones above, none with the password on its command line.
+expect "osslsigncode sign runs" "$(grep -c '^sign ' "$work/osslsigncode.args")" 6
+grep -q '^sign .*/OrvakSetup\.dll' "$work/osslsigncode.args" || fail "the plug-in was not signed"
 ! grep -qFf "$work/ours.password" "$work/osslsigncode.args" || fail "the password was on a command line"
 grep -q -- "-readpass $work/ours.password" "$work/osslsigncode.args" || fail "no -readpass"
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The silent install (/S) into a fresh prefix and the silent uninstall: the program, its
-# licence, the samples, the Start-menu entries and the uninstall entry where they belong, the
-# Users group's rights asked for the two media folders, the screen saver choice left alone;
-# then, with a photo and a song of the user's added, the uninstall removes what it installed and
-# keeps those.
+# licence, the Read Me, the samples and their record, the Start-menu entries and the uninstall
+# entry where they belong, the Users group's rights asked for the two media folders, the screen
+# saver choice left alone; then, with a photo and a song of the user's added (and a sample
+# deleted), the uninstall removes what it installed and keeps those.
 source "$(dirname "$0")/lib.sh"
 clear_program
 other_saver='C:\windows\system32\other.scr'
@@ -32,9 +32,18 @@ for kind in Pictures Music; do
         fail "orvak\\$kind does not hold exactly the samples"
 done
 [ -f "$windows/orvak/uninstall.exe" ] || fail "no uninstaller in orvak"
-for entry in Settings Pictures Music; do
+cmp -s "$windows/orvak/ReadMe.rtf" "$ORVAK_BUILD/packaging/windows/ReadMe.doc" ||
+    fail "orvak\\ReadMe.rtf is not the Read Me document"
+# What the uninstaller will know of the samples: each one with the SHA-256 of its content.
+expect "the record of the samples" "$(tr -d '\r' <"$windows/orvak/samples.sha256" | LC_ALL=C sort)" \
+    "$(cd "$ORVAK_SOURCE_DIR/samples" && sha256sum Pictures/* Music/* | sed 's|  \([^/]*\)/|  \1\\|' |
+        LC_ALL=C sort)"
+for entry in Settings "Read Me" Pictures Music; do
     [ -f "$menu/Orvak Screen Saver $entry.lnk" ] || fail "no Start-menu entry for the $entry"
 done
+# (A link to a document keeps its path in the system's code page.)
+grep -qi 'windows\\orvak\\ReadMe.rtf' <<<"$(strings -n 3 "$menu/Orvak Screen Saver Read Me.lnk")" ||
+    fail "the Read Me entry does not open orvak\\ReadMe.rtf"
 # The settings entry starts the installed program with /c (a link keeps its texts in UTF-16).
 link_texts=$(strings -el -n 2 "$menu/Orvak Screen Saver Settings.lnk")
 grep -qx '/c' <<<"$link_texts" || fail "the settings entry does not pass /c: $link_texts"

@@ -81,22 +81,25 @@ protected:
     // A load of the file as a form's image makes it, the result logged on the window's thread.
     std::uint64_t Load(const std::wstring& path, int width) {
         forms::PictureJob job = MakePictureJob(
-            {.path = path, .width = width, .height = 3, .bytes = 1},
+            {.path = path, .width = width, .height = 3},
             [this](PictureResult result) {
                 EXPECT_EQ(std::this_thread::get_id(), decode_->loop_thread);
                 log_.push_back(result.bitmap ? "shown " + std::to_string(result.width)
                                              : "no bitmap");
             },
-            [decode = decode_](const PictureRequest& request) { return decode->Decode(request); });
+            [decode = decode_](const PictureRequest& request) { return decode->Decode(request); },
+            [](const PictureRequest&) { return std::optional<std::uint64_t>(1); });
         return lane_->Submit({.key = std::move(job.key),
                               .bytes = job.bytes,
                               .decode = std::move(job.decode),
-                              .done = [this, show = std::move(job.show)](bool decoded) {
-                                  if (decoded)
-                                      show();
-                                  else
-                                      log_.push_back("failed");
-                              }});
+                              .done =
+                                  [this, show = std::move(job.show)](bool decoded) {
+                                      if (decoded)
+                                          show();
+                                      else
+                                          log_.push_back("failed");
+                                  },
+                              .measure = std::move(job.measure)});
     }
     // Runs the window's messages, each notice as the form does, until `count` entries are
     // logged or a few seconds have passed; the notices seen.

@@ -177,11 +177,15 @@ void LimitReaderAllocations() {
 AdmittedPicture AdmitPicture(std::string_view path, QSize box) {
     AdmittedPicture admitted{OpenRegularFile(path)};
     if (!admitted.file) return {};
-    FdSource header(admitted.file);
-    const std::optional<std::uint64_t> bytes = DecodeCost(header, box);
+    const std::optional<std::uint64_t> bytes = PictureCost(admitted.file, box);
     if (!bytes) return {};
     admitted.bytes = *bytes;
     return admitted;
+}
+
+std::optional<std::uint64_t> PictureCost(const UniqueFd& file, QSize box) {
+    FdSource header(file);
+    return DecodeCost(header, box);
 }
 
 QImage DecodePicture(QIODevice& device, QSize box) {

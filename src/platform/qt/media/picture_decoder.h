@@ -5,6 +5,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/qt/media/unique_fd.h"
@@ -26,6 +27,10 @@ struct AdmittedPicture {
     std::uint64_t bytes = 0;
 };
 AdmittedPicture AdmitPicture(std::string_view path, QSize box);
+
+// The most memory the decode of the open `file` at `box` takes, from its header (read where it
+// lies); nothing when the header is refused, as AdmitPicture refuses it.
+std::optional<std::uint64_t> PictureCost(const UniqueFd& file, QSize box);
 
 // Reads a JPEG, GIF (its first frame) or BMP picture from `device` (open for reading, at any
 // position; it is read from its start) straight at `box` (the reader's scaled read, so a large

@@ -18,19 +18,19 @@ QtPictureRunner::QtPictureRunner() : stopped_(std::make_shared<std::atomic<bool>
 
 QtPictureRunner::~QtPictureRunner() { Stop(); }
 
-void QtPictureRunner::Decode(const std::string&, std::function<bool()> decode,
-                             std::function<void(bool)> ended) {
+void QtPictureRunner::Run(media::PictureWork, const std::string&, std::function<bool()> work,
+                          std::function<void(bool)> ended) {
     if (stopped_->load()) return;
     QThreadPool::globalInstance()->start(
-        [decode = std::move(decode), ended = std::move(ended)]() mutable {
-            bool decoded = false;
+        [work = std::move(work), ended = std::move(ended)]() mutable {
+            bool done = false;
             try {
-                decoded = decode();
+                done = work();
             } catch (...) {
-                decoded = false;  // a picture too large for what memory is left, say
+                done = false;  // a picture too large for what memory is left, say
             }
-            decode = nullptr;  // what the decode held goes here, before its result
-            ended(decoded);
+            work = nullptr;  // what the work held goes here, before its result
+            ended(done);
             ended = nullptr;
         });
 }
@@ -46,17 +46,18 @@ void QueuedWaker::Wake(std::function<void()> deliver) {
         QMetaObject::invokeMethod(loop, std::move(deliver), Qt::QueuedConnection);
 }
 
-forms::PictureJob MakePictureJob(UniqueFd file, std::uint64_t bytes, QSize box,
-                                 std::function<void(QImage)> show, PictureDecoder decoder) {
+forms::PictureJob MakePictureJob(UniqueFd file, QSize box, std::function<void(QImage)> show,
+                                 PictureDecoder decoder, PictureMeasure measure) {
     if (!decoder)
         decoder = [](QIODevice& device, QSize size) { return DecodePicture(device, size); };
+    if (!measure) measure = [](const UniqueFd& fd, QSize size) { return PictureCost(fd, size); };
     // Made by the decode, taken by the show: the queue orders the two.
     auto picture = std::make_shared<QImage>();
     auto source = std::make_shared<UniqueFd>(std::move(file));
     std::string key = PictureKey(*source);
     return forms::PictureJob{
         .key = std::move(key),
-        .bytes = bytes,
+        .measure = [measure = std::move(measure), source, box] { return measure(*source, box); },
         .decode =
             [decoder = std::move(decoder), source, box, picture] {
                 {

@@ -32,8 +32,8 @@ public:
 
     media::PictureClock::time_point Now() override { return media::PictureClock::now(); }
     void Start(std::function<void()> tick) override { watch_.Start(std::move(tick)); }
-    void Decode(const std::string& key, std::function<bool()> decode,
-                std::function<void(bool decoded)> ended) override;
+    void Run(media::PictureWork what, const std::string& key, std::function<bool()> work,
+             std::function<void(bool done)> ended) override;
     void WakeAt(media::PictureClock::time_point when) override { watch_.WakeAt(when); }
     // A decode that runs on the pool ends there on its own, holding what it uses.
     void Stop() override;
@@ -53,10 +53,14 @@ public:
 // DecodePicture unless a test says otherwise.
 using PictureDecoder = std::function<QImage(QIODevice&, QSize)>;
 
-// The queue's job of one open picture file, whose decode takes at most `bytes`: decoded for
-// `box` by `decoder`, then given to `show` on the event loop.
-forms::PictureJob MakePictureJob(UniqueFd file, std::uint64_t bytes, QSize box,
-                                 std::function<void(QImage)> show, PictureDecoder decoder = {});
+// What reads, on a thread of the queue's runner, the most memory the decode of the open file at
+// the box takes: PictureCost unless a test says otherwise.
+using PictureMeasure = std::function<std::optional<std::uint64_t>(const UniqueFd&, QSize)>;
+
+// The queue's job of one open picture file: its header read by `measure`, then decoded for
+// `box` by `decoder` and given to `show` on the event loop.
+forms::PictureJob MakePictureJob(UniqueFd file, QSize box, std::function<void(QImage)> show,
+                                 PictureDecoder decoder = {}, PictureMeasure measure = {});
 
 // What names a file's content for the queue: its device, inode, size and time of change.
 std::string PictureKey(const UniqueFd& file);

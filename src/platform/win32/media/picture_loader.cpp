@@ -29,18 +29,19 @@ void PostingWaker::Wake(std::function<void()>) {
 }
 
 forms::PictureJob MakePictureJob(PictureRequest request, std::function<void(PictureResult)> show,
-                                 PictureDecode decode) {
+                                 PictureDecode decode, PictureMeasure measure) {
     if (!decode)
         decode = [](const PictureRequest& r) { return DecodePicture(r.path, r.width, r.height); };
+    if (!measure)
+        measure = [](const PictureRequest& r) { return PictureCost(r.path, r.width, r.height); };
     auto result = std::make_shared<PictureResult>();
-    std::string key = PictureKey(request.path);
-    const std::uint64_t bytes = request.bytes;
+    auto asked = std::make_shared<const PictureRequest>(std::move(request));
     return forms::PictureJob{
-        .key = std::move(key),
-        .bytes = bytes,
+        .key = PictureKey(asked->path),
+        .measure = [measure = std::move(measure), asked] { return measure(*asked); },
         .decode =
-            [decode = std::move(decode), request = std::move(request), result] {
-                const std::optional<DecodedPicture> picture = decode(request);
+            [decode = std::move(decode), asked, result] {
+                const std::optional<DecodedPicture> picture = decode(*asked);
                 if (!picture) return false;
                 result->bitmap = BitmapOf(*picture);
                 result->width = picture->width;

@@ -20,7 +20,6 @@ namespace orvak::win32 {
 struct PictureRequest {
     std::wstring path;
     int width = 0, height = 0;
-    std::uint64_t bytes = 0;  // the most memory its decode takes
 };
 
 struct PictureResult {
@@ -49,10 +48,15 @@ private:
 // test says otherwise.
 using PictureDecode = std::function<std::optional<DecodedPicture>(const PictureRequest&)>;
 
-// The queue's job of one picture file: decoded by `decode` into a bitmap, made on the decoding
-// thread so that the window's thread only has to draw it, then given to `show` there.
+// What reads, on a decoding thread, the most memory the decode of a request takes, from the
+// picture's header: PictureCost unless a test says otherwise.
+using PictureMeasure = std::function<std::optional<std::uint64_t>(const PictureRequest&)>;
+
+// The queue's job of one picture file: its header read by `measure`, then decoded by `decode`
+// into a bitmap, made on the decoding thread so that the window's thread only has to draw it,
+// then given to `show` there.
 forms::PictureJob MakePictureJob(PictureRequest request, std::function<void(PictureResult)> show,
-                                 PictureDecode decode = {});
+                                 PictureDecode decode = {}, PictureMeasure measure = {});
 
 // What names a file's content for the queue: its path, size and time of change.
 std::string PictureKey(const std::wstring& path);
