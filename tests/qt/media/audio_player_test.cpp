@@ -392,7 +392,8 @@ LoopRun PlayOverAnEventLoop(SdlAudio& audio, const std::string& path,
 // Hostile music and real long pieces, played as the show plays them: none may hold the event
 // loop (the player's calls never wait for the synthesizer nor SDL's lock, and a file is judged
 // by a bounded walk), nor hold more memory than music may (beside the soundfont, which every
-// MIDI file loads), nor make the synthesizer write more than a few lines; the real pieces play.
+// MIDI file loads), nor make the synthesizer write more than a few lines (chord.mid has it warn
+// for every note beyond its voices); the real pieces play.
 TEST_F(SdlAudioTest, NoFileHoldsTheEventLoopAndWhatCostsTooMuchIsPassedOver) {
     using test::NotePairs;
     constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
@@ -420,6 +421,7 @@ TEST_F(SdlAudioTest, NoFileHoldsTheEventLoopAndWhatCostsTooMuchIsPassedOver) {
         {"some metadata.wav", true, 40ms, 32 * kMiB},  // 16 MiB of it, read at every play
     };
     // clang-format on
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // which keeps time as the disk driver, silently
     SdlAudio audio;
     ASSERT_TRUE(audio.available());
     // What the device and the synthesizer hold once they have played, before any case.
