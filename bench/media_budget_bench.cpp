@@ -3,11 +3,22 @@
 // while the player opens and plays a music file for a second, or the decoder decodes a picture
 // for a full-screen tile, and the time it takes. Goals: a music file within 64 MiB, a picture
 // within its 256 MiB budget, a JPEG behind any number of comments at once.
+//
+// Then what MIDI files of a few shapes cost SDL_mixer and FluidSynth played straight, without the
+// player's judgement, for 5 s each (the figures the player's bounds are drawn from): the peak
+// above a process that has played a short tune (so without the soundfont and the device), the
+// CPU time, the longest that SDL's audio lock was held (a thread asks SDL_mixer whether music
+// plays every 10 ms), and how much FluidSynth would have printed.
 //   build/linux/bench/orvak-media-budget-bench [folder for the files, /tmp unless told]
 // The files are sparse where they can be (a 2 GB WAV takes a few kilobytes of disk).
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <fluidsynth.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include "made_music.h"
+#include "media/music_sniff.h"
 #include "odd_pictures.h"
 #include "peak_memory.h"
 #include "platform/qt/media/audio_player.h"
@@ -73,8 +86,8 @@ Bytes Midi(std::uint32_t length) {
     return b;
 }
 
-// A MIDI file of one track of notes, `size` bytes in all: a dense file of the largest size
-// played, for what the player holds of the events it parses.
+// A MIDI file of one track of notes a tick apart, `size` bytes in all, for what the player holds
+// of the events it parses.
 Bytes NotesMidi(std::uint32_t size) {
     const std::uint32_t events = (size - 22 - 4) / 4;
     Bytes b{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
@@ -158,6 +171,108 @@ void Measure(const Case& c) {
     std::fflush(stdout);
 }
 
+double CpuSeconds() {
+    rusage use{};
+    ::getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// The bytes FluidSynth would have printed (all but its debugging messages), counted instead.
+void CountLog(int level, const char* message, void* count) {
+    if (level != FLUID_DBG)
+        *static_cast<std::uint64_t*>(count) += std::char_traits<char>::length(message) + 13;
+}
+
+// Plays the MIDI file through SDL_mixer for `seconds`, in this process; what it cost.
+std::string PlayStraight(const std::string& path, int seconds) {
+    std::uint64_t printed = 0;
+    for (int level = 0; level < LAST_LOG_LEVEL; ++level)
+        fluid_set_log_function(level, &CountLog, &printed);
+    SDL_Init(SDL_INIT_AUDIO);
+    Mix_Init(MIX_INIT_MID);
+    Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, MIX_DEFAULT_CHANNELS, 2048);
+    Mix_SetSoundFonts("/usr/share/sounds/sf2/TimGM6mb.sf2");
+    Mix_Music* tune = Mix_LoadMUS(ORVAK_SAMPLES "/Music/little tune.mid");
+    Mix_PlayMusic(tune, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Mix_HaltMusic();
+    Mix_FreeMusic(tune);
+    const long idle = PeakKiB();
+    const double cpu = CpuSeconds();
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music) return "not loaded";
+    Mix_PlayMusic(music, 0);
+    std::atomic<bool> done{false};
+    std::atomic<long long> longest{0};
+    std::thread probe([&] {
+        while (!done) {
+            const auto asked = std::chrono::steady_clock::now();
+            Mix_PlayingMusic();
+            const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - asked)
+                                  .count();
+            longest = std::max<long long>(longest, held);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    done = true;
+    probe.join();
+    char line[160];
+    std::snprintf(line, sizeof line, "%7.1f MiB %5.2f s CPU %6lld ms lock %10llu B log",
+                  static_cast<double>(PeakKiB() - idle) / 1024.0, CpuSeconds() - cpu,
+                  longest.load(), static_cast<unsigned long long>(printed));
+    return line;
+}
+
+// The player's verdict on the file.
+const char* Verdict(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    orvak::media::MemorySource source(
+        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    switch (orvak::media::JudgeMusicCost(source)) {
+        case orvak::media::MusicCost::kWithin: return "played";
+        case orvak::media::MusicCost::kTooLarge: return "too large";
+        case orvak::media::MusicCost::kTooDense: return "too dense";
+        case orvak::media::MusicCost::kTooManyParts: return "too many parts";
+        case orvak::media::MusicCost::kDamaged: return "damaged";
+    }
+    return "?";
+}
+
+// What MIDI files of a few shapes cost the synthesizer, each in a process of its own.
+void MidiShapes(const fs::path& dir) {
+    using orvak::test::NotePairs;
+    using orvak::test::NotesAtOnce;
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    const std::size_t pairs_within =
+        orvak::media::kMusicBudget / (2 * (2 * 3 + orvak::media::kMidiEventBytes)) - 100;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } shapes[] = {
+        {"a long piece of ordinary density, 3 MiB", orvak::test::OrdinaryMidi(3 * kMiB)},
+        {"notes a tick apart, as many as the memory holds", NotePairs(pairs_within, 1)},
+        {"256 notes at once, held", NotesAtOnce(256)},
+        {"2048 notes at once, held", NotesAtOnce(2048)},
+        {"16384 notes at once, held", NotesAtOnce(16384)},
+        {"2 MiB of note pairs at one instant", NotePairs(2 * kMiB / 6 - 8, 0)},
+        {"the same, a 32767th of a microsecond apart", NotePairs(2 * kMiB / 6 - 8, 1, 0x7FFF, 1)},
+    };
+    std::printf(
+        "\nMIDI files played straight for 5 s, with the player's verdict: the peak above a process"
+        "\nthat has played a short tune, the CPU time, the longest hold of SDL's audio lock, what"
+        "\nFluidSynth would have printed; then the peak above the idle process, and the time\n");
+    for (const auto& shape : shapes) {
+        const std::string path = (dir / "shape.mid").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << shape.bytes;
+        std::printf("%s (%s)\n", shape.name, Verdict(path));
+        Measure({"", [path] { return PlayStraight(path, 5); }});
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,7 +317,7 @@ int main(int argc, char** argv) {
         {"WAV of 2 GB whose LIST chunk claims 4 GB", play("list 4 GB.wav")},
         {"WAV of 2 GB of sound (streamed)", play("data 2 GB.wav")},
         {"MIDI file of 2 GB", play("2 GB.mid")},
-        {"MIDI file of 2 MiB of notes (the largest played)", play("2 MiB of notes.mid")},
+        {"MIDI file of 2 MiB of notes a tick apart", play("2 MiB of notes.mid")},
         {"RLE8 bitmap 8000 x 8000, a stream of 128 MB", decode("rle 8000.bmp")},
         {"GIF frame 16000 x 16000 behind 300 KB of comments",
          decode("gif 16000 behind comments.gif")},
@@ -211,6 +326,8 @@ int main(int argc, char** argv) {
     };
     std::printf("%-52s %-10s %12s %8s\n", "file", "outcome", "peak above", "time");
     for (const Case& c : cases) Measure(c);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MidiShapes(dir);
     fs::remove_all(dir);
     return 0;
 }

@@ -17,6 +17,9 @@ run=(
   # the Linux build
   cmake ninja-build g++ pkg-config
   qt6-base-dev libx11-dev libsdl2-mixer-dev libasound2-dev
+  # FluidSynth, which SDL2_mixer plays MIDI with: the player bounds what it prints
+  # (libsdl2-mixer-dev brings it too, but the program links it itself)
+  libfluidsynth-dev
   # the watcher's idle sources: the X screen saver extension, the Wayland idle protocols
   # (client code made with wayland-scanner from their XML); the X server's own delays (its
   # screen saver and, in libXext, its power saving); GNOME's delays through GSettings (GIO)

@@ -1,4 +1,5 @@
-// Whether a file can be music that the player plays, from its first bytes alone.
+// Whether a file can be music that the player plays, from its first bytes alone; and whether
+// playing it keeps within what music may cost, from a bounded walk through its parts.
 #pragma once
 
 #include <cstddef>
@@ -17,22 +18,62 @@ inline constexpr std::size_t kMusicHeadBytes = 4096;
 // file's first kMusicHeadBytes bytes, or the whole file when it is shorter.
 bool LooksPlayable(std::span<const std::uint8_t> head);
 
-// The most memory that playing one music file may hold beyond the player's own buffers, which
-// stream the sound: the players read some files, and some parts of files, whole.
+// The most memory that playing one music file may hold beyond the player's own buffers (and,
+// for MIDI, beyond the soundfont, which every MIDI file loads alike), which stream the sound:
+// the players read some files, and some parts of files, whole.
 inline constexpr std::uint64_t kMusicBudget = std::uint64_t{64} << 20;
-// A MIDI file is read whole, copied, and parsed into events of about 20 bytes each (two or three
-// bytes in the file): up to some 20 times its size in all (a file of 3 MiB of notes held 62 MiB
-// as it played). The largest MIDI file played (real songs are a few kilobytes to a megabyte).
-inline constexpr std::uint64_t kMaxMidiBytes = std::uint64_t{2} << 20;
-// The chunks of a WAV other than its sound data (its metadata: LIST, bext, smpl, cue, id3...)
-// are read whole; the largest such chunk played, and the most chunks a WAV may have.
-inline constexpr std::uint64_t kMaxWaveChunkBytes = std::uint64_t{16} << 20;
+
+// MIDI. The synthesizer is handed the whole file, which it copies (two copies while it loads),
+// and parses every track into a list of events of 48 bytes each (measured: 49 a note in a file
+// of a million of them), with a copy of each SysEx, text and lyric: the file's bytes twice, and
+// kMidiEventBytes for every event the walk meets (a little more than measured, for other
+// allocators), must stay within kMusicBudget. A file of ordinary notes, three bytes each, of
+// 3 MiB comes to 59 MiB.
+inline constexpr std::uint64_t kMidiCopies = 2;
+inline constexpr std::uint64_t kMidiEventBytes = 56;
+// The most tracks the synthesizer plays (it refuses a file of more).
+inline constexpr int kMaxMidiTracks = 128;
+// What a MIDI file costs as it plays is its density: the synthesizer renders about 93 ms of
+// sound at a time, and every note that starts in them costs it some 4 microseconds (a voice to
+// find, often one to take from another note), every other event well under one. Within any
+// kMidiWindowMicros of the tune (by its tempo, from every track at once) at most
+// kMaxMidiNoteOnsPerWindow notes may start and kMaxMidiEventsPerWindow events happen: under
+// 10 ms of work in 100 ms. Real music comes to a few hundred at its densest (a chord of every
+// channel with their controllers); how many notes sound at once needs no bound of its own, as
+// the synthesizer sounds at most 256 voices and takes them from older notes beyond that.
+inline constexpr std::uint64_t kMidiWindowMicros = 100'000;
+inline constexpr int kMaxMidiNoteOnsPerWindow = 2048;
+inline constexpr int kMaxMidiEventsPerWindow = 8192;
+// The most chunks walked in a MIDI or RMID file (its tracks and any others between them).
+inline constexpr int kMaxMidiChunks = 1000;
+
+// WAV. The players seek past a WAV's sound data and stream it, but read its other chunks
+// (metadata: LIST, bext, smpl, cue, id3..., and the format chunk) whole, at every play: together
+// at most kMaxWaveMetadataBytes, in at most kMaxWaveChunks chunks.
+inline constexpr std::uint64_t kMaxWaveMetadataBytes = std::uint64_t{16} << 20;
 inline constexpr int kMaxWaveChunks = 1000;
 
-// Whether playing the file keeps within kMusicBudget: a MIDI file (also inside RIFF RMID) no
-// larger than kMaxMidiBytes; a WAV whose chunks, walked by their lengths through the whole file,
-// are at most kMaxWaveChunks and each at most kMaxWaveChunkBytes but for the sound data. Any
-// other file (MP3, which is streamed) passes: LooksPlayable judges it.
-bool WithinMusicBudget(ByteSource& file);
+// What playing a file would cost, as the walk judged it.
+enum class MusicCost {
+    kWithin,        // within the budget, or a kind of file that is streamed (MP3)
+    kTooLarge,      // more memory than kMusicBudget
+    kTooDense,      // more MIDI notes or events in one window than the synthesizer keeps up with
+    kTooManyParts,  // more chunks or tracks than a file is walked through
+    kDamaged,       // a MIDI file the synthesizer cannot read through (it would not play)
+};
+
+// Walks the file by its lengths, seeking past what it need not read: a MIDI file's (also inside
+// RIFF RMID) header and tracks, every track's events in the order they sound, taking its tempo
+// changes as they come, until the file's end or the first bound it breaks; a WAV's chunks. The
+// work is bounded with the budget: a MIDI walk stops at the event that would take it over
+// kMusicBudget, a WAV walk at its kMaxWaveChunks-th chunk. Any other file (MP3, which is
+// streamed) is within: LooksPlayable judges it. A WAV that ends inside a chunk header is left for
+// the player to find out; a MIDI file that the synthesizer would refuse to load (cut short, a
+// track that cannot be parsed, SMPTE time, no tracks) is kDamaged.
+MusicCost JudgeMusicCost(ByteSource& file);
+
+inline bool WithinMusicBudget(ByteSource& file) {
+    return JudgeMusicCost(file) == MusicCost::kWithin;
+}
 
 }  // namespace orvak::media

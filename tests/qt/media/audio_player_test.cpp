@@ -3,7 +3,13 @@
 #include "platform/qt/media/audio_player.h"
 
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +22,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "made_music.h"
+#include "media/music_sniff.h"
 
 namespace orvak::qt {
 namespace {
@@ -35,6 +44,11 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
     }
     return true;
 }
+
+// Whether SDL_mixer's music stream has stopped. The players' Stop and destruction never wait for
+// it (SDL's audio lock, which the synthesizer holds while it renders): the mixer's thread halts
+// the stream after they have returned, and the player's state reads stopped at once.
+bool StreamStopped() { return !Mix_PlayingMusic(); }
 
 // Opens the file and waits while it is on its way (kWaiting, 3): the player loads and starts
 // it off the caller's thread.
@@ -150,7 +164,7 @@ TEST_F(SdlAudioTest, StateFollowsTheFileToItsEndAndStop) {
     EXPECT_EQ(player->PlayState(), 2);
     player->Stop();
     EXPECT_EQ(player->PlayState(), 0);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(WaitFor(StreamStopped));
     player->Stop();  // stopping a stopped player does nothing
     EXPECT_EQ(player->PlayState(), 0);
 }
@@ -163,12 +177,12 @@ TEST_F(SdlAudioTest, AFileItCannotPlayGivesFalseAndStopped) {
     WriteWav(dir_ / "cut.wav", 200);
     fs::resize_file(dir_ / "cut.wav", 30);
     // Music that would hold more memory than the player may: a WAV whose metadata chunk (read
-    // whole by the player) claims 4 GB, and a MIDI file (read whole) of over 2 MiB.
+    // whole by the player) claims 4 GB, and a MIDI file (read whole, and copied) of over 32 MiB.
     WriteWav(dir_ / "huge list.wav", 200);
     std::ofstream(dir_ / "huge list.wav", std::ios::binary | std::ios::app)
         << std::string("LIST\xF0\xFF\xFF\xFFINFO", 12);
     fs::copy_file(kSamples + "little tune.mid", dir_ / "huge.mid");
-    fs::resize_file(dir_ / "huge.mid", (std::uintmax_t{2} << 20) + 1);
+    fs::resize_file(dir_ / "huge.mid", (std::uintmax_t{32} << 20) + 1);
     SdlAudio audio;
     auto player = audio.CreatePlayer();
     for (const fs::path& path :
@@ -178,7 +192,7 @@ TEST_F(SdlAudioTest, AFileItCannotPlayGivesFalseAndStopped) {
         ASSERT_TRUE(player->Open(kSamples + "chimes.wav"));
         EXPECT_FALSE(player->Open(path.string()));
         EXPECT_EQ(player->PlayState(), 0);
-        EXPECT_FALSE(Mix_PlayingMusic());
+        EXPECT_TRUE(WaitFor(StreamStopped));
     }
     EXPECT_TRUE(player->Open(kSamples + "chimes.wav")) << "the player still plays";
 }
@@ -202,7 +216,7 @@ TEST_F(SdlAudioTest, PlayersDoNotStopEachOthersMusic) {
     EXPECT_TRUE(Mix_PlayingMusic());
 
     second.reset();
-    EXPECT_FALSE(Mix_PlayingMusic()) << "destroying the player that plays stops it";
+    EXPECT_TRUE(WaitFor(StreamStopped)) << "destroying the player that plays stops it";
 }
 
 // Open returns at once; Stop and a newer Open drop an open still on its way, whichever of them
@@ -268,6 +282,211 @@ TEST_F(SdlAudioTest, TheDeviceIsUpOnlyWhileSomethingPlays) {
     player->Stop();
     EXPECT_TRUE(WaitFor([&] { return sdl_threads() == 0; })) << "closed on Stop";
     EXPECT_EQ(player->PlayState(), play_state::kStopped);
+}
+
+// The process's resident memory now, in bytes.
+std::uint64_t ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+
+// What this process writes to its standard error from now until it is destroyed, kept in a file.
+class CapturedStderr {
+public:
+    explicit CapturedStderr(const fs::path& file)
+        : file_(file),
+          saved_(::dup(2)),
+          fd_(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)) {
+        std::fflush(stderr);
+        ::dup2(fd_, 2);
+    }
+    ~CapturedStderr() {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        ::close(fd_);
+    }
+    CapturedStderr(const CapturedStderr&) = delete;
+    CapturedStderr& operator=(const CapturedStderr&) = delete;
+    std::uintmax_t bytes() const {
+        std::fflush(stderr);
+        return fs::file_size(file_);
+    }
+
+private:
+    fs::path file_;
+    int saved_, fd_;
+};
+
+// Writes `bytes` to a new file.
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A WAV of a short tone after `chunks` metadata chunks of `chunk` bytes each, sparse: the chunks'
+// bytes are never written.
+void WriteWavAfterChunks(const fs::path& path, int chunks, std::uint32_t chunk) {
+    WriteWav(path, 300);
+    std::ifstream in(path, std::ios::binary);
+    const std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(wav.data(), 36);  // RIFF, WAVE and the format chunk
+    for (int i = 0; i < chunks; ++i) {
+        out.write("LIST", 4);
+        out.write(test::Little32(chunk).data(), 4);
+        out.seekp(chunk, std::ios::cur);
+    }
+    out.write(wav.data() + 36, static_cast<std::streamsize>(wav.size() - 36));  // the sound data
+}
+
+// What the show and the dialog do with a player, over a real event loop for `span`: the show's
+// look every 100 ms (a new Open whenever the player reads idle, as the show picks again after a
+// tune that did not play) and the dialog's poll, then a Stop and the player's end on the loop.
+// Measured meanwhile: the longest gap between two turns of the loop, the most memory the process
+// held above what it held before, and whether the file ever played.
+struct LoopRun {
+    std::chrono::milliseconds longest_gap{0};
+    std::uint64_t added_bytes = 0;
+    bool opened = false, played = false;
+};
+LoopRun PlayOverAnEventLoop(SdlAudio& audio, const std::string& path,
+                            std::chrono::milliseconds span) {
+    LoopRun run;
+    ::malloc_trim(0);  // what earlier cases freed is given back first
+    const std::uint64_t before = ResidentBytes();
+    std::unique_ptr<AudioPlayer> player = audio.CreatePlayer();
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.elapsed();
+    QTimer turn, look;
+    turn.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        run.longest_gap = std::max(run.longest_gap, std::chrono::milliseconds(now - last));
+        last = now;
+        const std::uint64_t resident = ResidentBytes();
+        run.added_bytes = std::max(run.added_bytes, resident - std::min(before, resident));
+    });
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!player) return;
+        const std::optional<int> state = player->PlayState();
+        run.played = run.played || state == play_state::kPlaying;
+        if (state == play_state::kStopped || state == play_state::kClosed)
+            run.opened = player->Open(path) || run.opened;
+    });
+    QTimer::singleShot(span, [&] {
+        player->Stop();
+        player.reset();
+    });
+    QTimer::singleShot(span + 500ms, &loop, &QEventLoop::quit);
+    turn.start(1);
+    look.start(100);
+    loop.exec();
+    return run;
+}
+
+// Hostile music and real long pieces, played as the show plays them: none may hold the event
+// loop (the player's calls never wait for the synthesizer nor SDL's lock, and a file is judged
+// by a bounded walk), nor hold more memory than music may (beside the soundfont, which every
+// MIDI file loads), nor make the synthesizer write more than a few lines (chord.mid has it warn
+// for every note beyond its voices); the real pieces play.
+TEST_F(SdlAudioTest, NoFileHoldsTheEventLoopAndWhatCostsTooMuchIsPassedOver) {
+    using test::NotePairs;
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    // With the soundfont and the synthesizer, which every MIDI file loads anew (7 MiB).
+    const std::uint64_t music = media::kMusicBudget + 8 * kMiB;
+    WriteFile(dir_ / "long piece.mid", test::OrdinaryMidi(3 * kMiB));
+    WriteFile(dir_ / "a tick apart.mid",
+              NotePairs(media::kMusicBudget / (2 * (2 * 3 + media::kMidiEventBytes)) - 100, 1));
+    WriteFile(dir_ / "chord.mid", test::NotesAtOnce(media::kMaxMidiNoteOnsPerWindow));
+    WriteFile(dir_ / "dense.mid", NotePairs(2 * kMiB / 6 - 8, 0));
+    WriteFile(dir_ / "tiny ticks.mid", NotePairs(2 * kMiB / 6 - 8, 1, 0x7FFF, 1));
+    WriteWavAfterChunks(dir_ / "metadata.wav", 997, 16u << 20);
+    WriteWavAfterChunks(dir_ / "some metadata.wav", 1,
+                        static_cast<std::uint32_t>(media::kMaxWaveMetadataBytes) - 16);
+    // clang-format off
+    const struct {
+        const char* name; bool plays; std::chrono::milliseconds gap; std::uint64_t memory;
+    } cases[] = {
+        {"long piece.mid", true, 40ms, music},         // 3 MiB, sixteen tracks of chords
+        {"a tick apart.mid", true, 40ms, music},       // as many notes as the memory holds
+        {"chord.mid", true, 40ms, music},              // notes beyond the synthesizer's voices
+        {"dense.mid", false, 40ms, 8 * kMiB},          // 2 MiB of notes at one instant
+        {"tiny ticks.mid", false, 40ms, 8 * kMiB},     // the same, a 32767th of a microsecond apart
+        {"metadata.wav", false, 40ms, 8 * kMiB},       // 997 chunks of 16 MiB
+        {"some metadata.wav", true, 40ms, 32 * kMiB},  // 16 MiB of it, read at every play
+    };
+    // clang-format on
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // which keeps time as the disk driver, silently
+    SdlAudio audio;
+    ASSERT_TRUE(audio.available());
+    // What the device and the synthesizer hold once they have played, before any case.
+    PlayOverAnEventLoop(audio, kSamples + "little tune.mid", 1s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CapturedStderr printed(dir_ / "stderr.txt");
+        const LoopRun run = PlayOverAnEventLoop(audio, (dir_ / c.name).string(), 2s);
+        EXPECT_EQ(run.played, c.plays);
+        EXPECT_EQ(run.opened, c.plays) << "refused at once, at every look";
+        EXPECT_LE(run.longest_gap, c.gap);
+        EXPECT_LE(run.added_bytes, c.memory) << run.added_bytes / kMiB << " MiB";
+        EXPECT_LE(printed.bytes(), 1024u) << "what the synthesizer printed";
+        std::printf("  %-20s gap %3lld ms, added %3llu MiB\n", c.name,
+                    static_cast<long long>(run.longest_gap.count()),
+                    static_cast<unsigned long long>(run.added_bytes / kMiB));
+    }
+}
+
+// Whatever the music costs the mixer, the event loop never waits for it: here SDL mixes every
+// buffer with its audio lock held for 300 ms (as the synthesizer holds it while it renders a
+// dense MIDI file), and the player's Open, Stop, PlayState and end on the loop still return at
+// once. The state reads what the player asked for at once, and the mixer's thread carries it out
+// as soon as SDL lets it.
+TEST_F(SdlAudioTest, TheEventLoopNeverWaitsForTheMixer) {
+    WriteWav(dir_ / "long.wav", 20000);
+    SdlAudio audio;
+    auto player = audio.CreatePlayer();
+    ASSERT_TRUE(OpenAndWait(*player, (dir_ / "long.wav").string()));
+    ASSERT_EQ(player->PlayState(), play_state::kPlaying);
+    const auto slow = [](int, void*, int, void*) { std::this_thread::sleep_for(300ms); };
+    ASSERT_NE(Mix_RegisterEffect(MIX_CHANNEL_POST, slow, nullptr, nullptr), 0);
+
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = clock.elapsed(), longest = 0;
+    QTimer turn;
+    turn.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    std::vector<std::optional<int>> states;
+    const auto at = [&](int ms, const std::function<void()>& step) {
+        QTimer::singleShot(ms, [&, step] {
+            step();
+            states.push_back(player ? player->PlayState() : std::nullopt);
+        });
+    };
+    at(100, [] {});
+    at(700, [&] { player->Stop(); });
+    at(800, [&] { EXPECT_TRUE(player->Open(kSamples + "chimes.wav")); });
+    at(1300, [&] { player->Stop(); });
+    at(1400, [&] { EXPECT_TRUE(player->Open(kSamples + "little tune.mid")); });
+    at(1500, [&] { player.reset(); });
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    turn.start(1);
+    loop.exec();
+    EXPECT_LE(longest, 40) << "the longest gap between two turns of the loop, in ms";
+    const std::vector<std::optional<int>> expected = {play_state::kPlaying, play_state::kStopped,
+                                                      play_state::kWaiting, play_state::kStopped,
+                                                      play_state::kWaiting, std::nullopt};
+    EXPECT_EQ(states, expected);
+    EXPECT_TRUE(WaitFor(StreamStopped));
 }
 
 // The player opens a file by the bytes of its name, UTF-8 or not.

@@ -6,20 +6,30 @@
 // reaches a state fails the test instead of hanging it; how long anything takes is not judged.
 #include "platform/win32/media/audio_player.h"
 
+#include <windows.h>
+#include <psapi.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "made_music.h"
+#include "media/music_sniff.h"
 #include "media_test_support.h"
 
 namespace orvak::win32 {
 namespace {
 
+namespace made = orvak::test;
 using play_state::kPlaying;
 using play_state::kStopped;
 using play_state::kWaiting;
@@ -150,6 +160,151 @@ TEST_F(AudioPlayerTest, CanBeDestroyedWhilePlaying) {
     player_.reset();
     player_ = CreateDirectShowPlayer();
     EXPECT_TRUE(player_->Open(Fixture(L"tone.wav")));
+}
+
+// The process's memory in use now, in bytes (under Wine, the whole process's, its Unix side's
+// decoders included).
+std::uint64_t WorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)
+               ? counters.WorkingSetSize
+               : 0;
+}
+
+// Runs a Win32 message loop for `span`, and `steps` on it at their times (milliseconds from the
+// start) and `every_turn` at every turn; gives the longest gap between two turns of the loop,
+// and through `added` the most memory held above what was held before.
+struct Step {
+    int at_ms;
+    std::function<void()> run;
+};
+std::chrono::milliseconds LongestGap(std::chrono::milliseconds span, std::vector<Step> steps,
+                                     const std::function<void()>& every_turn,
+                                     std::uint64_t* added = nullptr) {
+    using Clock = std::chrono::steady_clock;
+    const std::uint64_t before = WorkingSet();
+    const auto start = Clock::now();
+    auto last = start;
+    std::chrono::milliseconds longest{0};
+    std::size_t next = 0;
+    for (auto now = start; now - start < span; now = Clock::now()) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        const auto turn = Clock::now();
+        longest =
+            std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(turn - last));
+        last = turn;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(turn - start);
+        while (next < steps.size() && steps[next].at_ms <= elapsed.count()) steps[next++].run();
+        if (every_turn) every_turn();
+        if (added) {
+            const std::uint64_t now_held = WorkingSet();
+            *added = std::max(*added, now_held - std::min(before, now_held));
+        }
+    }
+    return longest;
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The test fixture's tone after `chunks` metadata chunks of `chunk` bytes each, sparse: the
+// chunks' bytes are never written.
+void WriteWavAfterChunks(const std::filesystem::path& path, int chunks, std::uint32_t chunk) {
+    std::ifstream in(test::MediaFixtures() / L"tone.wav", std::ios::binary);
+    const std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(wav.data(), 36);  // RIFF, WAVE and the format chunk
+    for (int i = 0; i < chunks; ++i) {
+        out.write("LIST", 4);
+        out.write(made::Little32(chunk).data(), 4);
+        out.seekp(chunk, std::ios::cur);
+    }
+    out.write(wav.data() + 36, static_cast<std::streamsize>(wav.size() - 36));
+}
+
+// A folder of its own for the files a test makes.
+class MadeFiles {
+public:
+    MadeFiles()
+        : dir_(std::filesystem::temp_directory_path() /
+               ("orvak-music-" + std::to_string(GetCurrentProcessId()))) {
+        std::filesystem::create_directories(dir_);
+    }
+    ~MadeFiles() {
+        std::error_code error;
+        std::filesystem::remove_all(dir_, error);
+    }
+    MadeFiles(const MadeFiles&) = delete;
+    MadeFiles& operator=(const MadeFiles&) = delete;
+    std::filesystem::path operator/(const char* name) const { return dir_ / name; }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// Hostile music and real long pieces, played as the show plays them over a real message loop:
+// its look every 100 ms opens a file whenever the player reads idle (as the show picks again
+// after a tune that did not play), and a Stop on the way (as the dialog's). None may hold the
+// loop, nor hold more memory than music may; the real pieces play. (The player's end waits for
+// its worker to let go of the graph, after the form's window has gone: CanBeDestroyedWhilePlaying.)
+TEST_F(AudioPlayerTest, NoFileHoldsTheMessageLoopAndWhatCostsTooMuchIsPassedOver) {
+    using made::NotePairs;
+    constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+    const MadeFiles files;
+    WriteBytes(files / "long piece.mid", made::OrdinaryMidi(3 * kMiB));
+    WriteBytes(files / "a tick apart.mid",
+               NotePairs(media::kMusicBudget / (2 * (2 * 3 + media::kMidiEventBytes)) - 100, 1));
+    WriteBytes(files / "chord.mid", made::NotesAtOnce(media::kMaxMidiNoteOnsPerWindow));
+    WriteBytes(files / "dense.mid", NotePairs(2 * kMiB / 6 - 8, 0));
+    WriteBytes(files / "tiny ticks.mid", NotePairs(2 * kMiB / 6 - 8, 1, 0x7FFF, 1));
+    WriteWavAfterChunks(files / "metadata.wav", 997, 16u << 20);
+    WriteWavAfterChunks(files / "some metadata.wav", 1,
+                        static_cast<std::uint32_t>(media::kMaxWaveMetadataBytes) - 16);
+    const std::uint64_t music = media::kMusicBudget + 32 * kMiB;  // with the decoders' own
+    // clang-format off
+    const struct {
+        const char* name; bool plays; std::chrono::milliseconds gap; std::uint64_t memory;
+    } cases[] = {
+        {"long piece.mid", true, std::chrono::milliseconds(40), music},
+        {"a tick apart.mid", true, std::chrono::milliseconds(40), music},
+        {"chord.mid", true, std::chrono::milliseconds(40), music},
+        {"dense.mid", false, std::chrono::milliseconds(40), 8 * kMiB},
+        {"tiny ticks.mid", false, std::chrono::milliseconds(40), 8 * kMiB},
+        {"metadata.wav", false, std::chrono::milliseconds(40), 8 * kMiB},
+        {"some metadata.wav", true, std::chrono::milliseconds(40), music},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Utf8Path(files / c.name);
+        bool opened = false, played = false;
+        std::uint64_t added = 0;
+        int looks = 0;
+        const auto gap = LongestGap(
+            std::chrono::milliseconds(3000), {{1500, [&] { player_->Stop(); }}},
+            [&, next_look = 0]() mutable {
+                if (!player_ || ++looks < next_look) return;
+                next_look = looks + 100;
+                const std::optional<int> state = player_->PlayState();
+                played = played || state == kPlaying;
+                if (state == kStopped || state == play_state::kClosed)
+                    opened = player_->Open(path) || opened;
+            },
+            &added);
+        std::printf("  %-20s gap %3lld ms, added %3llu MiB\n", c.name,
+                    static_cast<long long>(gap.count()),
+                    static_cast<unsigned long long>(added / kMiB));
+        EXPECT_EQ(played, c.plays);
+        EXPECT_EQ(opened, c.plays) << "refused at once, at every look";
+        EXPECT_LE(gap, c.gap);
+        EXPECT_LE(added, c.memory) << added / kMiB << " MiB";
+        player_ = CreateDirectShowPlayer();
+    }
 }
 
 // Run by itself with no sound server to reach.

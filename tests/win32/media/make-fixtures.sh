@@ -86,6 +86,6 @@ cp quadrants-o1.jpg picture.mp3
 printf 'this is not a sound\n' > text.wav
 : > empty.mid
 # Music that would hold more memory than the player may: a WAV whose metadata chunk (read whole)
-# claims 4 GB, a MIDI file (read whole) of over 2 MiB.
+# claims 4 GB, a MIDI file (read whole, and copied) of over 32 MiB (sparse).
 { cat tone.wav; printf 'LIST\xf0\xff\xff\xffINFO'; } > huge-list.wav
-cp tune.mid huge.mid && truncate -s 2097153 huge.mid
+cp tune.mid huge.mid && truncate -s 33554433 huge.mid

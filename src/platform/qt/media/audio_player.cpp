@@ -2,16 +2,19 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fluidsynth.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "media/music_sniff.h"
 #include "platform/qt/media/unique_fd.h"
@@ -73,8 +76,7 @@ private:
 };
 
 // Wakes the mixer's thread: a count that every call moves on, which the thread sleeps on until
-// it moves. SDL_mixer tells of a file's end on its own audio thread with its audio lock held,
-// where the mixer's lock must not be taken (the event loop takes the two the other way round):
+// it moves. SDL_mixer tells of a file's end on its own audio thread with its audio lock held:
 // the count needs no lock, so no wake-up is lost between the thread's look and its sleep.
 class Wake {
 public:
@@ -89,37 +91,97 @@ private:
     std::atomic<std::uint32_t> count_{0};
 };
 
+// What one player last asked for and what has come of it, in one word that the event loop and
+// the mixer's thread both read and write without a lock: the number of the player's last
+// request (its ticket) and the play state it has led to. The player takes a new ticket for
+// every Open and Stop and says what it knows at once (kWaiting, kStopped); the thread moves the
+// state on only while the ticket is the one it serves (compare and swap), so that what it
+// learns of a request that a newer one has replaced never counts.
+class Published {
+public:
+    static std::uint64_t Word(std::uint64_t ticket, int state) {
+        return ticket << 8 | static_cast<std::uint64_t>(state);
+    }
+    static std::uint64_t TicketOf(std::uint64_t word) { return word >> 8; }
+
+    int state() const { return static_cast<int>(word_.load() & 0xFF); }
+    std::uint64_t ticket() const { return TicketOf(word_.load()); }
+    // The player's side: a new ticket, and what it leads to at once.
+    std::uint64_t Ask(int state) {
+        const std::uint64_t ticket = TicketOf(word_.load()) + 1;
+        word_.store(Word(ticket, state));
+        return ticket;
+    }
+    // The thread's side: `from` to `to` while the ticket is still `ticket`.
+    void Move(std::uint64_t ticket, int from, int to) {
+        std::uint64_t expected = Word(ticket, from);
+        word_.compare_exchange_strong(expected, Word(ticket, to));
+    }
+
+private:
+    std::atomic<std::uint64_t> word_{play_state::kStopped};
+};
+
+// What FluidSynth says while it loads and plays, bounded: a file it finds fault with can make
+// it warn for every note (hundreds of megabytes in seconds). The first kSynthLines messages of
+// each file go to standard error, then one line that the rest are left out. FluidSynth's log
+// functions are its own, for the whole process: set while the mixer lives, its defaults again
+// after.
+class SynthLog {
+public:
+    static constexpr int kSynthLines = 3;
+    SynthLog() {
+        for (int level = 0; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, &SynthLog::Write, this);
+    }
+    ~SynthLog() {
+        for (int level = 0; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, fluid_default_log_function, nullptr);
+    }
+    SynthLog(const SynthLog&) = delete;
+    SynthLog& operator=(const SynthLog&) = delete;
+
+    // A new file: its first messages are written again.
+    void NewFile() { lines_.store(0); }
+
+private:
+    static void Write(int level, const char* message, void* self) {
+        if (level == FLUID_DBG) return;
+        const int line = static_cast<SynthLog*>(self)->lines_.fetch_add(1);
+        if (line < kSynthLines)
+            std::fprintf(stderr, "fluidsynth: %s\n", message);
+        else if (line == kSynthLines)
+            std::fputs("fluidsynth: (its further messages about this file are left out)\n", stderr);
+    }
+    std::atomic<int> lines_{0};
+};
+
 // Loading a music file can take long (every MIDI file reloads the soundfont, 30 to 40 ms), and
-// so can letting go of one: both happen on the mixer's own thread, which also starts what it
-// has loaded, and opens the device for it and closes it again once the music has stopped. The
-// players' state lives here, under one lock, so that the thread and the event loop see the same.
-//
-// Each player has a number; `owner` is the player whose file is in the music stream (0: none).
-// A player's open is wanted while its `wanted` ticket is the one the open was asked with:
-// Stop and a new Open take a new ticket, which drops the open on its way.
+// so can anything that takes SDL's audio lock: the synthesizer holds it while it renders (for a
+// MIDI file's first buffer, while it parses the whole file). So the players' calls never touch
+// SDL: they publish what they know (Published), hand their request to the mixer's own thread
+// and return. The thread alone loads, starts, halts and frees music, opens the device for a file
+// and closes it once nothing plays, in the order the requests were made, and publishes what
+// comes of them. The requests' queue is the only thing under a lock, held to push or take one.
 struct Mixer {
-    struct Open {
-        int player;
+    struct Request {
+        std::shared_ptr<Published> player;
         std::uint64_t ticket;
-        std::string path;
-    };
-    struct PlayerState {
-        std::uint64_t wanted = 0;
-        bool waiting = false;
-        bool closed = false;         // another player's file took the stream, which has since ended
-        Mix_Music* music = nullptr;  // the player's file, loaded
+        std::optional<std::string> open;  // the file to play; nullopt: stop
     };
 
     const bool available = Device::Probe();
-    Device device;  // the mixer's thread's alone
-    std::mutex mutex;
+    SynthLog synth_log;
     Wake wake;
-    std::atomic<bool> watching{false};  // the thread waits for the music it started to stop
-    std::deque<Open> opens;
-    std::vector<Mix_Music*> to_free;
-    std::vector<PlayerState> players{PlayerState{}};  // numbered from 1
-    int owner = 0;
+    std::mutex mutex;  // guards `requests` and `ending`, for a push or a take
+    std::deque<Request> requests;
     bool ending = false;
+    // The thread's alone.
+    Device device;
+    Mix_Music* music = nullptr;         // the file in the stream
+    std::shared_ptr<Published> owner;   // whose it is
+    std::uint64_t owner_ticket = 0;     // and the request it came with
+    std::atomic<bool> watching{false};  // waits for the music it started to stop
     std::thread thread;
 
     Mixer(const Mixer&) = delete;
@@ -136,9 +198,12 @@ struct Mixer {
         if (thread.joinable()) thread.join();
     }
 
-    static void Free(Mix_Music*& music) {
-        if (music) Mix_FreeMusic(music);
-        music = nullptr;
+    void Ask(Request request) {
+        {
+            const std::lock_guard lock(mutex);
+            requests.push_back(std::move(request));
+        }
+        wake.Notify();
     }
 
     // After every buffer SDL mixes, on SDL's audio thread with SDL's audio lock held: tells the
@@ -149,61 +214,81 @@ struct Mixer {
     }
 
     void Work() {
-        std::unique_lock lock(mutex);
         for (;;) {
             const std::uint32_t seen = wake.Seen();
-            if (ending) break;
-            std::vector<Mix_Music*> freeing = std::exchange(to_free, {});
-            if (!freeing.empty()) {
-                lock.unlock();
-                for (Mix_Music* m : freeing) Mix_FreeMusic(m);
-                lock.lock();
+            std::deque<Request> taken;
+            bool end = false;
+            {
+                const std::lock_guard lock(mutex);
+                taken.swap(requests);
+                end = ending;
+            }
+            if (end) break;
+            for (Request& r : taken) Serve(r);
+            if (!taken.empty()) continue;
+            if (music && !Mix_PlayingMusic()) {
+                // The file has ended.
+                owner->Move(owner_ticket, play_state::kPlaying, play_state::kStopped);
+                Let();
                 continue;
             }
-            if (!opens.empty()) {
-                Start(lock);
+            if (!music && device.open()) {
+                CloseDevice();
                 continue;
             }
-            if (device.open() && !Sounding()) {
-                CloseDevice(lock);
-                continue;
-            }
-            lock.unlock();
             wake.Sleep(seen);
-            lock.lock();
         }
-        for (PlayerState& p : players) Free(p.music);
-        for (Mix_Music* m : std::exchange(to_free, {})) Mix_FreeMusic(m);
-        device.Close();
+        Let();
+        CloseDevice();
     }
 
-    // Whether the stream holds a player's file that still sounds. Under the lock.
-    bool Sounding() const { return owner != 0 && Mix_PlayingMusic(); }
+    // Halts and frees the file in the stream, if any.
+    void Let() {
+        watching = false;
+        if (music) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music);
+        }
+        music = nullptr;
+        owner.reset();
+    }
 
-    // Takes the first open asked for, loads its file and starts it. Under the lock.
-    void Start(std::unique_lock<std::mutex>& lock) {
-        Open open = std::move(opens.front());
-        opens.pop_front();
-        if (players[open.player].wanted != open.ticket) return;
-        lock.unlock();
-        const bool device_open = OpenDevice();
-        Mix_Music* music = device_open ? Mix_LoadMUS(open.path.c_str()) : nullptr;
-        lock.lock();
-        PlayerState& p = players[open.player];
-        if (p.wanted != open.ticket) {
-            if (music) to_free.push_back(music);
+    void Serve(const Request& r) {
+        // A request that a newer one of its player has replaced is dropped.
+        if (r.player->ticket() != r.ticket) return;
+        if (!r.open) {
+            if (owner == r.player) Let();
             return;
         }
-        p.waiting = false;
-        // Halts whatever plays first, another player's file included.
-        if (!music || Mix_PlayMusic(music, 0) != 0) {
-            if (music) to_free.push_back(music);
+        // Whatever plays goes first, another player's file included (the stream is one), so
+        // that no two files are held at once: the other player reads closed.
+        if (owner && owner != r.player)
+            owner->Move(owner_ticket, play_state::kPlaying, play_state::kClosed);
+        Let();
+        Mix_Music* loaded = nullptr;
+        if (OpenDevice()) {
+            synth_log.NewFile();
+            loaded = Mix_LoadMUS(r.open->c_str());
+        }
+        // Stopped or replaced while it loaded: not started at all.
+        if (loaded && r.player->ticket() != r.ticket) {
+            Mix_FreeMusic(loaded);
             return;
         }
-        Replace(p, music);
-        owner = open.player;
+        if (loaded && Mix_PlayMusic(loaded, 0) != 0) {
+            Mix_FreeMusic(loaded);
+            loaded = nullptr;
+        }
+        if (!loaded) {
+            r.player->Move(r.ticket, play_state::kWaiting, play_state::kStopped);
+            return;
+        }
+        music = loaded;
+        owner = r.player;
+        owner_ticket = r.ticket;
         // From here the end of the music wakes the thread; an end before it, the thread sees.
         watching = true;
+        r.player->Move(r.ticket, play_state::kWaiting, play_state::kPlaying);
     }
 
     bool OpenDevice() {
@@ -212,49 +297,7 @@ struct Mixer {
         Mix_SetPostMix(&Mixer::AfterMix, this);
         return true;
     }
-
-    // Nothing sounds: lets go of every file and closes the device. A player whose file the
-    // stream held reads stopped from now on, one whose file another had taken reads closed.
-    // Under the lock, which it lets go of while the device closes: nobody asks SDL anything
-    // while no player holds a file.
-    void CloseDevice(std::unique_lock<std::mutex>& lock) {
-        std::vector<Mix_Music*> freeing = std::exchange(to_free, {});
-        for (std::size_t i = 1; i < players.size(); ++i) {
-            PlayerState& p = players[i];
-            if (!p.music) continue;
-            p.closed = static_cast<int>(i) != owner;
-            freeing.push_back(std::exchange(p.music, nullptr));
-        }
-        owner = 0;
-        lock.unlock();
-        for (Mix_Music* m : freeing) Mix_FreeMusic(m);
-        device.Close();
-        lock.lock();
-    }
-
-    // Lets go of the player's file (the thread frees it next) and gives it `music`. On the
-    // thread, under the lock.
-    void Replace(PlayerState& p, Mix_Music* music) {
-        if (p.music) to_free.push_back(p.music);
-        p.music = music;
-        p.closed = false;
-    }
-
-    // Halts the stream only while it holds this player's file; lets go of the file either way
-    // and drops an open on its way. (Mix_FreeMusic halts the stream only when it plays the music
-    // being freed.) Under the lock.
-    void Stop(int player) {
-        PlayerState& p = players[player];
-        ++p.wanted;
-        p.waiting = false;
-        p.closed = false;
-        if (owner == player) {
-            Mix_HaltMusic();
-            owner = 0;
-        }
-        if (p.music) to_free.push_back(std::exchange(p.music, nullptr));
-        wake.Notify();
-    }
+    void CloseDevice() { device.Close(); }
 };
 
 // One form's player. Its play states:
@@ -263,55 +306,47 @@ struct Mixer {
 //   kWaiting  the file is being opened, off the event loop;
 //   kPlaying  this player's file is in the music stream and sounding;
 //   kClosed   another player has since opened a file, which closed this one's.
+// Open, Stop and PlayState never wait for the mixer's thread nor for SDL: PlayState reads what
+// was last published, within a buffer of the music's end (46 ms).
 class SdlPlayer final : public AudioPlayer {
 public:
-    explicit SdlPlayer(Mixer& audio) : audio_(audio) {
-        const std::lock_guard lock(audio_.mutex);
-        audio_.players.emplace_back();
-        number_ = static_cast<int>(audio_.players.size()) - 1;
-    }
+    explicit SdlPlayer(Mixer& audio) : audio_(audio) {}
     ~SdlPlayer() override { Stop(); }
     SdlPlayer(const SdlPlayer&) = delete;
     SdlPlayer& operator=(const SdlPlayer&) = delete;
 
     bool Open(std::string_view path) override {
-        Stop();
-        if (!audio_.available) return false;
-        // Whether the file can be played at all is known from its first bytes.
-        const UniqueFd file = OpenRegularFile(path);
-        if (!file) return false;
-        FdSource source(file);
-        std::uint8_t head[media::kMusicHeadBytes];
-        if (!media::LooksPlayable({head, source.ReadAt(0, head)})) return false;
-        // Nor when playing it would hold more memory than music may.
-        if (!media::WithinMusicBudget(source)) return false;
-        {
-            const std::lock_guard lock(audio_.mutex);
-            Mixer::PlayerState& p = audio_.players[number_];
-            p.waiting = true;
-            audio_.opens.push_back({number_, p.wanted, std::string(path)});
+        if (!audio_.available || !Playable(path)) {
+            Stop();
+            return false;
         }
-        audio_.wake.Notify();
+        const std::uint64_t ticket = state_->Ask(play_state::kWaiting);
+        audio_.Ask({state_, ticket, std::string(path)});
         return true;
     }
 
     void Stop() override {
-        const std::lock_guard lock(audio_.mutex);
-        audio_.Stop(number_);
+        const std::uint64_t ticket = state_->Ask(play_state::kStopped);
+        if (audio_.available) audio_.Ask({state_, ticket, std::nullopt});
     }
 
-    std::optional<int> PlayState() override {
-        const std::lock_guard lock(audio_.mutex);
-        const Mixer::PlayerState& p = audio_.players[number_];
-        if (p.waiting) return play_state::kWaiting;
-        if (!p.music) return p.closed ? play_state::kClosed : play_state::kStopped;
-        if (audio_.owner != number_) return play_state::kClosed;
-        return Mix_PlayingMusic() ? play_state::kPlaying : play_state::kStopped;
-    }
+    std::optional<int> PlayState() override { return state_->state(); }
 
 private:
+    // Whether the file can be played at all, from its first bytes; and whether playing it
+    // keeps within what music may cost, from a walk through its parts (a few milliseconds for a
+    // MIDI file of megabytes, stopped at the first bound it breaks).
+    static bool Playable(std::string_view path) {
+        const UniqueFd file = OpenRegularFile(path);
+        if (!file) return false;
+        FdSource source(file);
+        std::uint8_t head[media::kMusicHeadBytes];
+        return media::LooksPlayable({head, source.ReadAt(0, head)}) &&
+               media::WithinMusicBudget(source);
+    }
+
     Mixer& audio_;
-    int number_ = 0;
+    std::shared_ptr<Published> state_ = std::make_shared<Published>();
 };
 
 }  // namespace

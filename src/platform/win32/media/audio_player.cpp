@@ -19,6 +19,7 @@
 #include <wrl/client.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,7 @@ using play_state::kStopped;
 using play_state::kWaiting;
 
 constexpr LONG kCueWaitMs = 250;
+constexpr LONG kCueStepMs = 10;
 constexpr DWORD kEndWaitMs = 1000;
 
 // The output pins of a filter.
@@ -93,8 +95,10 @@ public:
     Graph& operator=(const Graph&) = delete;
     ~Graph() { Release(); }
 
-    // Builds the graph for the file and cues it, ready to run. false when it cannot play.
-    bool Build(const std::wstring& file) {
+    // Builds the graph for the file and cues it, ready to run. false when it cannot play, or
+    // when `wanted` turns false on the way (a newer command, the player's end): the building
+    // itself cannot be cut short, but the cue is then not waited for.
+    bool Build(const std::wstring& file, const std::function<bool()>& wanted) {
         Release();
         ComPtr<IGraphBuilder> graph;
         ComPtr<IMediaControl> control;
@@ -105,12 +109,15 @@ public:
             FAILED(graph->QueryInterface(IID_IMediaEvent,
                                          reinterpret_cast<void**>(events.GetAddressOf()))))
             return false;
-        if (!RenderSound(*graph.Get(), file)) return false;
+        if (!RenderSound(*graph.Get(), file) || !wanted()) return false;
         // Cue the graph (its decoders fill their first buffers) before the clock starts, so
         // that the first samples are not already late when it runs.
         OAFilterState cued = State_Stopped;
         control->Pause();
-        control->GetState(kCueWaitMs, &cued);
+        for (LONG waited = 0; waited < kCueWaitMs; waited += kCueStepMs) {
+            if (!wanted()) return false;
+            if (control->GetState(kCueStepMs, &cued) != VFW_S_STATE_INTERMEDIATE) break;
+        }
         graph_ = std::move(graph);
         control_ = std::move(control);
         events_ = std::move(events);
@@ -192,7 +199,10 @@ void Serve(const std::shared_ptr<Channel>& channel) {
         graph.Release();
         serving = command;
         if (!open) continue;
-        const bool ready = graph.Build(*open);
+        const bool ready = graph.Build(*open, [&] {
+            std::lock_guard lock(channel->mutex);
+            return channel->command == command && !channel->quit;
+        });
         // A later command while the graph was built: it is not started at all.
         if (!ready) {
             report(command, kStopped);
@@ -218,8 +228,10 @@ public:
     DirectShowPlayer& operator=(const DirectShowPlayer&) = delete;
     // The worker stops the music and ends as soon as it is free. Its graph's threads must not
     // be cut off in the middle of their work by the end of the process, which follows the last
-    // window's closing at once: the graph is let go of before this returns, unless the worker
-    // is still building one after kEndWaitMs.
+    // window's closing at once (under Wine such a process crashes as it ends): the graph is let
+    // go of before this returns, a few milliseconds for a graph that plays (tens under Wine), the
+    // rest of its building for one on its way (its cue is not waited for), at most kEndWaitMs.
+    // The form's window is off the screen by then.
     ~DirectShowPlayer() override {
         {
             std::lock_guard lock(channel_->mutex);
