@@ -4,9 +4,12 @@
 # at a chosen number of cores, and reports how long each stage took and whether anything of the
 # run was left running.
 #
-#   scripts/fresh-debian.sh [--cores N] [--backports] [--keep] [--only run|test] [--runs K]
+#   scripts/fresh-debian.sh [--cores N | --cpus LIST] [--backports] [--keep] [--only run|test]
+#                           [--runs K]
 #
 #   --cores N      the commands run on N processors (taskset; nproc then says N); default all
+#   --cpus LIST    the same on these processors (taskset's list, "4,5" or "2-5"), so that two
+#                  runs can go side by side on processors of their own
 #   --backports    the system also has Debian's bookworm-backports, as some machines do
 #   --keep         keep the system's folder afterwards (it is named at the end)
 #   --only STAGE   only `bash scripts/run.sh` or only `bash scripts/test-all.sh`
@@ -21,6 +24,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 cores=$(nproc)
+cpus=""
 backports=0
 keep=0
 only=""
@@ -28,17 +32,22 @@ runs=1
 while [ $# -gt 0 ]; do
     case "$1" in
         --cores) cores=$2; shift 2 ;;
+        --cpus) cpus=$2; shift 2 ;;
         --backports) backports=1; shift ;;
         --keep) keep=1; shift ;;
         --only) only=$2; shift 2 ;;
         --runs) runs=$2; shift 2 ;;
-        *) echo "usage: $0 [--cores N] [--backports] [--keep] [--only run|test] [--runs K]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--cores N | --cpus LIST] [--backports] [--keep] [--only run|test] [--runs K]" >&2; exit 2 ;;
     esac
 done
 [ "$(id -u)" -eq 0 ] || { echo "fresh-debian: needs root (debootstrap, chroot, mounts)" >&2; exit 2; }
 case "$cores" in '' | *[!0-9]* | 0) echo "fresh-debian: --cores takes a number from 1" >&2; exit 2 ;; esac
 [ "$cores" -le "$(nproc)" ] || { echo "fresh-debian: this machine has $(nproc) processors" >&2; exit 2; }
-cpus="0-$((cores - 1))"
+if [ -n "$cpus" ]; then
+    cores=$(taskset -c "$cpus" nproc) || { echo "fresh-debian: --cpus $cpus is not a list of this machine's processors" >&2; exit 2; }
+else
+    cpus="0-$((cores - 1))"
+fi
 
 if ! command -v debootstrap >/dev/null; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null
