@@ -10,8 +10,10 @@
 //  4. hostile files (decompression bombs, lying headers) among normal photos: the peak memory
 //     against the idle program (goal: 300 MiB) and the longest turn (goal: 100 ms);
 //  5. the media scan of a folder of 1001 files, as the show (hidden list) and the dialog (shown
-//     list) make it, and the turn in which a MIDI file is opened.
-// Usage: orvak-bench [--presses N] [--only loop|cpu|memory|hostile|scan]
+//     list) make it, and the turn in which a MIDI file is opened;
+//  6. key to process gone with each file of the hostile table (tests/qt/e2e/hostile_table.h),
+//     beside a small picture, 2 x 2 at a picture a second with the music on.
+// Usage: orvak-bench [--presses N] [--only loop|cpu|memory|hostile|scan|hostile-keys]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -39,6 +41,7 @@
 #include "harness.h"
 #include "photo.h"
 #include "hostile_files.h"
+#include "hostile_table.h"
 #include "platform/qt/file_list.h"
 #include "platform/qt/media/picture_decoder.h"
 #include "show/media_scan.h"
@@ -400,6 +403,35 @@ void ScanBenchmark(const fs::path& dir) {
         log.settled_ms, log.longest_ms, log.at_ms);
 }
 
+// --- Key to gone with the files made to hold the show up -----------------------------------
+
+void HostileKeysBenchmark(int presses) {
+    std::printf("\n6. Key to process gone with each file of the hostile table, %d presses\n",
+                presses);
+    std::printf("   %-16s %12s %12s %12s\n", "file", "gone median", "gone worst", "settled gap");
+    Xvfb x(1920, 1080);
+    for (const std::string& name : HostileNames()) {
+        const auto row = HostileRowOf(name);
+        if (!row) continue;
+        Sandbox sandbox;
+        sandbox.WriteSettings(1, 1, 0);  // 2 x 2, music on, a picture a second
+        if (row->outcome != "shows") sandbox.AddPicture("own.jpg", Qt::red);
+        if (row->kind != "music")
+            sandbox.AddFile(ORVAK_SAMPLES "/Music/little tune.mid", "little tune.mid");
+        if (!MakeHostileFile(name, row->kind == "music" ? sandbox.music() : sandbox.pictures()))
+            continue;
+        const Presses show = PressKeys(
+            x,
+            [&](const fs::path& stall) {
+                return sandbox.Start(x, {"/s"}, {{"ORVAK_STALL_LOG", stall.string()}});
+            },
+            "Running Screen Saver", presses, sandbox.folder(), 29);
+        std::printf("   %-16s %9.1f ms %9.1f ms %9.1f ms\n", name.c_str(), Median(show.gone_ms),
+                    Worst(show.gone_ms), Worst(show.settled_ms));
+    }
+    std::printf("   goal: median within 50 ms, none over 80 ms, as without them\n");
+}
+
 }  // namespace
 }  // namespace orvak::e2e
 
@@ -437,5 +469,6 @@ int main(int argc, char** argv) {
     if (wanted("memory")) MemoryBenchmark(photos);
     if (wanted("hostile")) HostileBenchmark(photos[0], dir.path());
     if (wanted("scan")) ScanBenchmark(dir.path());
+    if (wanted("hostile-keys")) HostileKeysBenchmark(presses);
     return 0;
 }

@@ -25,8 +25,18 @@ inline void KeepWhatFailed(const Xvfb* x, const Sandbox& sandbox) {
         x->Grab().Save(keep / (name + ".png"));
         std::cerr << "screen at the end: " << (keep / (name + ".png")).string() << "\n";
     }
-    std::ifstream log(sandbox.log());
-    std::cerr << "program output:\n" << log.rdbuf() << "\n";
+    // Its output, or the end of it when it is long.
+    constexpr std::uintmax_t kShown = 32 << 10;
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(sandbox.log(), error);
+    std::ifstream log(sandbox.log(), std::ios::binary);
+    if (!error && size > kShown) {
+        log.seekg(static_cast<std::streamoff>(size - kShown));
+        std::cerr << "program output (" << size << " bytes), its end:\n";
+    } else {
+        std::cerr << "program output:\n";
+    }
+    std::cerr << log.rdbuf() << "\n";
 }
 
 }  // namespace orvak::e2e

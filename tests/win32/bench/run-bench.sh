@@ -17,7 +17,9 @@
 #   - what WIC does unguarded with a header claiming 20000 x 20000 and with a real 200
 #     megapixel photo, against what AdmitPicture decides;
 #   - the media scan of a folder of 1001 files, AudioPlayer::Open, the dialog's preview walked
-#     with the Down key through 48 megapixel photos.
+#     with the Down key through 48 megapixel photos;
+#   - key to process gone, and the longest stall, with each file of the hostile table
+#     (tests/hostile/hostile_files.py) beside a small picture, 2x2 with the music on.
 # Photos are made once into build/windows/bench-photos (ImageMagick and cjpeg, about a minute).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -72,7 +74,7 @@ show_copy() {
     shift
     mkdir -p "$folder/orvak/Pictures" "$folder/orvak/Music"
     cp "$program" "$folder/"
-    cp "$@" "$folder/orvak/Pictures/"
+    [ "$#" -eq 0 ] || cp "$@" "$folder/orvak/Pictures/"
     echo "$folder/Orvak Screen Saver.scr"
 }
 
@@ -170,4 +172,22 @@ echo "== the dialog's preview walked with the Down key through 48 MP photos"
 copy=$(show_copy preview "$photos"/p48-*.jpg)
 for f in "$photos"/p48-*.jpg; do cp "$f" "$(dirname "$copy")/orvak/Pictures/again-$(basename "$f")"; done
 "$WINE" "$(winpath "$bench")" preview "$(winpath "$copy")" 7 </dev/null
+echo "== key to process gone with each file of the hostile table, 2x2, music on"
+table="$root/tests/hostile/hostile_files.py"
+convert -size 96x72 xc:red "$work/own.jpg"
+tune=$(find "$root/samples/Music" -iname '*.mid' | head -n 1)
+for name in $(python3 "$table" list); do
+    IFS=$'\t' read -r kind outcome _ < <(python3 "$table" limits "$name")
+    if [ "$outcome" = shows ]; then pictures=(); else pictures=("$work/own.jpg"); fi
+    copy=$(show_copy "hostile-$name" "${pictures[@]}")
+    media=$(dirname "$copy")/orvak
+    if [ "$kind" = music ]; then into=Music; else into=Pictures && cp "$tune" "$media/Music/"; fi
+    python3 "$table" make "$name" "$media/$into" >/dev/null
+    settings 1
+    wine_quiet reg add "$key" /v Music /t REG_SZ /d 1 /f
+    echo "-- $name"
+    bash "$root/tests/win32/with-sound-server.sh" "$WINE" "$(winpath "$bench")" show \
+        "$(winpath "$copy")" "$presses" </dev/null
+    rm -rf "$(dirname "$copy")"
+done
 wine_quiet reg delete 'HKCU\Software\VB and VBA Program Settings\Orvak Screen Saver.scr' /f || true

@@ -55,6 +55,7 @@
 #include "platform/win32/toolkit.h"
 #include "show/media_scan.h"
 #include "viewer.h"
+#include "../e2e/helpers/helper_support.h"
 
 namespace {
 
@@ -81,31 +82,7 @@ HWND FindShown(DWORD process, const wchar_t* title) {
     return nullptr;
 }
 
-// Sends the window an empty message every 3 ms; the longest answer is the longest stall.
-class StallProbe {
-public:
-    explicit StallProbe(HWND window) : thread_([this, window] { Run(window); }) {}
-    ~StallProbe() { Stop(); }
-    double Stop() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        return worst_ms_;
-    }
-
-private:
-    void Run(HWND window) {
-        while (!stop_) {
-            const auto start = Clock::now();
-            DWORD_PTR ignored = 0;
-            if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored)) break;
-            worst_ms_ = std::max(worst_ms_, Ms(Clock::now() - start));
-            Sleep(3);
-        }
-    }
-    std::atomic<bool> stop_{false};
-    double worst_ms_ = 0;
-    std::thread thread_;
-};
+using orvak::test::StallProbe;
 
 void PressSpace() {
     INPUT keys[2] = {};
