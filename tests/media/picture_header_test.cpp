@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "long_file.h"
 #include "picture_bytes.h"
 
 namespace orvak::picture {
@@ -206,6 +207,64 @@ TEST(PictureHeader, IsFoundHoweverMuchComesBeforeIt) {
     }
 }
 
+using test_files::LongFile;
+
+// Jpeg(640, 480) with `piece` `times` times over after its start of image.
+LongFile JpegBehind(const Bytes& piece, std::uint64_t times) {
+    const Bytes jpeg = Jpeg(640, 480);
+    LongFile file;
+    file.Then({0xFF, 0xD8}).Then(piece, times).Then(Bytes(jpeg.begin() + 2, jpeg.end()));
+    return file;
+}
+
+// Gif(1, 1, 640, 480) with a comment extension of `times` sub-blocks of `size` bytes before its
+// first frame.
+LongFile GifBehindSubBlocks(std::uint8_t size, std::uint64_t times) {
+    const Bytes gif = Gif(1, 1, 640, 480);
+    Bytes sub_block(1u + size, 'c');
+    sub_block[0] = size;
+    LongFile file;
+    file.Then(Cut(gif, 19)).Then({0x21, 0xFE}).Then(sub_block, times).Then({0});
+    file.Then(Bytes(gif.begin() + 19, gif.end()));
+    return file;
+}
+
+// Files shaped to make the walk to the header work: gigabytes of comments, of fill bytes, of
+// one-byte sub-blocks. Each is walked no further than the limits (a read of some megabytes at
+// most), and one whose header lies beyond them is refused; the largest metadata that real files
+// carry is walked through.
+TEST(PictureHeader, TheWalkToTheHeaderGoesNoFurtherThanItsLimits) {
+    const WalkLimits limits;
+    const Bytes empty_comment{0xFF, 0xFE, 0x00, 0x02};
+    struct Case {
+        const char* name;
+        LongFile file;
+        bool found;
+    };
+    // clang-format off
+    Case cases[] = {
+        {"a JPEG frame behind 65,536 comments of 64 KiB (4 GB)", JpegBehind(Segment(0xFE, 65533), 65536), false},
+        {"behind 400 MB of fill bytes", JpegBehind({0xFF}, 400'000'000), false},
+        {"behind 2,100,000 empty comments", JpegBehind(empty_comment, 2'100'000), false},
+        {"behind the largest colour profile a JPEG holds (255 pieces of 64 KiB)", JpegBehind(Segment(0xE2, 65533), 255), true},
+        {"behind 2,000,000 empty comments", JpegBehind(empty_comment, 2'000'000), true},
+        {"behind 16,000,000 fill bytes", JpegBehind({0xFF}, 16'000'000), true},
+        {"a GIF's first frame behind 20 MB of comments", GifBehindSubBlocks(255, 80'000), false},
+        {"behind 2,100,000 sub-blocks of one byte", GifBehindSubBlocks(1, 2'100'000), false},
+        {"behind 2,000,000 sub-blocks of one byte", GifBehindSubBlocks(1, 2'000'000), true},
+    };
+    // clang-format on
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto header = ReadHeader(c.file);
+        EXPECT_LE(c.file.BytesRead(), limits.bytes + 64 * 1024) << "bytes read";
+        ASSERT_EQ(header.has_value(), c.found);
+        if (!header) continue;
+        EXPECT_EQ(header->width, 640u);
+        EXPECT_EQ(header->height, 480u);
+    }
+}
+
 // A progressive JPEG's structure after its frame header: a table, then `scans` scans, each a
 // scan header and `data` as its coded bytes, then the end of image.
 Bytes Scans(int scans, const Bytes& data = {0x12, 0x34}) {
@@ -263,6 +322,84 @@ TEST(PictureHeader, TheScansOfAJpegAreCountedToTheEndOfImage) {
         const Bytes file = Scans(scans);
         MemorySource source(file);
         EXPECT_EQ(TooManyScans(source, *ReadHeader(source)), too_many);
+    }
+}
+
+// The walks after the header, through a JPEG's scans and a GIF's frames, are bounded as the
+// walk to it is: a file whose walk would go beyond the limits counts as one of too many scans or
+// frames, and is refused, after a read of some megabytes at most; the largest real shapes pass.
+TEST(PictureHeader, TheWalksThroughScansAndFramesGoNoFurtherThanTheirLimits) {
+    const WalkLimits limits;
+    const Bytes scan = {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0x3F, 0};
+    const auto scans = [&scan](std::uint32_t width, std::uint32_t height, const Bytes& between,
+                               std::uint64_t times, std::uint64_t coded) {
+        LongFile file;
+        file.Then(Jpeg(width, height, 0xC2)).Then(Segment(0xC4, 20)).Then(between, times);
+        for (int i = 0; i < 10; ++i) file.Then(scan).Then({0x12, 0x34}, coded / 2);
+        file.Then({0xFF, 0xD9});
+        return file;
+    };
+    struct JpegCase {
+        const char* name;
+        LongFile file;
+        bool refused;
+    };
+    // clang-format off
+    JpegCase jpegs[] = {
+        {"scans behind 65,536 comments of 64 KiB (4 GB)", scans(64, 64, Segment(0xFE, 65533), 65536, 2), true},
+        {"scans behind 2,100,000 empty comments", scans(64, 64, Segment(0xFE, 0), 2'100'000, 2), true},
+        {"scans of 400 MB each for 64 x 64 pixels", scans(64, 64, {}, 0, 400'000'000), true},
+        {"ten scans of 4 MB each for 24 megapixels", scans(6000, 4000, {}, 0, 4'000'000), false},
+    };
+    // clang-format on
+    for (JpegCase& c : jpegs) {
+        SCOPED_TRACE(c.name);
+        const auto header = ReadHeader(c.file);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(TooManyScans(c.file, *header), c.refused);
+        if (c.refused) {
+            EXPECT_LE(c.file.BytesRead(), 3 * limits.bytes) << "bytes read";
+        }
+    }
+
+    // A GIF of `frames` frames of width x height, each coded in `sub_blocks` sub-blocks of
+    // `size` bytes.
+    const auto gif = [](int frames, std::uint32_t width, std::uint32_t height,
+                        std::uint64_t sub_blocks, std::uint8_t size) {
+        Bytes sub_block(1u + size, 0x11);
+        sub_block[0] = size;
+        LongFile file;
+        file.Then(Cut(Gif(width, height), 19));
+        for (int i = 0; i < frames; ++i) {
+            Bytes head{0x21, 0xF9, 4, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0};
+            Little16(head, width);
+            Little16(head, height);
+            head.insert(head.end(), {0, 8});  // no colour table of its own; LZW codes of 8 bits
+            file.Then(head).Then(sub_block, sub_blocks).Then({0});
+        }
+        file.Then({0x3B});
+        return file;
+    };
+    struct GifCase {
+        const char* name;
+        LongFile file;
+        bool over;
+    };
+    // clang-format off
+    GifCase gifs[] = {
+        {"a frame of 200 MB of one-byte sub-blocks", gif(1, 1, 1, 100'000'000, 1), true},
+        {"100,000 frames of a sub-block each and 2,100,000 in all", gif(100'000, 1, 1, 19, 1), true},
+        {"500 frames of 320 x 240 in 60 MB", gif(500, 320, 240, 470, 255), false},
+    };
+    // clang-format on
+    for (GifCase& c : gifs) {
+        SCOPED_TRACE(c.name);
+        const auto header = ReadHeader(c.file);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(GifFramesOverBudget(c.file, *header), c.over);
+        if (c.over) {
+            EXPECT_LE(c.file.BytesRead(), limits.bytes + 64 * 1024) << "bytes read";
+        }
     }
 }
 
