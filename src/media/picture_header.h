@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "media/byte_source.h"
+#include "media/picture_queue.h"
 
 namespace orvak::picture {
 
@@ -34,13 +35,15 @@ struct Header {
     std::uint64_t scans_from = 0;
 };
 
-// The most memory that one picture's decode may take.
+// The most memory that one picture's decode may take where its decoder reduces a JPEG while it
+// decodes it (WithinBudget: a decoder that cannot may take more, within what all the decodes
+// together may take).
 inline constexpr std::uint64_t kDecodeBudget = std::uint64_t{256} << 20;
 
 // How a backend's decoder works, as far as its memory goes.
 struct Decoder {
-    // It reads a baseline JPEG straight at a reduced size (libjpeg's DCT scaling, 1/2 to 1/8)
-    // when the box is smaller than the picture.
+    // It reads a JPEG straight at a reduced size (libjpeg's DCT scaling, 1/2 to 1/8) when the
+    // box is smaller than the picture; one that cannot makes the whole picture first.
     bool scales_jpeg = true;
     // The bytes one pixel of a decoded frame takes.
     int frame_bytes_per_pixel = 4;
@@ -531,8 +534,18 @@ inline std::uint64_t DecodeBytes(const Header& h, int box_width, int box_height,
     return frame + coefficients;
 }
 
+// Whether the picture is one to decode for a box of box_width x box_height. Its decode as a
+// decoder that reduces a JPEG while it decodes it would run it keeps within kDecodeBudget, on
+// every build alike: a photo is not refused for the lack of a reduction that `decoder` cannot
+// make. And its decode as `decoder` runs it (DecodeBytes, the memory the picture queue gives
+// it) keeps within the memory of all the process's decodes together, media::kPictureMemoryLimit:
+// a decode of a whole picture over kDecodeBudget then runs beside nothing that would not fit,
+// which makes it one such decode at a time.
 inline bool WithinBudget(const Header& h, int box_width, int box_height, const Decoder& decoder) {
-    return DecodeBytes(h, box_width, box_height, decoder) <= kDecodeBudget;
+    Decoder reducing = decoder;
+    reducing.scales_jpeg = true;
+    return DecodeBytes(h, box_width, box_height, reducing) <= kDecodeBudget &&
+           DecodeBytes(h, box_width, box_height, decoder) <= media::kPictureMemoryLimit;
 }
 
 }  // namespace orvak::picture

@@ -20,9 +20,10 @@ using picture_bytes::Bytes;
 using picture_bytes::Little16;
 
 // The start of a JPEG: SOI, an APP1 segment of `app_bytes` bytes, then a frame header of
-// marker `sof` (0xC0 baseline, 0xC2 progressive) with three components sampled 2x2, 1x1, 1x1.
+// marker `sof` (0xC0 baseline, 0xC2 progressive) with three components sampled `luma` (0x22:
+// 2x2, 4:2:0; 0x11: 1x1, 4:4:4), 1x1, 1x1.
 Bytes Jpeg(std::uint32_t width, std::uint32_t height, std::uint8_t sof = 0xC0,
-           std::size_t app_bytes = 100) {
+           std::size_t app_bytes = 100, std::uint8_t luma = 0x22) {
     Bytes b;
     b.reserve(app_bytes + 32);
     b.insert(b.end(), {0xFF, 0xD8, 0xFF, 0xE1});
@@ -34,7 +35,7 @@ Bytes Jpeg(std::uint32_t width, std::uint32_t height, std::uint8_t sof = 0xC0,
     Big16(b, height);
     Big16(b, width);
     b.push_back(3);
-    b.insert(b.end(), {1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1});
+    b.insert(b.end(), {1, luma, 0, 2, 0x11, 1, 3, 0x11, 1});
     return b;
 }
 
@@ -422,6 +423,13 @@ TEST(PictureHeader, ADecodeOverTheBudgetIsRefusedFromTheHeaderAlone) {
         {"a phone's progressive photo", Jpeg(8000, 6000, 0xC2), 1920, 1080, scaling, true},
         {"a 20000 x 20000 JPEG read whole", Jpeg(20000, 20000), 1920, 1080, full_frames, false},
         {"a 48-megapixel photo read whole", Jpeg(8000, 6000), 1920, 1080, full_frames, true},
+        // A decoder that cannot reduce a picture is held to the same budget as one that can, and
+        // gets what its whole decode takes, within what all the decodes together may take.
+        {"a 35-megapixel progressive 4:4:4 photo read whole", Jpeg(7200, 4860, 0xC2, 100, 0x11), 1920, 1080, full_frames, true},
+        {"a 100-megapixel photo read whole", Jpeg(12000, 8400), 1920, 1080, full_frames, true},
+        {"a 144-megapixel photo read whole, more than all the decodes may take", Jpeg(12000, 12000), 1920, 1080, full_frames, false},
+        {"a progressive 4:4:4 photo whose coefficients are over the budget", Jpeg(8000, 6000, 0xC2, 100, 0x11), 1920, 1080, scaling, false},
+        {"the same read whole", Jpeg(8000, 6000, 0xC2, 100, 0x11), 1920, 1080, full_frames, false},
         // Reduced only while both sides stay at least the box's: a panorama in a landscape box.
         {"a panorama whose height needs every row", Jpeg(40000, 2000), 1920, 1080, scaling, false},
         {"the same panorama in a strip of a box", Jpeg(40000, 2000), 1920, 200, scaling, true},
@@ -439,6 +447,13 @@ TEST(PictureHeader, ADecodeOverTheBudgetIsRefusedFromTheHeaderAlone) {
         EXPECT_EQ(WithinBudget(*header, c.box_width, c.box_height, c.decoder), c.within)
             << DecodeBytes(*header, c.box_width, c.box_height, c.decoder) << " bytes";
     }
+    // The whole decode of the 35-megapixel photo takes more than one decode's budget: the
+    // frame and the coefficients (of whole blocks: 4864 rows), as that decoder holds them.
+    const auto photo = ReadHeader(Jpeg(7200, 4860, 0xC2, 100, 0x11));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(DecodeBytes(*photo, 1920, 1080, full_frames),
+              std::uint64_t{7200} * 4860 * 4 + std::uint64_t{7200} * 4864 * 3 * 2);
+    EXPECT_GT(DecodeBytes(*photo, 1920, 1080, full_frames), kDecodeBudget);
 }
 
 // A decoder may hold the colour indices of every frame of a GIF beside the frame it makes: the
