@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QThread>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -22,6 +24,10 @@ namespace {
 
 // Qt's readers make 32-bit frames and read a baseline JPEG at a reduced size when asked to.
 constexpr picture::Decoder kQtReaders{.scales_jpeg = true, .frame_bytes_per_pixel = 4};
+
+// The size from which the allocator maps each block of its own (LimitReaderAllocations), and
+// the free memory at the top of a heap that it keeps before it gives it back.
+constexpr int kOwnMappingBytes = 256 * 1024;
 
 // The picture, read through without a buffer of its own so that every read of the image handler
 // reaches readData. It remembers whether the handler asked for bytes at the end of the data: a
@@ -172,6 +178,14 @@ std::optional<std::uint64_t> DecodeCost(picture::ByteSource& file, QSize box) {
 
 void LimitReaderAllocations() {
     QImageReader::setAllocationLimit(static_cast<int>(picture::kDecodeBudget >> 20));
+    // A decode's buffers (a reader's frame, libjpeg's coefficients and rows, a scaler's lines)
+    // go back to the system when they are freed. glibc's allocator otherwise raises the size
+    // from which it maps a block of its own to the largest block freed so far (up to 32 MiB),
+    // and keeps what is freed below that in the heap of the thread that freed it, one heap per
+    // decoding thread: a long show would hold the memory of its worst moments for good. Fixed,
+    // every block of 256 KiB or more is a mapping of its own, unmapped when freed.
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+    mallopt(M_TRIM_THRESHOLD, kOwnMappingBytes);
 }
 
 AdmittedPicture AdmitPicture(std::string_view path, QSize box) {
