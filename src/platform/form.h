@@ -103,8 +103,9 @@ public:
     // the box as soon as it is decoded. Returns at once: false when the image has no size (a box
     // of no pixels: there is nothing to decode the picture for, and no PictureDone comes), the
     // file cannot be opened, is refused before decoding (see the budget below) or has failed
-    // before in this run; true when the load was taken on. Every load taken on ends in one PictureDone event of the
-    // image (control and index name it), delivered by the event loop once the picture is shown,
+    // before in this run; true when the load was taken on. Every load taken on ends in one
+    // PictureDone event of the image (control and index name it), delivered by the event loop
+    // once the picture is shown,
     // or once the load has failed: the picture did not decode, or was not decoded within 10 s of
     // the LoadPicture. A failed load leaves the image showing what it showed before; a picture
     // that comes after its load has failed is thrown away. A file that did not decode is
