@@ -25,9 +25,10 @@ namespace {
 // Qt's readers make 32-bit frames and read a baseline JPEG at a reduced size when asked to.
 constexpr picture::Decoder kQtReaders{.scales_jpeg = true, .frame_bytes_per_pixel = 4};
 
-// The size from which the allocator maps each block of its own (LimitReaderAllocations), and
-// the free memory at the top of a heap that it keeps before it gives it back.
-constexpr int kOwnMappingBytes = 256 * 1024;
+// The free memory at the top of the heap that the allocator keeps for the next decodes before
+// it gives it back, and the size from which it maps a block of its own
+// (LimitReaderAllocations).
+constexpr int kKeptFreeBytes = 32 << 20;
 
 // The picture, read through without a buffer of its own so that every read of the image handler
 // reaches readData. It remembers whether the handler asked for bytes at the end of the data: a
@@ -178,14 +179,18 @@ std::optional<std::uint64_t> DecodeCost(picture::ByteSource& file, QSize box) {
 
 void LimitReaderAllocations() {
     QImageReader::setAllocationLimit(static_cast<int>(picture::kDecodeBudget >> 20));
-    // A decode's buffers (a reader's frame, libjpeg's coefficients and rows, a scaler's lines)
-    // go back to the system when they are freed. glibc's allocator otherwise raises the size
-    // from which it maps a block of its own to the largest block freed so far (up to 32 MiB),
-    // and keeps what is freed below that in the heap of the thread that freed it, one heap per
-    // decoding thread: a long show would hold the memory of its worst moments for good. Fixed,
-    // every block of 256 KiB or more is a mapping of its own, unmapped when freed.
-    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
-    mallopt(M_TRIM_THRESHOLD, kOwnMappingBytes);
+    // What one decode frees the next reuses, whichever thread it runs on, and what no decode
+    // reuses goes back to the system. glibc's allocator otherwise keeps a heap for each thread
+    // that allocates, and raises the size from which it maps a block of its own to the largest
+    // block freed so far (up to 32 MiB) and what it keeps free before it gives memory back to
+    // twice that: a long show would hold the worst moments of each decoding thread for good.
+    // Here all the threads share one heap, whose free top is given back beyond kKeptFreeBytes,
+    // and a block of that size or more (a large bitmap's frame, a progressive photo's
+    // coefficients) is a mapping of its own, unmapped when freed. The frames of a full-screen
+    // tile (some megabytes each) stay within the heap, reused without faulting in fresh pages.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, kKeptFreeBytes);
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
 }
 
 AdmittedPicture AdmitPicture(std::string_view path, QSize box) {
