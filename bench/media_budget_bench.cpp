@@ -2,7 +2,10 @@
 // file, in a process of its own, the peak resident memory (VmHWM) above that process before it,
 // while the player opens and plays a music file for a second, or the decoder decodes a picture
 // for a full-screen tile, and the time it takes. Goals: a music file within 64 MiB, a picture
-// within its 256 MiB budget, a JPEG behind any number of comments at once.
+// within its 256 MiB budget, a JPEG behind any number of comments at once. Then the walks of
+// files shaped to make the readers of src/media work (gigabytes of comments, fill bytes, GIF
+// sub-blocks of one byte): the time of the header read alone (what admits a picture) and of
+// the decode, each the best of three.
 //
 // Then what MIDI files of a few shapes cost SDL_mixer and FluidSynth played straight, without the
 // player's judgement, for 5 s each (the figures the player's bounds are drawn from): the peak
@@ -18,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -35,7 +39,9 @@
 #include "odd_pictures.h"
 #include "peak_memory.h"
 #include "platform/qt/media/audio_player.h"
+#include "media/picture_header.h"
 #include "platform/qt/media/picture_decoder.h"
+#include "platform/qt/media/unique_fd.h"
 
 namespace {
 
@@ -131,6 +137,121 @@ void WriteRleBitmap(const fs::path& path, std::uint32_t width, std::uint32_t hei
         out.write(reinterpret_cast<const char*>(row.data()),
                   static_cast<std::streamsize>(row.size()));
     out.put(0).put(1);
+}
+
+// A file written piece by piece where each piece lies, with holes (zeros) between them: a
+// sparse file of gigabytes takes the disk of its pieces only.
+class SparseWriter {
+public:
+    explicit SparseWriter(const fs::path& path) : out_(path, std::ios::binary | std::ios::trunc) {}
+    void At(std::uint64_t offset, const Bytes& bytes) {
+        out_.seekp(static_cast<std::streamoff>(offset));
+        out_.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    // `bytes` written `times` times from where the last piece ended, in large writes.
+    void Repeat(const Bytes& bytes, std::uint64_t times) {
+        Bytes chunk;
+        const std::uint64_t per = std::max<std::uint64_t>(1, (1u << 20) / bytes.size());
+        for (std::uint64_t i = 0; i < per; ++i)
+            chunk.insert(chunk.end(), bytes.begin(), bytes.end());
+        for (std::uint64_t left = times; left > 0;) {
+            const std::uint64_t n = std::min(left, per);
+            out_.write(reinterpret_cast<const char*>(chunk.data()),
+                       static_cast<std::streamsize>(n * bytes.size()));
+            left -= n;
+        }
+    }
+    void Then(const Bytes& bytes) { At(static_cast<std::uint64_t>(out_.tellp()), bytes); }
+
+private:
+    std::ofstream out_;
+};
+
+// The blue 8 x 8 JPEG of the shared table without its start of image.
+Bytes BlueJpegBody() {
+    const Bytes jpeg = orvak::test_pictures::odd_detail::BlueJpeg();
+    return Bytes(jpeg.begin() + 2, jpeg.end());
+}
+
+// A JPEG whose frame comes after `count` comment segments of 64 KiB (a sparse file: each
+// comment's four bytes of marker and length, then a hole).
+void WriteJpegBehindComments(const fs::path& path, std::uint64_t count) {
+    SparseWriter out(path);
+    out.At(0, {0xFF, 0xD8});
+    for (std::uint64_t i = 0; i < count; ++i) out.At(2 + i * 65537, {0xFF, 0xFE, 0xFF, 0xFF});
+    out.At(2 + count * 65537, BlueJpegBody());
+}
+
+// A JPEG whose first scan comes after `count` comment segments of 64 KiB that follow its
+// frame header and tables.
+void WriteJpegScanBehindComments(const fs::path& path, std::uint64_t count) {
+    const Bytes body = BlueJpegBody();
+    const Bytes sos{0xFF, 0xDA};
+    const auto scan = std::search(body.begin(), body.end(), sos.begin(), sos.end());
+    SparseWriter out(path);
+    Bytes head{0xFF, 0xD8};
+    head.insert(head.end(), body.begin(), scan);
+    out.At(0, head);
+    for (std::uint64_t i = 0; i < count; ++i)
+        out.At(head.size() + i * 65537, {0xFF, 0xFE, 0xFF, 0xFF});
+    out.At(head.size() + count * 65537, Bytes(scan, body.end()));
+}
+
+// A JPEG whose first scan's coded data runs on for `size` bytes of zeros (a hole).
+void WriteJpegOfLongScan(const fs::path& path, std::uint64_t size) {
+    const Bytes body = BlueJpegBody();
+    SparseWriter out(path);
+    Bytes jpeg{0xFF, 0xD8};
+    jpeg.insert(jpeg.end(), body.begin(), body.end() - 2);  // without its end of image
+    out.At(0, jpeg);
+    out.At(size - 2, {0xFF, 0xD9});
+}
+
+// A JPEG whose frame comes after `count` fill bytes (FF) before a marker.
+void WriteJpegBehindFill(const fs::path& path, std::uint64_t count) {
+    SparseWriter out(path);
+    out.At(0, {0xFF, 0xD8});
+    out.Repeat({0xFF}, count);
+    out.Then(BlueJpegBody());
+}
+
+// A GIF of two frames of 1 x 1, the second coded in `count` sub-blocks of one byte each.
+void WriteGifOfTinySubBlocks(const fs::path& path, std::uint64_t count) {
+    SparseWriter out(path);
+    out.At(0, {'G',  'I',  'F',  '8',  '9',  'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0,
+               0,    0,    0,    0xFF, 0x2C, 0,   0, 0, 0, 1, 0,    1, 0, 0,    0x02,
+               0x02, 0x44, 0x01, 0x00, 0x2C, 0,   0, 0, 0, 1, 0,    1, 0, 0,    0x02});
+    out.Repeat({0x01, 0x44}, count);
+    out.Then({0x00, 0x3B});
+}
+
+// An RLE8 bitmap of 64 x 64 whose stream is `count` runs of 255 pixels that each begin past the
+// end of their row, then the end of the bitmap.
+void WriteRleOfRunsPastTheRow(const fs::path& path, std::uint64_t count) {
+    Bytes head{'B', 'M'};
+    const std::uint64_t stream = 2 * count + 4;
+    Put32(head, static_cast<std::uint32_t>(std::min<std::uint64_t>(54 + 8 + stream, 0xFFFFFFFFu)));
+    Put32(head, 0);
+    Put32(head, 54 + 8);
+    Put32(head, 40);
+    Put32(head, 64);
+    Put32(head, 64);
+    Put16(head, 1);
+    Put16(head, 8);
+    Put32(head, 1);
+    Put32(head, 0);
+    Put32(head, 2835);
+    Put32(head, 2835);
+    Put32(head, 2);
+    Put32(head, 0);
+    Put32(head, 0x00406080u);
+    Put32(head, 0x00FFFFFFu);
+    head.insert(head.end(), {64, 1});  // the first row, drawn whole
+    SparseWriter out(path);
+    out.At(0, head);
+    out.Repeat({255, 1}, count);
+    out.Then({0, 1});
 }
 
 struct Case {
@@ -326,6 +447,63 @@ int main(int argc, char** argv) {
     };
     std::printf("%-52s %-10s %12s %8s\n", "file", "outcome", "peak above", "time");
     for (const Case& c : cases) Measure(c);
+
+    std::printf("\nThe walks of hostile shapes, best of three\n");
+    std::printf("%-58s %10s %10s %-8s\n", "file", "header", "decode", "outcome");
+    constexpr std::uint64_t k4GB = std::uint64_t{65536} * 65537;
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<void(const fs::path&)> make;
+    } walks[] = {
+        {"JPEG behind 65,536 comments of 64 KiB (4 GB, sparse)", "comments.jpg",
+         [](const fs::path& p) { WriteJpegBehindComments(p, 65536); }},
+        {"JPEG behind 400 MB of fill bytes", "fill.jpg",
+         [](const fs::path& p) { WriteJpegBehindFill(p, 400'000'000); }},
+        {"GIF of 200 MB of one-byte sub-blocks", "sub-blocks.gif",
+         [](const fs::path& p) { WriteGifOfTinySubBlocks(p, 100'000'000); }},
+        {"JPEG scan behind 65,536 comments of 64 KiB (4 GB, sparse)", "scan-comments.jpg",
+         [](const fs::path& p) { WriteJpegScanBehindComments(p, 65536); }},
+        {"JPEG of 8 x 8 whose scan is 4 GB long (sparse)", "long-scan.jpg",
+         [&](const fs::path& p) { WriteJpegOfLongScan(p, k4GB); }},
+        {"RLE8 bitmap 64 x 64 of 100 MB of runs past its rows", "runs.bmp",
+         [](const fs::path& p) { WriteRleOfRunsPastTheRow(p, 50'000'000); }},
+        // The most that a walk within its limits costs.
+        {"JPEG behind 2,000,000 empty comments (within the limits)", "empty-comments.jpg",
+         [](const fs::path& p) {
+             SparseWriter out(p);
+             out.At(0, {0xFF, 0xD8});
+             out.Repeat({0xFF, 0xFE, 0x00, 0x02}, 2'000'000);
+             out.Then(BlueJpegBody());
+         }},
+        {"JPEG behind 16,000,000 fill bytes (within the limits)", "some-fill.jpg",
+         [](const fs::path& p) { WriteJpegBehindFill(p, 16'000'000); }},
+        {"GIF of 2,000,000 one-byte sub-blocks (within the limits)", "some-sub-blocks.gif",
+         [](const fs::path& p) { WriteGifOfTinySubBlocks(p, 2'000'000); }},
+    };
+    for (const auto& w : walks) {
+        const fs::path path = dir / w.file;
+        w.make(path);
+        double header_s = 1e9, decode_s = 1e9;
+        bool shown = false;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            {
+                const orvak::qt::UniqueFd fd = orvak::qt::OpenRegularFile(path.string());
+                orvak::qt::FdSource source(fd);
+                (void)orvak::picture::ReadHeader(source);
+            }
+            const auto read = std::chrono::steady_clock::now();
+            shown = !orvak::qt::DecodePicture(path.string(), {480, 270}).isNull();
+            const auto end = std::chrono::steady_clock::now();
+            header_s = std::min(header_s, std::chrono::duration<double>(read - start).count());
+            decode_s = std::min(decode_s, std::chrono::duration<double>(end - read).count());
+        }
+        std::printf("%-58s %7.1f ms %7.1f ms %-8s\n", w.name, header_s * 1e3, decode_s * 1e3,
+                    shown ? "shown" : "refused");
+        std::fflush(stdout);
+        fs::remove(path);
+    }
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     MidiShapes(dir);
     fs::remove_all(dir);

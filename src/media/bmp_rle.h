@@ -36,6 +36,8 @@ public:
         }
         if (x_ < width_) ++x_;
     }
+    // The pixels left in the pen's row.
+    std::uint32_t Room() const { return width_ - x_; }
     void NextLine() { x_ = 0, ++y_; }
     void Move(std::uint32_t dx, std::uint32_t dy) {
         x_ = x_ + dx > width_ ? width_ : x_ + dx;
@@ -53,18 +55,20 @@ private:
 // RLE8 (bits 8) and RLE4 (bits 4): pairs of a count and a value; a count of 0 escapes to the
 // end of a line (0), the end of the bitmap (1), a delta (2, then dx, dy) or a run of literal
 // pixels (3 to 255, padded to an even number of bytes). The stream is read as it is drawn, a
-// window at a time, never whole.
-inline void DrawRle(Cursor& s, int bits, RleCanvas& canvas) {
+// window at a time, never whole, and no further than `until`: a run is drawn as far as its row
+// goes, so each pair read costs at most the pixels it draws.
+inline void DrawRle(Cursor& s, int bits, RleCanvas& canvas, std::uint64_t until) {
     const auto pixel_of = [bits](std::uint8_t byte, std::uint32_t n) -> std::uint32_t {
         if (bits == 8) return byte;
         return n % 2 == 0 ? byte >> 4 : byte & 0x0Fu;
     };
-    while (!canvas.Done()) {
+    while (!canvas.Done() && s.Offset() <= until) {
         std::uint8_t pair[2];
         if (!s.Read(pair)) return;
         const std::uint8_t count = pair[0], value = pair[1];
         if (count > 0) {
-            for (std::uint32_t n = 0; n < count; ++n) canvas.Put(pixel_of(value, n));
+            const std::uint32_t drawn = std::min<std::uint32_t>(count, canvas.Room());
+            for (std::uint32_t n = 0; n < drawn; ++n) canvas.Put(pixel_of(value, n));
             continue;
         }
         if (value == 0) {
@@ -142,7 +146,10 @@ inline bool DrawRleBitmap(ByteSource& file, std::span<std::uint32_t> pixels) {
     std::fill(pixels.begin(), pixels.end(), detail::kBlack);
     detail::RleCanvas canvas(header->width, header->height, pixels, palette);
     detail::Cursor stream(file, data_at);
-    detail::DrawRle(stream, bits, canvas);
+    // A stream that draws the picture takes at most 2 bytes a pixel (runs of one), 4 for a
+    // pixel passed over (deltas of one) and 2 a row: read no further than that.
+    const std::uint64_t rows = header->height;
+    detail::DrawRle(stream, bits, canvas, data_at + 4 * (pixels.size() + rows) + 1024);
     return true;
 }
 

@@ -27,9 +27,11 @@ inline constexpr std::size_t kMaxJpegPieces = 1000;
 // marker, which libjpeg passes over with a warning, are left out too), and the rest of the file
 // from that scan on is kept whole. The whole file, as one range, for another format. nullopt
 // when the walk does not reach a scan (the file ends first, an end of image, a segment shorter
-// than its length field: a file libjpeg refuses once it has read what comes before) or the file
-// would be cut into more than kMaxJpegPieces pieces: such a file is refused.
-inline std::optional<std::vector<ByteRange>> JpegPieces(ByteSource& file, const Header& h) {
+// than its length field: a file libjpeg refuses once it has read what comes before), the file
+// would be cut into more than kMaxJpegPieces pieces, or the scan lies beyond what `walk` lets
+// through (every segment counted, kept or not): such a file is refused.
+inline std::optional<std::vector<ByteRange>> JpegPieces(ByteSource& file, const Header& h,
+                                                        const WalkLimits& walk = {}) {
     if (h.format != Format::Jpeg) return std::vector<ByteRange>{{0, file.Size()}};
     std::vector<ByteRange> kept{{0, 2}};
     const auto keep = [&kept](std::uint64_t from, std::uint64_t to) {
@@ -40,11 +42,11 @@ inline std::optional<std::vector<ByteRange>> JpegPieces(ByteSource& file, const 
     };
     detail::Cursor c(file, 2);
     bool exif_kept = false;
-    for (;;) {
-        if (kept.size() > kMaxJpegPieces || !c.PastNextFF()) return std::nullopt;
+    for (std::uint64_t segments = 0;; ++segments) {
+        if (kept.size() > kMaxJpegPieces || segments >= walk.blocks || !c.PastNextFF(walk.bytes))
+            return std::nullopt;
         const std::uint64_t from = c.Offset() - 1;
-        std::optional<std::uint8_t> marker = c.Next();
-        while (marker && *marker == 0xFF) marker = c.Next();
+        const std::optional<std::uint8_t> marker = c.NextNot(0xFF, walk.bytes);
         if (!marker || *marker == 0xD9) return std::nullopt;
         if (*marker == 0x00) continue;  // no marker: passed over
         if (detail::StandsAlone(*marker)) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "media/byte_source.h"
+#include "media/picture_queue.h"
 
 namespace orvak::picture {
 
@@ -34,13 +35,15 @@ struct Header {
     std::uint64_t scans_from = 0;
 };
 
-// The most memory that one picture's decode may take.
+// The most memory that one picture's decode may take where its decoder reduces a JPEG while it
+// decodes it (WithinBudget: a decoder that cannot may take more, within what all the decodes
+// together may take).
 inline constexpr std::uint64_t kDecodeBudget = std::uint64_t{256} << 20;
 
 // How a backend's decoder works, as far as its memory goes.
 struct Decoder {
-    // It reads a baseline JPEG straight at a reduced size (libjpeg's DCT scaling, 1/2 to 1/8)
-    // when the box is smaller than the picture.
+    // It reads a JPEG straight at a reduced size (libjpeg's DCT scaling, 1/2 to 1/8) when the
+    // box is smaller than the picture; one that cannot makes the whole picture first.
     bool scales_jpeg = true;
     // The bytes one pixel of a decoded frame takes.
     int frame_bytes_per_pixel = 4;
@@ -59,6 +62,33 @@ using media::MemorySource;
 // scan for the largest progressive picture the budget admits, 500 would still be half a minute
 // of decoding, 100 is a few seconds and several times what any encoder writes.
 inline constexpr int kMaxJpegScans = 100;
+
+// How far the walks through a file's blocks go (its metadata, a JPEG's segments between its
+// scans, a GIF's frames) before they give up on it: a file that needs more is refused as one that
+// cannot be read is. A walk costs its bytes where it reads them (fill bytes, coded data) and a
+// read of the file for each block it skips, so a file of nothing but comments, fill bytes or
+// one-byte sub-blocks, gigabytes of them, would hold a decoding thread for seconds before its
+// picture were even looked at; within these, a walk takes milliseconds.
+struct WalkLimits {
+    // The bytes from the start of the file to what is looked for there (a JPEG's frame header and
+    // its first scan, a GIF's first frame), and the bytes of the segments between a JPEG's scans.
+    // The most that cameras and editors write before a frame is a colour profile (APP2 pieces
+    // of 64 KiB; real ones come to a few MB, and 255 pieces, the most its numbering allows, come
+    // to just under 16 MiB), an EXIF block of 64 KiB at most, and XMP with depth maps or an edit
+    // history of a few MB.
+    std::uint64_t bytes = std::uint64_t{16} << 20;
+    // The blocks a walk looks at: a JPEG's marker segments, kept or not (a real file has a few
+    // dozen), a GIF's extensions, frames and sub-blocks. Encoders fill a GIF's sub-blocks (255
+    // bytes each), so this is a GIF of some 500 MB, more than any whose frames the budget admits
+    // (256 MiB of pixels, which LZW codes in at most 1.5 bytes each); a walk of as many blocks
+    // of one byte each takes a few milliseconds.
+    std::uint64_t blocks = std::uint64_t{1} << 21;
+    // The coded data of a JPEG's scans, in bytes a pixel of its frame, beyond `bytes`: every
+    // coefficient of every component coded at its longest, with every byte FF stuffed, comes to
+    // under 8 bytes a sample and 4 samples a pixel, and a progressive file codes each coefficient
+    // once over its scans (its refinements a bit at a time): twice that.
+    std::uint64_t coded_bytes_per_pixel = 64;
+};
 
 namespace detail {
 
@@ -94,16 +124,35 @@ public:
         at_ += out.size();
         return true;
     }
-    // Moves to the next byte 0xFF at or after the position, and past it; false at the end.
-    bool PastNextFF() {
+    // The first byte at or after the position that is not `byte`, moving past it; nullopt at
+    // the end of the file or once the position is past `until`.
+    std::optional<std::uint8_t> NextNot(std::uint8_t byte,
+                                        std::uint64_t until = ~std::uint64_t{0}) {
         for (;;) {
-            if (!Fill(1)) return false;
+            if (at_ > until || !Fill(1)) return std::nullopt;
+            const std::size_t from = static_cast<std::size_t>(at_ - start_);
+            const auto* begin = window_.data() + from;
+            const auto* end = window_.data() + held_;
+            const auto* found =
+                std::find_if(begin, end, [byte](std::uint8_t b) { return b != byte; });
+            at_ += static_cast<std::uint64_t>(found - begin);
+            if (found != end && at_ <= until) {
+                ++at_;
+                return *found;
+            }
+        }
+    }
+    // Moves to the next byte 0xFF at or after the position, and past it; false at the end or
+    // once the position is past `until`.
+    bool PastNextFF(std::uint64_t until = ~std::uint64_t{0}) {
+        for (;;) {
+            if (at_ > until || !Fill(1)) return false;
             const std::size_t from = static_cast<std::size_t>(at_ - start_);
             const auto* begin = window_.data() + from;
             const auto* end = window_.data() + held_;
             const auto* found = std::find(begin, end, std::uint8_t{0xFF});
             at_ += static_cast<std::uint64_t>(found - begin);
-            if (found != end) {
+            if (found != end && at_ <= until) {
                 ++at_;
                 return true;
             }
@@ -129,14 +178,12 @@ private:
     std::uint64_t at_;
 };
 
-// The next marker of a JPEG where one must begin: any number of FF fill bytes, then its code.
-inline std::optional<std::uint8_t> NextMarker(Cursor& c) {
+// The next marker of a JPEG where one must begin: any number of FF fill bytes, then its code;
+// nullopt when there is none, or the fill bytes go on past `until`.
+inline std::optional<std::uint8_t> NextMarker(Cursor& c, std::uint64_t until) {
     const auto first = c.Next();
     if (!first || *first != 0xFF) return std::nullopt;
-    for (;;) {
-        const auto code = c.Next();
-        if (!code || *code != 0xFF) return code;
-    }
+    return c.NextNot(0xFF, until);
 }
 
 // Markers without a segment: TEM and the restart markers.
@@ -154,12 +201,13 @@ inline std::optional<std::uint32_t> SegmentLength(Cursor& c) {
 }
 
 // The frame header (SOFn) of a JPEG: its marker segments are walked by their lengths from the
-// start of image to the first frame marker, however many come first. nullopt when the file ends
-// before it, or it is damaged.
-inline std::optional<Header> ReadJpeg(ByteSource& source) {
+// start of image to the first frame marker, as many as the walk's limits let through. nullopt
+// when the file ends before it, it is damaged, or it lies beyond those limits.
+inline std::optional<Header> ReadJpeg(ByteSource& source, const WalkLimits& limits) {
     Cursor c(source, 2);  // after FF D8
-    for (;;) {
-        const auto marker = NextMarker(c);
+    for (std::uint64_t segments = 0;; ++segments) {
+        if (segments >= limits.blocks || c.Offset() > limits.bytes) return std::nullopt;
+        const auto marker = NextMarker(c, limits.bytes);
         if (!marker) return std::nullopt;
         if (StandsAlone(*marker)) continue;
         // An end of image or a start of scan before any frame: no picture to speak of.
@@ -201,9 +249,10 @@ inline std::optional<Header> ReadJpeg(ByteSource& source) {
 
 // A GIF's logical screen, grown to hold its first frame where that frame reaches beyond it (a
 // decoder may make its frame as large as either). The blocks are walked from the colour table
-// through the extensions and their sub-blocks, however many, to the first image descriptor.
-// nullopt when the file ends before it, or another block comes first (the trailer, a damage).
-inline std::optional<Header> ReadGif(ByteSource& source) {
+// through the extensions and their sub-blocks, as many as the walk's limits let through, to the
+// first image descriptor. nullopt when the file ends before it, another block comes first (the
+// trailer, a damage), or it lies beyond those limits.
+inline std::optional<Header> ReadGif(ByteSource& source, const WalkLimits& limits) {
     std::uint8_t screen[13];
     Cursor c(source);
     if (!c.Read(screen)) return std::nullopt;
@@ -212,12 +261,16 @@ inline std::optional<Header> ReadGif(ByteSource& source) {
     h.width = Little16(screen, 6);
     h.height = Little16(screen, 8);
     if (screen[10] & 0x80) c.Skip(3 * (std::uint64_t{2} << (screen[10] & 0x07)));
+    std::uint64_t blocks = 0;
+    const auto within = [&] { return ++blocks <= limits.blocks && c.Offset() <= limits.bytes; };
     for (;;) {
+        if (!within()) return std::nullopt;
         const auto block = c.Next();
         if (!block) return std::nullopt;
         if (*block == 0x21) {  // an extension: its label, then sub-blocks up to an empty one
             if (!c.Next()) return std::nullopt;
             for (;;) {
+                if (!within()) return std::nullopt;
                 const auto size = c.Next();
                 if (!size) return std::nullopt;
                 if (*size == 0) break;
@@ -292,55 +345,77 @@ inline std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) { return (a + b -
 }  // namespace detail
 
 // The header of a JPEG, GIF or BMP file, read from `file` where it lies (a JPEG's frame header
-// and a GIF's first frame may come after any amount of metadata). nullopt when the file is not
-// one of the three, or ends before its header is whole.
-inline std::optional<Header> ReadHeader(ByteSource& file) {
+// and a GIF's first frame may come after metadata, as much as `limits` let through). nullopt
+// when the file is not one of the three, ends before its header is whole, or its header lies
+// beyond those limits.
+inline std::optional<Header> ReadHeader(ByteSource& file, const WalkLimits& limits = {}) {
     std::uint8_t magic[6] = {};
     const std::size_t got = file.ReadAt(0, magic);
     if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
-        return detail::ReadJpeg(file);
+        return detail::ReadJpeg(file, limits);
     if (got >= 6 && magic[0] == 'G' && magic[1] == 'I' && magic[2] == 'F' && magic[3] == '8' &&
         (magic[4] == '7' || magic[4] == '9') && magic[5] == 'a')
-        return detail::ReadGif(file);
+        return detail::ReadGif(file, limits);
     if (got >= 2 && magic[0] == 'B' && magic[1] == 'M') return detail::ReadBmp(file);
     return std::nullopt;
 }
 
 // The same for a file held in memory.
-inline std::optional<Header> ReadHeader(std::span<const std::uint8_t> bytes) {
+inline std::optional<Header> ReadHeader(std::span<const std::uint8_t> bytes,
+                                        const WalkLimits& limits = {}) {
     MemorySource source(bytes);
-    return ReadHeader(source);
+    return ReadHeader(source, limits);
 }
 
 // The scans (start-of-scan markers) of the JPEG whose header is `h`, counted from its frame
 // header on: the marker segments are walked by their lengths, and the coded data after each
 // scan's header is searched for the next marker. Counting ends at the end of image, at the end
 // of the file or a segment too short for its length field (the decoder has its say on those), or
-// once it is past `limit`.
-inline int CountJpegScans(ByteSource& file, const Header& h, int limit = kMaxJpegScans) {
+// once it is past `limit`. A walk that goes beyond `walk` (more segments than its blocks, more
+// bytes of them than its bytes, more coded data than its bytes and its bytes a pixel) counts as
+// past `limit`: such a file is refused as one of too many scans is.
+inline int CountJpegScans(ByteSource& file, const Header& h, int limit = kMaxJpegScans,
+                          const WalkLimits& walk = {}) {
     if (h.format != Format::Jpeg) return 0;
     detail::Cursor c(file, h.scans_from);
+    // Where the walk must have ended: past the segments' bytes and the coded data, which may
+    // come to `walk.bytes` and its bytes for each of the frame's pixels (at most 2^32 of them:
+    // the sums stay far within 64 bits).
+    const std::uint64_t bytes = std::min(walk.bytes, std::uint64_t{1} << 60);
+    const std::uint64_t coded = std::min(walk.coded_bytes_per_pixel, std::uint64_t{1} << 24);
+    const std::uint64_t end = h.scans_from + 2 * bytes + std::uint64_t{h.width} * h.height * coded;
+    std::uint64_t segments = 0, segment_bytes = 0;
+    bool beyond = false;
     int scans = 0;
     // The marker the walk stands on; 0 when none comes (the file ends), -1 while coded data is
     // searched for one. Bytes that are no marker are passed over, as libjpeg passes them over
     // (with a warning) to read every scan after them.
-    const auto next_marker = [&c] {
-        while (c.PastNextFF()) {
-            std::optional<std::uint8_t> code = c.Next();
-            while (code && *code == 0xFF) code = c.Next();
-            if (!code) return 0;
+    const auto next_marker = [&c, &beyond, end] {
+        while (c.PastNextFF(end)) {
+            const std::optional<std::uint8_t> code = c.NextNot(0xFF, end);
+            if (!code) break;
             if (*code != 0x00) return static_cast<int>(*code);
         }
+        beyond = c.Offset() > end;
         return 0;
     };
     int marker = next_marker();
     while (marker > 0 && marker != 0xD9 && scans <= limit) {
+        if (++segments > walk.blocks) {
+            beyond = true;
+            break;
+        }
         if (detail::StandsAlone(static_cast<std::uint8_t>(marker))) {
             marker = next_marker();
             continue;
         }
         const auto length = detail::SegmentLength(c);
         if (!length) break;
+        segment_bytes += *length;
+        if (segment_bytes > walk.bytes) {
+            beyond = true;
+            break;
+        }
         c.Skip(*length - 2);
         if (marker != 0xDA) {
             marker = next_marker();
@@ -350,14 +425,14 @@ inline int CountJpegScans(ByteSource& file, const Header& h, int limit = kMaxJpe
         // The coded data: a byte FF is a marker unless a zero (a coded FF) or a restart
         // marker follows it; more FF bytes before the code are fill.
         marker = -1;
-        while (marker < 0 && c.PastNextFF()) {
-            std::optional<std::uint8_t> code = c.Next();
-            while (code && *code == 0xFF) code = c.Next();
+        while (marker < 0 && c.PastNextFF(end)) {
+            const std::optional<std::uint8_t> code = c.NextNot(0xFF, end);
             if (!code) break;
             if (*code != 0x00 && !detail::StandsAlone(*code)) marker = *code;
         }
+        if (marker < 0) beyond = c.Offset() > end;
     }
-    return scans;
+    return beyond ? std::max(scans, limit + 1) : scans;
 }
 
 // Whether the JPEG whose header is `h` has more scans than an encoder makes (kMaxJpegScans):
@@ -368,22 +443,32 @@ inline bool TooManyScans(ByteSource& file, const Header& h) {
 
 // The pixels of all the frames of a GIF, counted up to past `limit`: its blocks are walked from
 // the colour table through the extensions and each frame's coded data (skipped by the lengths of
-// its sub-blocks) to the trailer, the end of the file or a damage.
-inline std::uint64_t GifFramePixels(ByteSource& file, std::uint64_t limit) {
+// its sub-blocks) to the trailer, the end of the file or a damage. A walk of more blocks
+// (extensions, frames, sub-blocks) than `walk` lets through counts as past `limit`: such a file
+// is refused as one of too many frames is.
+inline std::uint64_t GifFramePixels(ByteSource& file, std::uint64_t limit,
+                                    const WalkLimits& walk = {}) {
     detail::Cursor c(file);
     std::uint8_t screen[13];
     if (!c.Read(screen)) return 0;
     if (screen[10] & 0x80) c.Skip(3 * (std::uint64_t{2} << (screen[10] & 0x07)));
-    const auto skip_sub_blocks = [&c] {
-        for (;;) {
+    std::uint64_t blocks = 0;
+    bool beyond = false;
+    const auto within = [&] {
+        beyond = beyond || ++blocks > walk.blocks;
+        return !beyond;
+    };
+    const auto skip_sub_blocks = [&c, &within] {
+        while (within()) {
             const auto size = c.Next();
             if (!size) return false;
             if (*size == 0) return true;
             c.Skip(*size);
         }
+        return false;
     };
     std::uint64_t pixels = 0;
-    while (pixels <= limit) {
+    while (pixels <= limit && within()) {
         const auto block = c.Next();
         if (!block) break;
         if (*block == 0x21) {
@@ -396,6 +481,7 @@ inline std::uint64_t GifFramePixels(ByteSource& file, std::uint64_t limit) {
         if (d[8] & 0x80) c.Skip(3 * (std::uint64_t{2} << (d[8] & 0x07)));
         if (!c.Next() || !skip_sub_blocks()) break;  // the LZW code size, then the data
     }
+    if (beyond && pixels <= limit) return limit + 1;
     return pixels;
 }
 
@@ -448,8 +534,18 @@ inline std::uint64_t DecodeBytes(const Header& h, int box_width, int box_height,
     return frame + coefficients;
 }
 
+// Whether the picture is one to decode for a box of box_width x box_height. Its decode as a
+// decoder that reduces a JPEG while it decodes it would run it keeps within kDecodeBudget, on
+// every build alike: a photo is not refused for the lack of a reduction that `decoder` cannot
+// make. And its decode as `decoder` runs it (DecodeBytes, the memory the picture queue gives
+// it) keeps within the memory of all the process's decodes together, media::kPictureMemoryLimit:
+// a decode of a whole picture over kDecodeBudget then runs beside nothing that would not fit,
+// which makes it one such decode at a time.
 inline bool WithinBudget(const Header& h, int box_width, int box_height, const Decoder& decoder) {
-    return DecodeBytes(h, box_width, box_height, decoder) <= kDecodeBudget;
+    Decoder reducing = decoder;
+    reducing.scales_jpeg = true;
+    return DecodeBytes(h, box_width, box_height, reducing) <= kDecodeBudget &&
+           DecodeBytes(h, box_width, box_height, decoder) <= media::kPictureMemoryLimit;
 }
 
 }  // namespace orvak::picture

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "long_file.h"
 #include "picture_bytes.h"
 
 namespace orvak::picture {
@@ -139,6 +140,24 @@ TEST(RleBitmap, FilesThatAreNotDrawableRleBitmapsAreRefused) {
     // 20000 x 20000 pixels of 4 bytes are more than the budget; the header alone says so.
     EXPECT_FALSE(RleBitmapHeader(RleFile(20000, 20000, 8, {0, 1})).has_value());
     EXPECT_TRUE(RleBitmapHeader(RleFile(8000, 8000, 8, {0, 1})).has_value());
+}
+
+// A stream of 100 MB of runs that each begin past the end of their row, or of deltas that move
+// nothing, draws nothing more and is read no further than a stream of a picture of its size can
+// need (a few bytes a pixel), however long it goes on.
+TEST(RleBitmap, AStreamIsReadNoFurtherThanAPictureOfItsSizeNeeds) {
+    for (const Bytes& idle : {Bytes{255, 2}, Bytes{0, 2, 0, 0}}) {
+        SCOPED_TRACE(idle.size() == 2 ? "runs past the row" : "deltas of nothing");
+        test_files::LongFile file;
+        file.Then(RleFile(4, 2, 8, {4, 1})).Then(idle, 100'000'000 / idle.size());
+        file.Then({0, 0, 4, 3, 0, 1});
+        const auto header = RleBitmapHeader(file);
+        ASSERT_TRUE(header);
+        std::vector<std::uint32_t> pixels(8);
+        ASSERT_TRUE(DrawRleBitmap(file, pixels));
+        EXPECT_EQ(Drawn({4, 2, pixels}), "..../GGGG");
+        EXPECT_LE(file.BytesRead(), std::uint64_t{64 * 1024}) << "bytes read";
+    }
 }
 
 TEST(RleBitmap, DrawingIntoPixelsOfAnotherSizeIsRefused) {

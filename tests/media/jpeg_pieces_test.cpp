@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "long_file.h"
 #include "picture_bytes.h"
 
 namespace orvak::picture {
@@ -100,6 +101,39 @@ TEST(JpegPieces, RefuseWhatNeverReachesAScanOrIsCutIntoTooManyPieces) {
     const auto pieces = JpegPieces(source, *ReadHeader(source));
     ASSERT_TRUE(pieces);
     EXPECT_EQ(Joined(gif, *pieces), gif);
+}
+
+// Every segment before the first scan counts, kept or not: a scan behind gigabytes of comments
+// or fill bytes is refused after a read of some megabytes at most, while the largest metadata
+// of real files is left out as ever.
+TEST(JpegPieces, TheWalkToTheFirstScanGoesNoFurtherThanItsLimits) {
+    const Bytes start = kSoi + kTables + kFrame;
+    const auto behind = [&start](const Bytes& piece, std::uint64_t times) {
+        test_files::LongFile file;
+        file.Then(start).Then(piece, times).Then(kScans);
+        return file;
+    };
+    const Bytes long_comment = picture_bytes::Segment(0xFE, Bytes(65533, 'c'));
+    // clang-format off
+    struct { const char* name; test_files::LongFile file; bool cut; } cases[] = {
+        {"a scan behind 65,536 comments of 64 KiB (4 GB)", behind(long_comment, 65536), false},
+        {"behind 2,100,000 empty comments", behind(Segment(0xFE, ""), 2'100'000), false},
+        {"behind 400 MB of fill bytes", behind({0xFF}, 400'000'000), false},
+        {"behind 200 comments of 64 KiB", behind(long_comment, 200), true},
+    };
+    // clang-format on
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto header = ReadHeader(c.file);
+        ASSERT_TRUE(header);
+        const auto pieces = JpegPieces(c.file, *header);
+        EXPECT_LE(c.file.BytesRead(), 2 * (WalkLimits{}.bytes + 64 * 1024)) << "bytes read";
+        ASSERT_EQ(pieces.has_value(), c.cut);
+        if (!pieces) continue;
+        ASSERT_EQ(pieces->size(), 2u);
+        EXPECT_EQ((*pieces)[0].length, start.size());
+        EXPECT_EQ((*pieces)[1].length, kScans.size());
+    }
 }
 
 }  // namespace

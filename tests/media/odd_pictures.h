@@ -93,6 +93,17 @@ inline Bytes AnimatedGif(int frames, std::uint32_t width, std::uint32_t height) 
     return b;
 }
 
+// A GIF of a 1 x 1 red frame, then a second frame coded in `sub_blocks` sub-blocks of one byte.
+inline Bytes GifOfTinySubBlocks(std::size_t sub_blocks) {
+    Bytes b = AnimatedGif(1, 1, 1);
+    b.pop_back();  // the trailer
+    b.insert(b.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02});
+    b.reserve(b.size() + 2 * sub_blocks + 2);
+    for (std::size_t i = 0; i < sub_blocks; ++i) b.insert(b.end(), {0x01, 0x44});
+    b.insert(b.end(), {0x00, 0x3B});
+    return b;
+}
+
 // A baseline JPEG of 8 x 8 pixels of blue.
 inline Bytes BlueJpeg() {
     return {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00,
@@ -159,6 +170,12 @@ inline std::vector<OddPicture> OddPictures() {
          AnimatedGif(40, 3000, 3000), false},
         {"JPEG behind 330 KB of XMP", JpegAfter(Segments(0xE1, 6, 55000)), true, 0x0000FF},
         {"JPEG behind 70,000 empty segments", JpegAfter(Segments(0xFE, 70000, 2)), true, 0x0000FF},
+        // The walks through a file stop at their limits (picture::WalkLimits).
+        {"JPEG behind a colour profile of 255 pieces of 64 KiB, the most it can have",
+         JpegAfter(Segments(0xE2, 255, 65535)), true, 0x0000FF},
+        {"JPEG behind 17 MiB of comments", JpegAfter(Segments(0xFE, 272, 65535)), false},
+        {"GIF whose second frame is coded in 2,100,000 sub-blocks of one byte",
+         GifOfTinySubBlocks(2'100'000), false},
         {"JPEG that ends in its metadata", Cut(JpegAfter(Segments(0xE1, 6, 55000)), 300000), false},
     };
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "long_file.h"
 #include "picture_bytes.h"
 
 namespace orvak::picture {
@@ -19,9 +20,10 @@ using picture_bytes::Bytes;
 using picture_bytes::Little16;
 
 // The start of a JPEG: SOI, an APP1 segment of `app_bytes` bytes, then a frame header of
-// marker `sof` (0xC0 baseline, 0xC2 progressive) with three components sampled 2x2, 1x1, 1x1.
+// marker `sof` (0xC0 baseline, 0xC2 progressive) with three components sampled `luma` (0x22:
+// 2x2, 4:2:0; 0x11: 1x1, 4:4:4), 1x1, 1x1.
 Bytes Jpeg(std::uint32_t width, std::uint32_t height, std::uint8_t sof = 0xC0,
-           std::size_t app_bytes = 100) {
+           std::size_t app_bytes = 100, std::uint8_t luma = 0x22) {
     Bytes b;
     b.reserve(app_bytes + 32);
     b.insert(b.end(), {0xFF, 0xD8, 0xFF, 0xE1});
@@ -33,7 +35,7 @@ Bytes Jpeg(std::uint32_t width, std::uint32_t height, std::uint8_t sof = 0xC0,
     Big16(b, height);
     Big16(b, width);
     b.push_back(3);
-    b.insert(b.end(), {1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1});
+    b.insert(b.end(), {1, luma, 0, 2, 0x11, 1, 3, 0x11, 1});
     return b;
 }
 
@@ -206,6 +208,64 @@ TEST(PictureHeader, IsFoundHoweverMuchComesBeforeIt) {
     }
 }
 
+using test_files::LongFile;
+
+// Jpeg(640, 480) with `piece` `times` times over after its start of image.
+LongFile JpegBehind(const Bytes& piece, std::uint64_t times) {
+    const Bytes jpeg = Jpeg(640, 480);
+    LongFile file;
+    file.Then({0xFF, 0xD8}).Then(piece, times).Then(Bytes(jpeg.begin() + 2, jpeg.end()));
+    return file;
+}
+
+// Gif(1, 1, 640, 480) with a comment extension of `times` sub-blocks of `size` bytes before its
+// first frame.
+LongFile GifBehindSubBlocks(std::uint8_t size, std::uint64_t times) {
+    const Bytes gif = Gif(1, 1, 640, 480);
+    Bytes sub_block(1u + size, 'c');
+    sub_block[0] = size;
+    LongFile file;
+    file.Then(Cut(gif, 19)).Then({0x21, 0xFE}).Then(sub_block, times).Then({0});
+    file.Then(Bytes(gif.begin() + 19, gif.end()));
+    return file;
+}
+
+// Files shaped to make the walk to the header work: gigabytes of comments, of fill bytes, of
+// one-byte sub-blocks. Each is walked no further than the limits (a read of some megabytes at
+// most), and one whose header lies beyond them is refused; the largest metadata that real files
+// carry is walked through.
+TEST(PictureHeader, TheWalkToTheHeaderGoesNoFurtherThanItsLimits) {
+    const WalkLimits limits;
+    const Bytes empty_comment{0xFF, 0xFE, 0x00, 0x02};
+    struct Case {
+        const char* name;
+        LongFile file;
+        bool found;
+    };
+    // clang-format off
+    Case cases[] = {
+        {"a JPEG frame behind 65,536 comments of 64 KiB (4 GB)", JpegBehind(Segment(0xFE, 65533), 65536), false},
+        {"behind 400 MB of fill bytes", JpegBehind({0xFF}, 400'000'000), false},
+        {"behind 2,100,000 empty comments", JpegBehind(empty_comment, 2'100'000), false},
+        {"behind the largest colour profile a JPEG holds (255 pieces of 64 KiB)", JpegBehind(Segment(0xE2, 65533), 255), true},
+        {"behind 2,000,000 empty comments", JpegBehind(empty_comment, 2'000'000), true},
+        {"behind 16,000,000 fill bytes", JpegBehind({0xFF}, 16'000'000), true},
+        {"a GIF's first frame behind 20 MB of comments", GifBehindSubBlocks(255, 80'000), false},
+        {"behind 2,100,000 sub-blocks of one byte", GifBehindSubBlocks(1, 2'100'000), false},
+        {"behind 2,000,000 sub-blocks of one byte", GifBehindSubBlocks(1, 2'000'000), true},
+    };
+    // clang-format on
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto header = ReadHeader(c.file);
+        EXPECT_LE(c.file.BytesRead(), limits.bytes + 64 * 1024) << "bytes read";
+        ASSERT_EQ(header.has_value(), c.found);
+        if (!header) continue;
+        EXPECT_EQ(header->width, 640u);
+        EXPECT_EQ(header->height, 480u);
+    }
+}
+
 // A progressive JPEG's structure after its frame header: a table, then `scans` scans, each a
 // scan header and `data` as its coded bytes, then the end of image.
 Bytes Scans(int scans, const Bytes& data = {0x12, 0x34}) {
@@ -266,6 +326,84 @@ TEST(PictureHeader, TheScansOfAJpegAreCountedToTheEndOfImage) {
     }
 }
 
+// The walks after the header, through a JPEG's scans and a GIF's frames, are bounded as the
+// walk to it is: a file whose walk would go beyond the limits counts as one of too many scans or
+// frames, and is refused, after a read of some megabytes at most; the largest real shapes pass.
+TEST(PictureHeader, TheWalksThroughScansAndFramesGoNoFurtherThanTheirLimits) {
+    const WalkLimits limits;
+    const Bytes scan = {0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 0x3F, 0};
+    const auto scans = [&scan](std::uint32_t width, std::uint32_t height, const Bytes& between,
+                               std::uint64_t times, std::uint64_t coded) {
+        LongFile file;
+        file.Then(Jpeg(width, height, 0xC2)).Then(Segment(0xC4, 20)).Then(between, times);
+        for (int i = 0; i < 10; ++i) file.Then(scan).Then({0x12, 0x34}, coded / 2);
+        file.Then({0xFF, 0xD9});
+        return file;
+    };
+    struct JpegCase {
+        const char* name;
+        LongFile file;
+        bool refused;
+    };
+    // clang-format off
+    JpegCase jpegs[] = {
+        {"scans behind 65,536 comments of 64 KiB (4 GB)", scans(64, 64, Segment(0xFE, 65533), 65536, 2), true},
+        {"scans behind 2,100,000 empty comments", scans(64, 64, Segment(0xFE, 0), 2'100'000, 2), true},
+        {"scans of 400 MB each for 64 x 64 pixels", scans(64, 64, {}, 0, 400'000'000), true},
+        {"ten scans of 4 MB each for 24 megapixels", scans(6000, 4000, {}, 0, 4'000'000), false},
+    };
+    // clang-format on
+    for (JpegCase& c : jpegs) {
+        SCOPED_TRACE(c.name);
+        const auto header = ReadHeader(c.file);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(TooManyScans(c.file, *header), c.refused);
+        if (c.refused) {
+            EXPECT_LE(c.file.BytesRead(), 3 * limits.bytes) << "bytes read";
+        }
+    }
+
+    // A GIF of `frames` frames of width x height, each coded in `sub_blocks` sub-blocks of
+    // `size` bytes.
+    const auto gif = [](int frames, std::uint32_t width, std::uint32_t height,
+                        std::uint64_t sub_blocks, std::uint8_t size) {
+        Bytes sub_block(1u + size, 0x11);
+        sub_block[0] = size;
+        LongFile file;
+        file.Then(Cut(Gif(width, height), 19));
+        for (int i = 0; i < frames; ++i) {
+            Bytes head{0x21, 0xF9, 4, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0};
+            Little16(head, width);
+            Little16(head, height);
+            head.insert(head.end(), {0, 8});  // no colour table of its own; LZW codes of 8 bits
+            file.Then(head).Then(sub_block, sub_blocks).Then({0});
+        }
+        file.Then({0x3B});
+        return file;
+    };
+    struct GifCase {
+        const char* name;
+        LongFile file;
+        bool over;
+    };
+    // clang-format off
+    GifCase gifs[] = {
+        {"a frame of 200 MB of one-byte sub-blocks", gif(1, 1, 1, 100'000'000, 1), true},
+        {"100,000 frames of a sub-block each and 2,100,000 in all", gif(100'000, 1, 1, 19, 1), true},
+        {"500 frames of 320 x 240 in 60 MB", gif(500, 320, 240, 470, 255), false},
+    };
+    // clang-format on
+    for (GifCase& c : gifs) {
+        SCOPED_TRACE(c.name);
+        const auto header = ReadHeader(c.file);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(GifFramesOverBudget(c.file, *header), c.over);
+        if (c.over) {
+            EXPECT_LE(c.file.BytesRead(), limits.bytes + 64 * 1024) << "bytes read";
+        }
+    }
+}
+
 TEST(PictureHeader, ADecodeOverTheBudgetIsRefusedFromTheHeaderAlone) {
     const Decoder scaling{.scales_jpeg = true};
     const Decoder full_frames{.scales_jpeg = false};
@@ -285,6 +423,13 @@ TEST(PictureHeader, ADecodeOverTheBudgetIsRefusedFromTheHeaderAlone) {
         {"a phone's progressive photo", Jpeg(8000, 6000, 0xC2), 1920, 1080, scaling, true},
         {"a 20000 x 20000 JPEG read whole", Jpeg(20000, 20000), 1920, 1080, full_frames, false},
         {"a 48-megapixel photo read whole", Jpeg(8000, 6000), 1920, 1080, full_frames, true},
+        // A decoder that cannot reduce a picture is held to the same budget as one that can, and
+        // gets what its whole decode takes, within what all the decodes together may take.
+        {"a 35-megapixel progressive 4:4:4 photo read whole", Jpeg(7200, 4860, 0xC2, 100, 0x11), 1920, 1080, full_frames, true},
+        {"a 100-megapixel photo read whole", Jpeg(12000, 8400), 1920, 1080, full_frames, true},
+        {"a 144-megapixel photo read whole, more than all the decodes may take", Jpeg(12000, 12000), 1920, 1080, full_frames, false},
+        {"a progressive 4:4:4 photo whose coefficients are over the budget", Jpeg(8000, 6000, 0xC2, 100, 0x11), 1920, 1080, scaling, false},
+        {"the same read whole", Jpeg(8000, 6000, 0xC2, 100, 0x11), 1920, 1080, full_frames, false},
         // Reduced only while both sides stay at least the box's: a panorama in a landscape box.
         {"a panorama whose height needs every row", Jpeg(40000, 2000), 1920, 1080, scaling, false},
         {"the same panorama in a strip of a box", Jpeg(40000, 2000), 1920, 200, scaling, true},
@@ -302,6 +447,13 @@ TEST(PictureHeader, ADecodeOverTheBudgetIsRefusedFromTheHeaderAlone) {
         EXPECT_EQ(WithinBudget(*header, c.box_width, c.box_height, c.decoder), c.within)
             << DecodeBytes(*header, c.box_width, c.box_height, c.decoder) << " bytes";
     }
+    // The whole decode of the 35-megapixel photo takes more than one decode's budget: the
+    // frame and the coefficients (of whole blocks: 4864 rows), as that decoder holds them.
+    const auto photo = ReadHeader(Jpeg(7200, 4860, 0xC2, 100, 0x11));
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(DecodeBytes(*photo, 1920, 1080, full_frames),
+              std::uint64_t{7200} * 4860 * 4 + std::uint64_t{7200} * 4864 * 3 * 2);
+    EXPECT_GT(DecodeBytes(*photo, 1920, 1080, full_frames), kDecodeBudget);
 }
 
 // A decoder may hold the colour indices of every frame of a GIF beside the frame it makes: the

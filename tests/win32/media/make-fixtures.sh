@@ -8,7 +8,8 @@
 # empty, random bytes and a bare GIF signature; and pictures whose headers claim far more than
 # they hold (each a few kilobytes): a real JPEG's frame header set to 65500 x 65500, to 20000 x
 # 20000 and to 16384 x 12288 (200 megapixels), a progressive one set to 30000 x 30000, a GIF's sizes set to 65535 x 65535 and
-# a BMP header of 60000 x 60000 pixels.
+# a BMP header of 60000 x 60000 pixels; and the layout as a real progressive photo of 35
+# megapixels, sampled 4:4:4 and 4:2:0.
 # Sounds: a one-second tone as WAV and MP3, a short tune as MIDI, and files that are no sound.
 set -euo pipefail
 out="$1"
@@ -62,6 +63,16 @@ cp "$tmp/small.jpg" claims-20000.jpg && claim claims-20000.jpg c0 20000 20000
 cp "$tmp/small.jpg" claims-200mp.jpg && claim claims-200mp.jpg c0 16384 12288
 convert "$tmp/small.jpg" -interlace JPEG claims-30000-progressive.jpg
 claim claims-30000-progressive.jpg c2 30000 30000
+# A 35-megapixel photo of the layout (7200 x 4860), progressive, its colours sampled 4:4:4 and
+# 4:2:0: the first is over the budget decoded whole with its coefficients, the second within it
+# (cjpeg, from a PPM made row by row: neither picture is ever held whole here).
+for sampling in 1x1 2x2; do
+  { printf 'P6\n7200 4860\n255\n'
+    perl -e 'my @q = ([255,0,0], [0,255,0], [0,0,255], [255,255,0]);
+      my @rows = map { my $t = $_; pack("C*", map { @{$q[$t * 2 + ($_ >= 3600)]} } 0 .. 7199) } 0, 1;
+      print $rows[0] for 1 .. 2430; print $rows[1] for 1 .. 2430;'
+  } | cjpeg -progressive -sample "$sampling" -quality 90 > "quadrants-35mp-progressive-$sampling.jpg"
+done
 convert -size 64x48 xc:red "$tmp/small.gif"
 perl -e 'local $/; open my $f, "<:raw", $ARGV[0] or die; my $d = <$f>;
   substr($d, 6, 4) = pack("vv", 65535, 65535);

@@ -229,6 +229,28 @@ TEST_F(PictureDecoderTest, KnowsWhetherTheJpegDecoderScalesWhileItDecodes) {
     }
 }
 
+// A camera's progressive photo of 35 megapixels, its colours sampled 4:4:4 and 4:2:0: both
+// show in a tile whether the JPEG decoder reduces while it decodes or not. One that cannot
+// (Wine's) makes the whole picture first: the 4:4:4 photo then takes more than one decode's
+// budget, and is given it, within what all the decodes together may take.
+TEST_F(PictureDecoderTest, AProgressivePhotoOf35MegapixelsShowsWhateverItsSampling) {
+    for (const wchar_t* name :
+         {L"quadrants-35mp-progressive-1x1.jpg", L"quadrants-35mp-progressive-2x2.jpg"}) {
+        SCOPED_TRACE(TestName(name));
+        const std::wstring path = test::MediaFixtures() / name;
+        const auto cost = PictureCost(path, 480, 270);
+        ASSERT_TRUE(cost.has_value());
+        EXPECT_LE(*cost, media::kPictureMemoryLimit);
+        const auto picture = DecodePicture(path, 480, 270);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_TRUE(ShowsTheQuadrants(*picture));
+    }
+    const auto whole =
+        PictureCost(test::MediaFixtures() / L"quadrants-35mp-progressive-1x1.jpg", 480, 270);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(*whole > picture::kDecodeBudget, !WicDecoder().scales_jpeg);
+}
+
 TEST_F(PictureDecoderTest, AdmitsWhatBeginsAsAPictureOfAKnownKindAndCanBeOpened) {
     struct Case {
         const wchar_t* file;

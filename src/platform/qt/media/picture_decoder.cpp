@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QThread>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -22,6 +24,27 @@ namespace {
 
 // Qt's readers make 32-bit frames and read a baseline JPEG at a reduced size when asked to.
 constexpr picture::Decoder kQtReaders{.scales_jpeg = true, .frame_bytes_per_pixel = 4};
+
+// The free memory at the top of the heap that the allocator keeps for the next decodes before
+// it gives it back, and the size from which it maps a block of its own.
+constexpr int kKeptFreeBytes = 32 << 20;
+
+// What one decode frees the next reuses, whichever thread it runs on, and what no decode reuses
+// goes back to the system. glibc's allocator otherwise gives each thread that allocates a heap
+// of its own, and raises the size from which it maps a block of its own to the largest block
+// freed so far (up to 32 MiB) and what it keeps free before it gives memory back to twice that:
+// a long show would hold the worst moments of each decoding thread for good. Here all the
+// threads share one heap, whose free top is given back beyond kKeptFreeBytes, and a block of
+// that size or more (a large bitmap's frame, a progressive photo's coefficients) is a mapping of
+// its own, unmapped when freed; the frames of a full-screen tile (some megabytes each) stay in
+// the heap, reused without faulting in fresh pages. Set as the program starts: the allocator
+// settles how many heaps its threads share when a thread first needs one, and the program has
+// threads (Qt's) before its first window.
+[[gnu::constructor]] void ShareOneHeapBetweenTheDecodes() {
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, kKeptFreeBytes);
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
+}
 
 // The picture, read through without a buffer of its own so that every read of the image handler
 // reaches readData. It remembers whether the handler asked for bytes at the end of the data: a

@@ -15,7 +15,9 @@ class QIODevice;
 namespace orvak::qt {
 
 // Sets Qt's readers' own limit on an image that they allocate to the decode budget
-// (picture_header.h), so that both say the same. Once per process, before any decode.
+// (picture_header.h), so that both say the same. Once per process, before any decode. (How the
+// allocator keeps and gives back the memory of the decodes, so that a long show holds what its
+// first pass held, is set as the program starts: picture_decoder.cpp.)
 void LimitReaderAllocations();
 
 // The picture file named by the bytes of `path`, open for its decode at `box` device pixels,

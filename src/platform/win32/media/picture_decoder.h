@@ -29,11 +29,13 @@ OwnedBitmap BitmapOf(const DecodedPicture& picture);
 const picture::Decoder& WicDecoder();
 
 // Whether the file may go to WIC for a box of width x height: it can be opened, it begins as a
-// JPEG, GIF or BMP does, and its header's size keeps the decode within picture::kDecodeBudget.
-// Reads the file's header where it lies (however far into the file); decodes nothing.
+// JPEG, GIF or BMP does, and its header's size keeps the decode within the budget
+// (picture::WithinBudget, for this system's decoders). Reads the file's header where it lies
+// (as far into the file as picture::WalkLimits let it); decodes nothing.
 bool AdmitPicture(const std::wstring& path, int width, int height);
-// The most memory the decode of a picture that AdmitPicture lets through takes; nullopt for one
-// that it refuses.
+// The most memory the decode of a picture that AdmitPicture lets through takes, as this system's
+// decoders run it (a JPEG decoder that cannot reduce a picture while it decodes it makes the
+// whole picture first); nullopt for one that it refuses.
 std::optional<std::uint64_t> PictureCost(const std::wstring& path, int width, int height);
 
 // Keeps WIC's imaging factory and the class objects of its decoders on the calling thread, for
