@@ -56,6 +56,7 @@
 #include "show/media_scan.h"
 #include "viewer.h"
 #include "../e2e/helpers/helper_support.h"
+#include "../e2e/helpers/stall_probe.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "helper_support.h"
+#include "stall_probe.h"
 
 using namespace orvak::test;
 
