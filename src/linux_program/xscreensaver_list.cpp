@@ -25,13 +25,7 @@ constexpr std::size_t kLargest = std::size_t{16} << 20;
 // start of the list or the last escape "\n" (the line feed that ends a program); an escaped
 // character other than n is a character of the program.
 bool EndsAProgram(const std::vector<std::string>& lines, Span span) {
-    std::string value;
-    for (std::size_t i = span.first; i <= span.last; ++i) {
-        std::string_view line = WithoutLineEnd(lines[i]);
-        if (i == span.first) line.remove_prefix(line.find(':') + 1);
-        if (EndsInContinuation(line)) line.remove_suffix(1);
-        value += line;
-    }
+    const std::string value = ValueOf(lines, span);
     bool words = false;
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (value[i] == '\\' && i + 1 < value.size()) {
