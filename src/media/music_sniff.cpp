@@ -65,6 +65,29 @@ MusicCost WaveCost(ByteSource& file) {
     }
 }
 
+// --- MP3 ---------------------------------------------------------------------------------------
+
+// The ID3v2 tags at the start of the file, one after another, each passed over by the size in its
+// header. A header that is no tag's (a size that is not written seven bits a byte) ends the walk:
+// what follows is the player's to read.
+MusicCost Mp3TagCost(ByteSource& file) {
+    std::uint64_t at = 0, tags = 0;
+    for (int count = 0;; ++count) {
+        std::uint8_t head[10];
+        if (file.ReadAt(at, head) < sizeof head || !StartsWith(head, 0, "ID3"))
+            return MusicCost::kWithin;
+        if ((head[6] | head[7] | head[8] | head[9]) & 0x80) return MusicCost::kWithin;
+        if (count == kMaxMp3Tags) return MusicCost::kTooManyParts;
+        const std::uint64_t size =
+            (std::uint64_t{head[6]} << 21) | (head[7] << 14) | (head[8] << 7) | head[9];
+        const bool footer = head[3] >= 4 && (head[5] & 0x10) != 0;
+        const std::uint64_t length = sizeof head + size + (footer ? sizeof head : 0);
+        tags += length;
+        if (tags > kMaxMp3TagBytes) return MusicCost::kTooLarge;
+        at += length;
+    }
+}
+
 // --- MIDI --------------------------------------------------------------------------------------
 
 // The bytes of one track, read where they lie a buffer at a time. It ends at the track's length
@@ -352,6 +375,7 @@ MusicCost JudgeMusicCost(ByteSource& file) {
     std::uint8_t head[12] = {};
     const std::span<const std::uint8_t> b(head, file.ReadAt(0, head));
     if (StartsWith(b, 0, "MThd")) return MidiCost(file, 0, file.Size());
+    if (StartsWith(b, 0, "ID3")) return Mp3TagCost(file);
     if (!StartsWith(b, 0, "RIFF")) return MusicCost::kWithin;
     if (StartsWith(b, 8, "RMID")) return RmidCost(file);
     if (StartsWith(b, 8, "WAVE")) return WaveCost(file);

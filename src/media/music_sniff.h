@@ -53,9 +53,15 @@ inline constexpr int kMaxMidiChunks = 1000;
 inline constexpr std::uint64_t kMaxWaveMetadataBytes = std::uint64_t{16} << 20;
 inline constexpr int kMaxWaveChunks = 1000;
 
+// MP3. The players stream an MP3's sound but read the ID3v2 tags at its start whole, a cover
+// picture among them: together at most kMaxMp3TagBytes, in at most kMaxMp3Tags tags. An album's
+// cover picture is a few hundred kilobytes to a few megabytes.
+inline constexpr std::uint64_t kMaxMp3TagBytes = std::uint64_t{16} << 20;
+inline constexpr int kMaxMp3Tags = 1000;
+
 // What playing a file would cost, as the walk judged it.
 enum class MusicCost {
-    kWithin,        // within the budget, or a kind of file that is streamed (MP3)
+    kWithin,        // within the budget
     kTooLarge,      // more memory than kMusicBudget
     kTooDense,      // more MIDI notes or events in one window than the synthesizer keeps up with
     kTooManyParts,  // more chunks or tracks than a file is walked through
@@ -64,10 +70,11 @@ enum class MusicCost {
 
 // Walks the file by its lengths, seeking past what it need not read: a MIDI file's (also inside
 // RIFF RMID) header and tracks, every track's events in the order they sound, taking its tempo
-// changes as they come, until the file's end or the first bound it breaks; a WAV's chunks. The
-// work is bounded with the budget: a MIDI walk stops at the event that would take it over
-// kMusicBudget, a WAV walk at its kMaxWaveChunks-th chunk. Any other file (MP3, which is
-// streamed) is within: LooksPlayable judges it. A WAV that ends inside a chunk header is left for
+// changes as they come, until the file's end or the first bound it breaks; a WAV's chunks; an
+// MP3's ID3v2 tags at its start. The work is bounded with the budget: a MIDI walk stops at the
+// event that would take it over kMusicBudget, a WAV walk at its kMaxWaveChunks-th chunk, an MP3's
+// at its kMaxMp3Tags-th tag. An MP3's frames, which are streamed, and any other file are within:
+// LooksPlayable judges them. A WAV that ends inside a chunk header is left for
 // the player to find out; a MIDI file that the synthesizer would refuse to load (cut short, a
 // track that cannot be parsed, SMPTE time, no tracks) is kDamaged.
 MusicCost JudgeMusicCost(ByteSource& file);

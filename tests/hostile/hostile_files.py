@@ -111,6 +111,35 @@ def wave_metadata(path):
     wave_behind(path, 1, 15 * MIB)
 
 
+# --- MP3 -------------------------------------------------------------------------------------
+
+
+def mp3_behind_tag(path, tag_bytes):
+    # The sample MP3's frames behind an ID3v2 tag of `tag_bytes` in all: one private frame whose
+    # contents are left as holes of the file, as a cover picture's place would be.
+    sample = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "samples",
+                          "Music", "swell.mp3")
+    with open(sample, "rb") as f:
+        frames = f.read()
+    if frames[:3] == b"ID3":
+        frames = frames[10 + sum(b << (21 - 7 * i) for i, b in enumerate(frames[6:10])):]
+    size = tag_bytes - 10
+    synchsafe = bytes((size >> shift) & 0x7F for shift in (21, 14, 7, 0))
+    with open(path, "wb") as f:
+        f.write(b"ID3\x03\x00\x00" + synchsafe)
+        f.write(b"PRIV" + struct.pack(">I", size - 10) + b"\x00\x00" + b"orvak\x00")
+        f.seek(tag_bytes)
+        f.write(frames)
+
+
+def mp3_tag(path):
+    mp3_behind_tag(path, 250 * MIB)
+
+
+def mp3_cover(path):
+    mp3_behind_tag(path, 12 * MIB)
+
+
 # --- Pictures --------------------------------------------------------------------------------
 
 
@@ -181,6 +210,11 @@ TABLE = {
                     "a WAV behind 997 metadata chunks of 16 MiB (16 GiB, sparse)", wave_chunks),
     "wave_metadata": ("music", "plays", 250, 64, 25, "tagged.wav",
                       "a WAV behind 15 MiB of metadata (sparse)", wave_metadata),
+    "mp3_tag": ("music", "refused", 250, 64, 25, "tagged.mp3",
+                "an MP3 behind an ID3 tag of 250 MiB (sparse)", mp3_tag),
+    "mp3_cover": ("music", "plays", 250, 64, 25, "cover.mp3",
+                  "an MP3 behind an ID3 tag of 12 MiB, as a large cover picture (sparse)",
+                  mp3_cover),
     "jpeg_comments": ("picture", "refused", 250, 32, 25, "comments.jpg",
                       "a JPEG behind 4,096 comments of 64 KiB (256 MiB, sparse)", jpeg_comments),
     "jpeg_fill": ("picture", "refused", 250, 32, 25, "fill.jpg",

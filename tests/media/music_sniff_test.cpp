@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,84 @@ TEST(MusicBudget, WalksAWavByItsChunkHeadersAlone) {
         EXPECT_EQ(JudgeMusicCost(file), c.cost) << c.chunk;
         EXPECT_EQ(file.read(), 12 + 8 * c.headers) << c.chunk;
     }
+}
+
+// An ID3v2 tag's header: its version, its flags and the size of what follows, seven bits a byte.
+std::string Id3Header(std::uint64_t size, char version = 3, char flags = 0) {
+    return std::string("ID3") + version + '\0' + flags + static_cast<char>((size >> 21) & 0x7F) +
+           static_cast<char>((size >> 14) & 0x7F) + static_cast<char>((size >> 7) & 0x7F) +
+           static_cast<char>(size & 0x7F);
+}
+
+// Bytes at their offsets, zeros between them (never held), as a sparse file is read.
+class Pieces final : public ByteSource {
+public:
+    void Put(std::uint64_t at, const std::string& bytes) {
+        pieces_.emplace_back(at, bytes);
+        size_ = std::max(size_, at + bytes.size());
+    }
+    std::uint64_t Size() override { return size_; }
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) override {
+        if (offset >= size_) return 0;
+        const auto n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), size_ - offset));
+        std::fill_n(into.begin(), n, std::uint8_t{0});
+        for (const auto& [at, bytes] : pieces_)
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                if (at + i >= offset && at + i < offset + n)
+                    into[at + i - offset] = static_cast<std::uint8_t>(bytes[i]);
+        return n;
+    }
+
+private:
+    std::vector<std::pair<std::uint64_t, std::string>> pieces_;
+    std::uint64_t size_ = 0;
+};
+
+// The tags at an MP3's start are walked by their headers and counted together, a v2.4 footer
+// with them; a frame after them, or a size that is no tag's, is the player's to read.
+TEST(MusicBudget, RefusesAnMp3WhoseTagsAtItsStartComeToMoreThanTheBound) {
+    const std::string frame = "\xFF\xFB\x90\x64" + std::string(400, '\x55');
+    const std::uint64_t bound = kMaxMp3TagBytes;
+    // clang-format off
+    const struct {
+        const char* name; std::vector<std::uint64_t> sizes; char version, flags; MusicCost cost;
+    } cases[] = {
+        {"a cover picture of 3 MiB", {3 * kMiB}, 3, 0, MusicCost::kWithin},
+        {"a tag of the bound", {bound - 10}, 3, 0, MusicCost::kWithin},
+        {"a tag a byte over", {bound - 9}, 3, 0, MusicCost::kTooLarge},
+        {"two tags together over", {bound / 2, bound / 2}, 3, 0, MusicCost::kTooLarge},
+        {"two small tags", {kMiB, 2 * kMiB}, 3, 0, MusicCost::kWithin},
+        {"a v2.4 footer counted", {bound - 10}, 4, 0x10, MusicCost::kTooLarge},
+        {"a v2.3 flag that is no footer", {bound - 10}, 3, 0x10, MusicCost::kWithin},
+        {"frames alone", {}, 3, 0, MusicCost::kWithin},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        Pieces file;
+        std::uint64_t at = 0;
+        for (const std::uint64_t size : c.sizes) {
+            file.Put(at, Id3Header(size, c.version, c.flags));
+            at += 10 + size + (c.version >= 4 && (c.flags & 0x10) ? 10 : 0);
+        }
+        file.Put(at, frame);
+        EXPECT_EQ(JudgeMusicCost(file), c.cost) << c.name;
+    }
+    EXPECT_EQ(Judge("ID3\x03\0\0\x80\0\0\0" + frame), MusicCost::kWithin)
+        << "a size that is no tag's";
+}
+
+// Only the tags' headers are read, however large the tags: one of 256 MiB (sparse) is refused
+// from its ten bytes; empty tags one after another are walked to their bound.
+TEST(MusicBudget, WalksAnMp3sTagsByTheirHeadersAlone) {
+    ZeroTail large(Id3Header(256 * kMiB - 1), 256 * kMiB + 9);
+    EXPECT_EQ(JudgeMusicCost(large), MusicCost::kTooLarge);
+    EXPECT_EQ(large.read(), 12u + 10u) << "the head and the tag's header";
+
+    std::string empty_tags;
+    for (int i = 0; i <= kMaxMp3Tags; ++i) empty_tags += Id3Header(0);
+    ZeroTail many(empty_tags, empty_tags.size() + 100);
+    EXPECT_EQ(JudgeMusicCost(many), MusicCost::kTooManyParts);
 }
 
 using test::Ev;
