@@ -61,6 +61,12 @@ MusicCost WaveCost(ByteSource& file) {
             metadata += length;
             if (metadata > kMaxWaveMetadataBytes) return MusicCost::kTooLarge;
         }
+        // Its format, channels and rate: a rate too low to be sound would be made into
+        // thousands of the device's samples for each of its own.
+        std::uint8_t format[8];
+        if (StartsWith(chunk, 0, "fmt ") && length >= sizeof format &&
+            file.ReadAt(at + 8, format) == sizeof format && Little32(format, 4) < kMinWaveRate)
+            return MusicCost::kTooLarge;
         at += 8 + std::uint64_t{length} + (length % 2);
     }
 }

@@ -52,6 +52,10 @@ inline constexpr int kMaxMidiChunks = 1000;
 // at most kMaxWaveMetadataBytes, in at most kMaxWaveChunks chunks.
 inline constexpr std::uint64_t kMaxWaveMetadataBytes = std::uint64_t{16} << 20;
 inline constexpr int kMaxWaveChunks = 1000;
+// The fewest samples a second of a WAV that is played. The Linux player converts a WAV to the
+// device's rate a buffer at a time, and a buffer of one sample a second becomes gigabytes; real
+// sound is recorded at 8,000 a second and more (a few odd tones at 2,000 or 4,000).
+inline constexpr std::uint32_t kMinWaveRate = 1000;
 
 // MP3. The players stream an MP3's sound but read the ID3v2 tags at its start whole, a cover
 // picture among them: together at most kMaxMp3TagBytes, in at most kMaxMp3Tags tags. An album's

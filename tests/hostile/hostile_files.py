@@ -103,6 +103,15 @@ def wave_behind(path, chunks, chunk_bytes, riff_size=None):
         f.write(struct.pack("<I", min(size, 0xFFFFFFFF) if riff_size is None else riff_size))
 
 
+def wave_slow(path):
+    # Three seconds of a tone, its format saying one sample a second: six hours of sound that a
+    # player would convert to its device's rate.
+    sound, _ = tone(3)
+    fmt = b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, 1, 2, 2, 16)
+    write(path, b"RIFF" + struct.pack("<I", 4 + len(fmt) + 8 + len(sound)) + b"WAVE" + fmt
+          + b"data" + struct.pack("<I", len(sound)) + sound)
+
+
 def wave_chunks(path):
     wave_behind(path, 997, 16 * MIB, riff_size=0xFFFFFFFF)
 
@@ -210,6 +219,9 @@ TABLE = {
                     "a WAV behind 997 metadata chunks of 16 MiB (16 GiB, sparse)", wave_chunks),
     "wave_metadata": ("music", "plays", 250, 64, 25, "tagged.wav",
                       "a WAV behind 15 MiB of metadata (sparse)", wave_metadata),
+    "wave_slow": ("music", "refused", 250, 64, 25, "slow.wav",
+                  "a WAV of three seconds of sound whose format says one sample a second",
+                  wave_slow),
     "mp3_tag": ("music", "refused", 250, 64, 25, "tagged.mp3",
                 "an MP3 behind an ID3 tag of 250 MiB (sparse)", mp3_tag),
     "mp3_cover": ("music", "plays", 250, 64, 25, "cover.mp3",

@@ -102,6 +102,16 @@ TEST(MusicBudget, RefusesAWavWhoseMetadataTheyReadWholeComesToMoreThanTheBound) 
          MusicCost::kTooLarge},
         {"wav of more chunks than a file has", many_chunks, MusicCost::kTooManyParts},
         {"wav cut inside a chunk header", wave + "LI", MusicCost::kWithin},
+        {"wav of 8,000 samples a second", "RIFF" + Le32(100) + "WAVE" + "fmt " + Le32(16) +
+             std::string("\x01\0\x01\0", 4) + Le32(8000) + std::string(8, '\x01'), MusicCost::kWithin},
+        {"wav of the fewest samples a second", "RIFF" + Le32(100) + "WAVE" + "fmt " + Le32(16) +
+             std::string("\x01\0\x01\0", 4) + Le32(kMinWaveRate) + std::string(8, '\x01'),
+         MusicCost::kWithin},
+        {"wav of one sample a second", "RIFF" + Le32(100) + "WAVE" + "fmt " + Le32(16) +
+             std::string("\x01\0\x01\0", 4) + Le32(1) + std::string(8, '\x01'), MusicCost::kTooLarge},
+        {"wav of no samples a second, its format after a chunk",
+         "RIFF" + Le32(100) + "WAVE" + "LIST" + Le32(4) + "INFO" + "fmt " + Le32(16) +
+             std::string("\x01\0\x01\0", 4) + Le32(0) + std::string(8, '\x01'), MusicCost::kTooLarge},
         {"mp3 (it is streamed)", "ID3\x03" + std::string(100, '\0'), MusicCost::kWithin},
     };
     // clang-format on
@@ -151,7 +161,8 @@ TEST(MusicBudget, WalksAWavByItsChunkHeadersAlone) {
     for (const auto& c : cases) {
         ManyChunks file(c.chunk);
         EXPECT_EQ(JudgeMusicCost(file), c.cost) << c.chunk;
-        EXPECT_EQ(file.read(), 12 + 8 * c.headers) << c.chunk;
+        // The chunk headers, and the first bytes of the format up to its rate.
+        EXPECT_EQ(file.read(), 12 + 8 * c.headers + 8) << c.chunk;
     }
 }
 
