@@ -342,12 +342,14 @@ void QtForm::MakeTopmost() {
     if (!x11::Available()) return;
     const auto window = static_cast<std::uint32_t>(widget_->winId());
     x11::SetAboveAndFullScreen(window);
-    x11::Raise(window);
     // The show window stays out of a window manager's hands, and without one nothing keeps a
     // window on top: it goes up again as soon as the X server says that something covers it.
+    // The watch comes first and the raise after it, so that a window mapped while the show's
+    // own was being mapped, before the X server would tell of it, goes beneath it too.
     if (!cover_watch_)
         cover_watch_ = std::make_unique<x11::WindowWatch>(
             window, x11::WatchFor::Cover, [this](x11::Heard, x11::Size) { KeepOnTop(); });
+    x11::Raise(window);
 }
 
 void QtForm::KeepOnTop() {
