@@ -19,6 +19,22 @@ fi
 export ORVAK_WINE_OVERRIDES="icacls.exe=n"
 source "$ORVAK_SOURCE_DIR/tests/win32/e2e/lib.sh"
 
+# A failure also says what the installer printed and what the stand-in icacls was asked: the
+# folder kept for it may be gone when someone looks (a later run clears it).
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -s "$work/installer.log" ]; then
+        echo "-- the end of what the installer printed ($work/installer.log):" >&2
+        tail -n 40 "$work/installer.log" >&2
+    fi
+    if [ -s "$icacls_log" ]; then
+        echo "-- what icacls was asked ($icacls_log):" >&2
+        tr -d '\r' <"$icacls_log" >&2
+    fi
+    echo "(the test's folder is kept: $work)" >&2
+    exit 1
+}
+
 windows="$WINEPREFIX/drive_c/windows"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Orvak Screen Saver"
 UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvakScreenSaver'
