@@ -89,6 +89,12 @@ TEST_P(HostileFiles, CostNoMoreThanTheirLimits) {
     });
     Show show([&](Sandbox& s) {
         if (row->outcome != "shows") s.AddPicture("own.jpg", kOwn);
+        // Each tile takes a picture at random: beside a refused one, copies of the show's own
+        // keep the chance that none is taken in the whole watch out of sight (1 in 5 a tile is
+        // the refused one, not 1 in 2).
+        if (row->kind == "picture" && row->outcome == "refused")
+            for (const char* copy : {"own 2.jpg", "own 3.jpg", "own 4.jpg"})
+                s.AddPicture(copy, kOwn);
         const fs::path into = row->kind == "music" ? s.music() : s.pictures();
         if (row->kind != "music") s.AddFile(tune, "little tune.mid");
         ASSERT_TRUE(MakeHostileFile(GetParam(), into)) << "the file was not made";

@@ -27,6 +27,14 @@ else
         fail "no line for $name in $table"
     note "$what"
     [ "$outcome" = shows ] && rm "$folder/orvak/Pictures/own.jpg"
+    # Each tile takes a picture at random: beside a refused one, copies of the show's own keep
+    # the chance that none is taken in the whole watch out of sight (1 in 5 a tile is the
+    # refused one, not 1 in 2).
+    if [ "$kind" = picture ] && [ "$outcome" = refused ]; then
+        for copy in 2 3 4; do
+            cp "$folder/orvak/Pictures/own.jpg" "$folder/orvak/Pictures/own $copy.jpg"
+        done
+    fi
     if [ "$kind" = music ]; then into=Music; else into=Pictures && cp "$tune" "$folder/orvak/Music/"; fi
     python3 "$table" make "$name" "$folder/orvak/$into" >/dev/null || fail "the file was not made"
 fi
