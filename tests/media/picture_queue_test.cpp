@@ -168,6 +168,15 @@ protected:
         const std::lock_guard lock(measured_mutex_);
         return measured_;
     }
+    // Waits until `count` headers have been read (by workers, in whatever order they finish).
+    bool MeasuredAtLeast(std::size_t count) {
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        while (Measured().size() < count) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
     std::uint64_t Submit(const std::string& name, std::uint64_t bytes = 1, bool result = true) {
         return Submit(*lane_, name, bytes, result);
     }
@@ -261,8 +270,12 @@ TEST_F(PictureQueueTest, HeadersAreReadWhileAnOlderLoadWaitsForMemory) {
     ASSERT_TRUE(gate_->Started(1));
     SubmitMeasured("waiting", 80);
     SubmitMeasured("small", 10);
+    // Two workers are free: they read the two headers side by side.
+    ASSERT_TRUE(MeasuredAtLeast(2));
+    std::vector<std::string> measured = Measured();
+    std::sort(measured.begin(), measured.end());
+    EXPECT_EQ(measured, (std::vector<std::string>{"small", "waiting"}));
     Settle();
-    EXPECT_EQ(Measured(), (std::vector<std::string>{"waiting", "small"}));
     EXPECT_EQ(gate_->started(), std::vector<std::string>{"running"})
         << "the small one fits, but decodes after the one asked for before it";
     gate_->Release("running");
