@@ -408,17 +408,20 @@ TEST_F(SdlAudioTest, NoFileHoldsTheEventLoopAndWhatCostsTooMuchIsPassedOver) {
     WriteWavAfterChunks(dir_ / "metadata.wav", 997, 16u << 20);
     WriteWavAfterChunks(dir_ / "some metadata.wav", 1,
                         static_cast<std::uint32_t>(media::kMaxWaveMetadataBytes) - 16);
+    // The longest the event loop may wait: a bound for a fault (a player that waited for SDL's
+    // audio lock held it up to 226 ms), above what a busy two-processor machine shows.
+    constexpr auto bound = 100ms;
     // clang-format off
     const struct {
         const char* name; bool plays; std::chrono::milliseconds gap; std::uint64_t memory;
     } cases[] = {
-        {"long piece.mid", true, 40ms, music},         // 3 MiB, sixteen tracks of chords
-        {"a tick apart.mid", true, 40ms, music},       // as many notes as the memory holds
-        {"chord.mid", true, 40ms, music},              // notes beyond the synthesizer's voices
-        {"dense.mid", false, 40ms, 8 * kMiB},          // 2 MiB of notes at one instant
-        {"tiny ticks.mid", false, 40ms, 8 * kMiB},     // the same, a 32767th of a microsecond apart
-        {"metadata.wav", false, 40ms, 8 * kMiB},       // 997 chunks of 16 MiB
-        {"some metadata.wav", true, 40ms, 32 * kMiB},  // 16 MiB of it, read at every play
+        {"long piece.mid", true, bound, music},         // 3 MiB, sixteen tracks of chords
+        {"a tick apart.mid", true, bound, music},       // as many notes as the memory holds
+        {"chord.mid", true, bound, music},              // notes beyond the synthesizer's voices
+        {"dense.mid", false, bound, 8 * kMiB},          // 2 MiB of notes at one instant
+        {"tiny ticks.mid", false, bound, 8 * kMiB},     // the same, a 32767th of a microsecond apart
+        {"metadata.wav", false, bound, 8 * kMiB},       // 997 chunks of 16 MiB
+        {"some metadata.wav", true, bound, 32 * kMiB},  // 16 MiB of it, read at every play
     };
     // clang-format on
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // which keeps time as the disk driver, silently

@@ -266,17 +266,21 @@ TEST_F(AudioPlayerTest, NoFileHoldsTheMessageLoopAndWhatCostsTooMuchIsPassedOver
     WriteWavAfterChunks(files / "some metadata.wav", 1,
                         static_cast<std::uint32_t>(media::kMaxWaveMetadataBytes) - 16);
     const std::uint64_t music = media::kMusicBudget + 32 * kMiB;  // with the decoders' own
+    // The longest the message loop may wait: a bound for a fault (a player that cued a graph on
+    // the window thread held it up to 250 ms), above what a busy two-processor machine shows
+    // under Wine (up to some 50 ms).
+    const auto bound = std::chrono::milliseconds(100);
     // clang-format off
     const struct {
         const char* name; bool plays; std::chrono::milliseconds gap; std::uint64_t memory;
     } cases[] = {
-        {"long piece.mid", true, std::chrono::milliseconds(40), music},
-        {"a tick apart.mid", true, std::chrono::milliseconds(40), music},
-        {"chord.mid", true, std::chrono::milliseconds(40), music},
-        {"dense.mid", false, std::chrono::milliseconds(40), 8 * kMiB},
-        {"tiny ticks.mid", false, std::chrono::milliseconds(40), 8 * kMiB},
-        {"metadata.wav", false, std::chrono::milliseconds(40), 8 * kMiB},
-        {"some metadata.wav", true, std::chrono::milliseconds(40), music},
+        {"long piece.mid", true, bound, music},
+        {"a tick apart.mid", true, bound, music},
+        {"chord.mid", true, bound, music},
+        {"dense.mid", false, bound, 8 * kMiB},
+        {"tiny ticks.mid", false, bound, 8 * kMiB},
+        {"metadata.wav", false, bound, 8 * kMiB},
+        {"some metadata.wav", true, bound, music},
     };
     // clang-format on
     for (const auto& c : cases) {
